@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer,
+# runs every test, then builds the fuzz targets with clang and runs each for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize
+
+fuzz_seconds="${QM_FUZZ_SECONDS:-60}"
+if ls fuzz/*.cpp >/dev/null 2>&1; then
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz
+  for target in build/fuzz/fuzz/quillmoor-fuzz-*; do
+    name="${target##*/quillmoor-fuzz-}"
+    corpus="build/fuzz/corpus-${name}"
+    mkdir -p "$corpus"
+    [ -d "fuzz/seeds/${name}" ] && cp -n fuzz/seeds/"${name}"/* "$corpus"/ 2>/dev/null || true
+    echo "fuzzing ${name} for ${fuzz_seconds} s"
+    "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus"
+  done
+fi
