@@ -1,0 +1,606 @@
+#include "platform/engine/engine.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/log/log.h"
+#include "platform/services/analytics.h"
+#include "platform/services/app_services.h"
+
+namespace qm {
+namespace {
+Engine* g_current = nullptr;
+
+bool ownerExists(ObjectId id) { return ObjectRegistry::instance().resolve(id) != nullptr; }
+}  // namespace
+
+Engine::Engine(EngineServices services) : services_(services) {
+    g_current = this;
+    activeScene_ = std::make_unique<Scene>(*this, "", true);
+    persistentScene_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", true);
+    templateStore_ = std::make_unique<Scene>(*this, "Templates", false);
+    ownerAlive_ = ownerExists;
+    updateList_.reserve(256);
+    fixedList_.reserve(256);
+    startQueue_.reserve(256);
+    startBatch_.reserve(256);
+    destroyQueue_.reserve(64);
+    inputQueue_.reserve(16);
+    inputBatch_.reserve(16);
+}
+
+Engine::~Engine() {
+    scheduler_.clear();
+    // Run the removal hooks of everything live, as when the app quits, then free.
+    ++batchDepth_;  // nothing new wakes up during teardown
+    for (Scene* s : {activeScene_.get(), persistentScene_.get()})
+        for (auto& root : s->roots_) tearDown(*root);
+    scheduler_.clear();
+    activeScene_.reset();
+    persistentScene_.reset();
+    templateStore_.reset();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine* Engine::current() { return g_current; }
+
+// --- services
+
+Analytics& Engine::analytics() {
+    if (services_.analytics) return *services_.analytics;
+    if (!fallbackAnalytics_) fallbackAnalytics_ = std::make_unique<LogAnalytics>();
+    return *fallbackAnalytics_;
+}
+
+AppServices& Engine::app() {
+    if (services_.app) return *services_.app;
+    if (!fallbackApp_) {
+        auto dir = std::filesystem::temp_directory_path() / "quillmoor-headless";
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        fallbackApp_ = std::make_unique<FixedAppServices>(dir.string(), "");
+    }
+    return *fallbackApp_;
+}
+
+void Engine::setServices(EngineServices services) { services_ = services; }
+
+// --- scenes
+
+void Engine::registerScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
+
+bool Engine::hasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
+
+void Engine::loadScene(std::string_view name) {
+    if (!hasScene(name)) {
+        debuglog::write("scene not found: '" + std::string(name) + "'");
+        return;
+    }
+    pendingScene_ = std::string(name);
+}
+
+void Engine::loadSceneNow(std::string_view name) {
+    if (!hasScene(name)) {
+        debuglog::write("scene not found: '" + std::string(name) + "'");
+        return;
+    }
+    performSceneLoad(std::string(name));
+}
+
+void Engine::performSceneLoad(const std::string& name) {
+    for (EngineSystem* s : systems_) s->sceneUnloading(*this);
+    std::unique_ptr<Scene> old = std::move(activeScene_);
+    activeScene_ = std::make_unique<Scene>(*this, name, true);
+    for (auto& root : old->roots_) tearDown(*root);
+    old.reset();
+
+    beginBatch();
+    builders_.find(name)->second(*this, *activeScene_);
+    endBatch();
+    for (EngineSystem* s : systems_) s->sceneLoaded(*this);
+    for (size_t i = 0; i < sceneLoadedListeners_.size(); ++i) sceneLoadedListeners_[i].second(*activeScene_);
+}
+
+int Engine::addSceneLoadedListener(std::function<void(Scene&)> listener) {
+    sceneLoadedListeners_.emplace_back(nextListenerId_, std::move(listener));
+    return nextListenerId_++;
+}
+
+void Engine::removeSceneLoadedListener(int id) {
+    std::erase_if(sceneLoadedListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent_) root = root->parent_;
+    if (root->scene_ == persistentScene_.get()) return;
+    if (!root->scene_ || !root->scene_->isLive()) {
+        debuglog::write("dontDestroyOnLoad: '" + root->name + "' is not in a live scene");
+        return;
+    }
+    std::unique_ptr<GameObject> owned = root->scene_->releaseRoot(root);
+    if (owned) persistentScene_->adoptRoot(std::move(owned));
+}
+
+// --- objects
+
+GameObject& Engine::createObject(std::string name, GameObject* parent) {
+    auto owned = std::make_unique<GameObject>(std::move(name));
+    GameObject& ref = *owned;
+    if (parent) {
+        owned->parent_ = parent;
+        owned->setSceneRecursive(parent->scene_);
+        parent->children_.push_back(std::move(owned));
+    } else {
+        activeScene_->adoptRoot(std::move(owned));
+    }
+    return ref;
+}
+
+GameObject& Engine::createTemplate(std::string name) {
+    auto owned = std::make_unique<GameObject>(std::move(name));
+    GameObject& ref = *owned;
+    templateStore_->adoptRoot(std::move(owned));
+    return ref;
+}
+
+namespace {
+
+void reserveCopyIds(const GameObject& o, CloneRemap& remap) {
+    remap.add(o.id(), ObjectRegistry::instance().reserve());
+    for (const auto& c : o.components()) remap.add(c->id(), ObjectRegistry::instance().reserve());
+    for (const auto& child : o.children()) reserveCopyIds(*child, remap);
+}
+
+}  // namespace
+
+GameObject* Engine::instantiate(const GameObject* original, GameObject* parent) {
+    return instantiateImpl(original, parent, nullptr);
+}
+
+GameObject* Engine::instantiate(const GameObject* original, Vec2 worldPosition, GameObject* parent) {
+    return instantiateImpl(original, parent, &worldPosition);
+}
+
+GameObject* Engine::instantiateImpl(const GameObject* original, GameObject* parent, const Vec2* worldPosition) {
+    if (!original) {
+        debuglog::write("instantiate: the original object is gone");
+        return nullptr;
+    }
+    CloneRemap remap;
+    reserveCopyIds(*original, remap);
+    std::unique_ptr<GameObject> copy;
+    {
+        CloneRemap::Scope scope(remap);
+        copy = GameObject::cloneTree(*original);
+    }
+    GameObject& ref = *copy;
+    beginBatch();
+    if (parent) {
+        copy->parent_ = parent;
+        copy->setSceneRecursive(parent->scene_);
+        parent->children_.push_back(std::move(copy));
+    } else {
+        activeScene_->adoptRoot(std::move(copy));
+    }
+    // Placed before it wakes, so awake and onEnable see the final position.
+    if (worldPosition) ref.transform().setPosition(*worldPosition);
+    std::vector<Component*> all;
+    ref.getComponentsInChildren(all, true);
+    for (Component* c : all) componentAttached(*c);
+    endBatch();
+    return &ref;
+}
+
+void Engine::markPendingDestroy(GameObject& o) {
+    o.pendingDestroy_ = true;
+    for (auto& c : o.children_) markPendingDestroy(*c);
+}
+
+void Engine::destroy(GameObject* object, float delaySec) {
+    if (!object) return;
+    if (delaySec > 0.0f) {
+        delayedDestroys_.push_back({Handle<GameObject>(object), time_.time + delaySec});
+        return;
+    }
+    if (object->pendingDestroy_) return;
+    markPendingDestroy(*object);
+    destroyQueue_.emplace_back(object);
+}
+
+void Engine::destroyImmediate(GameObject* object) {
+    if (!object) return;
+    Handle<GameObject> h(object);
+    tearDown(*object);
+    GameObject* o = h.get();
+    if (!o) return;
+    std::unique_ptr<GameObject> owned;
+    if (o->parent_) {
+        auto& siblings = o->parent_->children_;
+        for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+            if (it->get() == o) {
+                owned = std::move(*it);
+                siblings.erase(it);
+                break;
+            }
+        }
+    } else if (o->scene_) {
+        owned = o->scene_->releaseRoot(o);
+    }
+    // `owned` frees the tree here.
+}
+
+void Engine::destroy(Component* component) {
+    if (!component || !component->owner_) return;
+    GameObject* owner = component->owner_;
+    if (component->live_) {
+        component->live_ = false;
+        unlist(*component);
+        if (component->hasHook(kHookOnDisable)) component->onDisable();
+    }
+    if (component->awoken_ && component->hasHook(kHookOnDestroy)) component->onDestroy();
+    scheduler_.stopOwnedBy(component->id());
+    scheduler_.cancelCallsOwnedBy(component->id());
+    auto& list = owner->components_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == component) {
+            list.erase(it);
+            break;
+        }
+    }
+}
+
+void Engine::tearDown(GameObject& o) {
+    o.pendingDestroy_ = true;
+    for (auto& c : o.components_) {
+        if (c->live_) {
+            c->live_ = false;
+            unlist(*c);
+            if (c->hasHook(kHookOnDisable)) c->onDisable();
+        }
+    }
+    for (size_t i = 0; i < o.children_.size(); ++i) tearDown(*o.children_[i]);
+    for (auto& c : o.components_) {
+        if (c->awoken_ && c->hasHook(kHookOnDestroy)) {
+            c->awoken_ = false;
+            c->onDestroy();
+        }
+        unlist(*c);
+        scheduler_.stopOwnedBy(c->id());
+        scheduler_.cancelCallsOwnedBy(c->id());
+    }
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) {
+    GameObject* found = nullptr;
+    forEachLiveObject([&](GameObject& o) {
+        if (!found && o.tag == tag) found = &o;
+    });
+    return found;
+}
+
+void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) {
+    forEachLiveObject([&](GameObject& o) {
+        if (o.tag == tag) out.push_back(&o);
+    });
+}
+
+GameObject* Engine::findByName(std::string_view name) {
+    GameObject* found = nullptr;
+    forEachLiveObject([&](GameObject& o) {
+        if (!found && o.name == name) found = &o;
+    });
+    return found;
+}
+
+namespace {
+void visitActive(GameObject& o, const std::function<void(GameObject&)>& fn) {
+    if (!o.activeSelf() || o.isPendingDestroy()) return;
+    fn(o);
+    for (size_t i = 0; i < o.childCount(); ++i) visitActive(*o.child(i), fn);
+}
+}  // namespace
+
+void Engine::forEachLiveObject(const std::function<void(GameObject&)>& fn) {
+    for (Scene* s : {activeScene_.get(), persistentScene_.get()})
+        for (size_t i = 0; i < s->roots_.size(); ++i) visitActive(*s->roots_[i], fn);
+}
+
+// --- time
+
+void Engine::setTimeScale(float scale) { time_.timeScale = scale < 0.0f ? 0.0f : scale; }
+
+// --- lifecycle plumbing
+
+void Engine::componentAttached(Component& c) { refreshLiveness(c); }
+
+void Engine::refreshLiveness(Component& c) {
+    GameObject& o = *c.owner_;
+    if (!o.activeInHierarchy()) {
+        if (c.live_) {
+            c.live_ = false;
+            unlist(c);
+            if (c.hasHook(kHookOnDisable)) c.onDisable();
+        }
+        scheduler_.stopOwnedBy(c.id());
+        return;
+    }
+    if (!c.awoken_) {
+        if (batchDepth_ > 0) {
+            // Woken when the whole scene or copy it belongs to has been built.
+            batchPending_.emplace_back(&c);
+            return;
+        }
+        c.awoken_ = true;
+        Handle<Component> self(&c);
+        if (c.hasHook(kHookAwake)) c.awake();
+        if (!self || !o.activeInHierarchy()) return;
+    }
+    if (c.enabled_ && !c.live_) {
+        c.live_ = true;
+        Handle<Component> self(&c);
+        if (c.hasHook(kHookOnEnable)) c.onEnable();
+        if (!self || !c.live_) return;
+        if (!c.started_) {
+            if (!c.startQueued_) {
+                c.startQueued_ = true;
+                startQueue_.emplace_back(&c);
+            }
+        } else {
+            if (c.hasHook(kHookUpdate) && c.updateSlot_ < 0) {
+                c.updateSlot_ = static_cast<int>(updateList_.size());
+                updateList_.push_back(&c);
+            }
+            if (c.hasHook(kHookFixedUpdate) && c.fixedSlot_ < 0) {
+                c.fixedSlot_ = static_cast<int>(fixedList_.size());
+                fixedList_.push_back(&c);
+            }
+        }
+    } else if (!c.enabled_ && c.live_) {
+        c.live_ = false;
+        unlist(c);
+        if (c.hasHook(kHookOnDisable)) c.onDisable();
+    }
+}
+
+void Engine::refreshSubtree(GameObject& o) {
+    Handle<GameObject> self(&o);
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        refreshLiveness(*o.components_[i]);
+        if (!self) return;
+    }
+    for (size_t i = 0; i < o.children_.size(); ++i) {
+        refreshSubtree(*o.children_[i]);
+        if (!self) return;
+    }
+}
+
+void Engine::endBatch() {
+    if (--batchDepth_ > 0) return;
+    // Awake for every component first, then onEnable, in build order, as a freshly loaded scene expects.
+    std::vector<Handle<Component>> pending;
+    pending.swap(batchPending_);
+    for (auto& h : pending) {
+        Component* c = h.get();
+        if (!c || c->awoken_ || !c->owner_->activeInHierarchy()) continue;
+        c->awoken_ = true;
+        if (c->hasHook(kHookAwake)) c->awake();
+    }
+    for (auto& h : pending)
+        if (Component* c = h.get()) refreshLiveness(*c);
+}
+
+void Engine::unlist(Component& c) {
+    if (c.updateSlot_ >= 0) {
+        updateList_[c.updateSlot_] = nullptr;
+        c.updateSlot_ = -1;
+        listsDirty_ = true;
+    }
+    if (c.fixedSlot_ >= 0) {
+        fixedList_[c.fixedSlot_] = nullptr;
+        c.fixedSlot_ = -1;
+        listsDirty_ = true;
+    }
+}
+
+void Engine::compactLists() {
+    if (!listsDirty_) return;
+    listsDirty_ = false;
+    auto compact = [](std::vector<Component*>& list, int Component::*slot) {
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            if (!list[r]) continue;
+            list[w] = list[r];
+            list[w]->*slot = static_cast<int>(w);
+            ++w;
+        }
+        list.resize(w);
+    };
+    compact(updateList_, &Component::updateSlot_);
+    compact(fixedList_, &Component::fixedSlot_);
+}
+
+void Engine::runStarts() {
+    while (!startQueue_.empty()) {
+        startBatch_.swap(startQueue_);
+        std::stable_sort(startBatch_.begin(), startBatch_.end(), [](const Handle<Component>& a, const Handle<Component>& b) {
+            const Component* ca = a.get();
+            const Component* cb = b.get();
+            return (ca ? ca->executionOrder() : 0) < (cb ? cb->executionOrder() : 0);
+        });
+        for (auto& h : startBatch_) {
+            Component* c = h.get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (!c->live_ || c->started_ || c->owner_->pendingDestroy_) continue;
+            c->started_ = true;
+            if (c->hasHook(kHookStart)) c->start();
+            if (!h || !c->live_) continue;
+            if (c->hasHook(kHookUpdate) && c->updateSlot_ < 0) {
+                c->updateSlot_ = static_cast<int>(updateList_.size());
+                updateList_.push_back(c);
+            }
+            if (c->hasHook(kHookFixedUpdate) && c->fixedSlot_ < 0) {
+                c->fixedSlot_ = static_cast<int>(fixedList_.size());
+                fixedList_.push_back(c);
+            }
+        }
+        startBatch_.clear();
+    }
+}
+
+// --- input
+
+void Engine::queueInput(const InputEvent& event) { inputQueue_.push_back(event); }
+
+void Engine::addHitTester(PointerHitTester* tester) {
+    hitTesters_.push_back(tester);
+    std::stable_sort(hitTesters_.begin(), hitTesters_.end(),
+                     [](PointerHitTester* a, PointerHitTester* b) { return a->hitPriority() > b->hitPriority(); });
+}
+
+void Engine::removeHitTester(PointerHitTester* tester) { std::erase(hitTesters_, tester); }
+
+GameObject* Engine::hitTest(Vec2 canvasPoint) {
+    for (PointerHitTester* t : hitTesters_)
+        if (GameObject* hit = t->hitTest(canvasPoint)) return hit;
+    return nullptr;
+}
+
+namespace {
+constexpr uint32_t hookFor(PointerPhase phase) {
+    switch (phase) {
+        case PointerPhase::Down: return kHookPointerDown;
+        case PointerPhase::Drag: return kHookPointerDrag;
+        case PointerPhase::Up: return kHookPointerUp;
+    }
+    return 0;
+}
+
+// The pointer goes to the nearest object, from the one hit up through its parents, that handles it.
+GameObject* handlerOf(GameObject* hit, uint32_t hook) {
+    for (GameObject* o = hit; o; o = o->parent()) {
+        for (const auto& c : o->components())
+            if (c->hasHook(static_cast<Hook>(hook)) && c->isActiveAndEnabled()) return o;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void Engine::deliverPointer(const InputEvent& e) {
+    PointerEvent ev = e.pointer;
+    const int slot = std::clamp(ev.pointerId, 0, 7);
+    GameObject* over = e.directTarget.isSet() ? e.directTarget.get() : hitTest(ev.position);
+    ev.over = over;
+    GameObject* target = nullptr;
+    if (ev.phase == PointerPhase::Down) {
+        target = handlerOf(over, kHookPointerDown);
+        if (!target) target = handlerOf(over, kHookPointerUp);  // a release-only handler still captures
+        pointerCapture_[slot] = Handle<GameObject>(target ? target : over);
+        target = handlerOf(over, kHookPointerDown);
+    } else {
+        GameObject* captured = pointerCapture_[slot].get();
+        target = handlerOf(captured, hookFor(ev.phase));
+        if (ev.phase == PointerPhase::Up) pointerCapture_[slot].reset();
+    }
+    if (!target || target->isPendingDestroy()) return;
+    ev.target = target;
+    Handle<GameObject> h(target);
+    const uint32_t hook = hookFor(ev.phase);
+    for (size_t i = 0; i < target->components_.size(); ++i) {
+        Component* c = target->components_[i].get();
+        if (!c->hasHook(static_cast<Hook>(hook)) || !c->isActiveAndEnabled()) continue;
+        switch (ev.phase) {
+            case PointerPhase::Down: c->onPointerDown(ev); break;
+            case PointerPhase::Drag: c->onPointerDrag(ev); break;
+            case PointerPhase::Up: c->onPointerUp(ev); break;
+        }
+        if (!h || target->isPendingDestroy()) return;
+    }
+}
+
+// --- systems and the frame
+
+void Engine::addSystem(EngineSystem* system) { systems_.push_back(system); }
+void Engine::removeSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+void Engine::flushRemovals() {
+    for (size_t i = 0; i < delayedDestroys_.size();) {
+        if (!delayedDestroys_[i].object) {
+            delayedDestroys_[i] = delayedDestroys_.back();
+            delayedDestroys_.pop_back();
+        } else if (time_.time >= delayedDestroys_[i].due) {
+            destroy(delayedDestroys_[i].object.get());
+            delayedDestroys_[i] = delayedDestroys_.back();
+            delayedDestroys_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    for (size_t i = 0; i < destroyQueue_.size(); ++i)
+        if (GameObject* o = destroyQueue_[i].get()) destroyImmediate(o);
+    destroyQueue_.clear();
+}
+
+void Engine::runFrame(float realDeltaSec) {
+    g_current = this;
+    if (realDeltaSec < 0.0f) realDeltaSec = 0.0f;
+    const float gameDelta = std::min(realDeltaSec, time_.maximumDeltaTime) * time_.timeScale;
+    time_.unscaledDeltaTime = realDeltaSec;
+    time_.unscaledTime += realDeltaSec;
+    time_.deltaTime = gameDelta;
+    time_.time += gameDelta;
+    ++time_.frameCount;
+    scheduler_.setClock({time_.time, time_.unscaledTime, time_.frameCount});
+
+    // 1. input
+    backPressed_ = false;
+    for (EngineSystem* s : systems_) s->beginFrame(*this);
+    inputBatch_.swap(inputQueue_);
+    for (const InputEvent& e : inputBatch_) {
+        switch (e.kind) {
+            case InputEvent::Kind::Pointer: deliverPointer(e); break;
+            case InputEvent::Kind::BackKey: backPressed_ = true; break;
+            case InputEvent::Kind::Quit: quitRequested_ = true; break;
+        }
+    }
+    inputBatch_.clear();
+
+    // 2. fixed physics steps
+    fixedAccumulator_ += gameDelta;
+    const double step = time_.fixedDeltaTime;
+    while (fixedAccumulator_ + 1e-9 >= step) {
+        fixedAccumulator_ -= step;
+        time_.fixedTime += step;
+        time_.inFixedStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        for (size_t i = 0, n = fixedList_.size(); i < n; ++i)
+            if (Component* c = fixedList_[i]) c->fixedUpdate();
+        for (EngineSystem* s : systems_) s->fixedStep(*this, time_.fixedDeltaTime);
+        time_.inFixedStep = false;
+        time_.deltaTime = gameDelta;
+    }
+
+    // 3. first frames, 4. every frame
+    runStarts();
+    for (size_t i = 0, n = updateList_.size(); i < n; ++i)
+        if (Component* c = updateList_[i]) c->update();
+
+    // 5. routines and delayed calls
+    scheduler_.setClock({time_.time, time_.unscaledTime, time_.frameCount});
+    scheduler_.tick(ownerAlive_);
+
+    // 6. drawing
+    for (EngineSystem* s : systems_) s->render(*this);
+
+    // 7. removals and scene loads
+    flushRemovals();
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        performSceneLoad(name);
+    }
+    compactLists();
+}
+
+}  // namespace qm

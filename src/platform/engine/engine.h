@@ -1,0 +1,200 @@
+#pragma once
+// The engine: scenes, the frame loop, clocks, routines, input routing, removal and the plugged-in systems.
+//
+// One frame (runFrame):
+//   1. systems' beginFrame, then queued input events (pointer hooks, back key)
+//   2. zero or more fixed physics steps: components' fixedUpdate, then systems' fixedStep
+//   3. start of components new since the last frame
+//   4. update of every started, active and enabled component
+//   5. routines and delayed calls that are due
+//   6. systems' render
+//   7. removals asked for this frame (and delayed ones that are due), then a pending scene load
+//
+// There is one current engine at a time (Engine::current()), made by main() or by a test.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/engine_system.h"
+#include "platform/engine/input_event.h"
+#include "platform/engine/random.h"
+#include "platform/engine/time.h"
+#include "platform/object/component.h"
+#include "platform/object/game_object.h"
+#include "platform/object/scene.h"
+#include "platform/routine/scheduler.h"
+
+namespace qm {
+
+class Analytics;
+class AppServices;
+
+using SceneBuilder = std::function<void(Engine&, Scene&)>;
+
+struct EngineServices {
+    Analytics* analytics = nullptr;   // null: events go to the debug log
+    AppServices* app = nullptr;       // null: a temporary folder and no language
+};
+
+class Engine {
+public:
+    explicit Engine(EngineServices services = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* current();
+
+    // --- services
+    Analytics& analytics();
+    AppServices& app();
+    void setServices(EngineServices services);
+
+    // --- scenes
+    void registerScene(std::string name, SceneBuilder builder);
+    bool hasScene(std::string_view name) const;
+    // Replaces the active scene at the end of this frame. An unknown name is logged and ignored.
+    void loadScene(std::string_view name);
+    // Replaces the active scene at once (start-up, tests).
+    void loadSceneNow(std::string_view name);
+    Scene& activeScene() { return *activeScene_; }
+    const std::string& activeSceneName() const { return activeScene_->name(); }
+    // Called after each load, when the new scene's objects have had awake and onEnable (before start).
+    int addSceneLoadedListener(std::function<void(Scene&)> listener);
+    void removeSceneLoadedListener(int id);
+    // Objects that survive scene loads.
+    Scene& persistentScene() { return *persistentScene_; }
+    void dontDestroyOnLoad(GameObject& object);
+
+    // --- objects
+    // A new object in the active scene (or under `parent`).
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // A new template root: an inactive tree kept outside scenes, never live.
+    GameObject& createTemplate(std::string name);
+    // A copy of `original` (a template or a live object) with all its descendants and components' state;
+    // references inside the original point into the copy. The copy carries the original's name. Null (and a
+    // log line) when the original is gone.
+    GameObject* instantiate(const GameObject* original, GameObject* parent = nullptr);
+    GameObject* instantiate(const GameObject* original, Vec2 worldPosition, GameObject* parent = nullptr);
+    // Removal at the end of this frame, or after `delaySec` of game time. Skipped by deliveries at once.
+    void destroy(GameObject* object, float delaySec = 0.0f);
+    // Removal now: onDisable and onDestroy run, then the tree is freed.
+    void destroyImmediate(GameObject* object);
+    void destroy(Component* component);
+
+    // Searches over the active and the persistent scene, in hierarchy order, active objects only.
+    GameObject* findWithTag(std::string_view tag);
+    void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out);
+    GameObject* findByName(std::string_view name);
+    template <class T>
+    T* findObjectOfType() {
+        T* found = nullptr;
+        forEachLiveObject([&](GameObject& o) {
+            if (!found) found = o.getComponent<T>();
+        });
+        return found;
+    }
+    template <class T>
+    void findObjectsOfType(std::vector<T*>& out) {
+        forEachLiveObject([&](GameObject& o) { o.getComponents(out); });
+    }
+    void forEachLiveObject(const std::function<void(GameObject&)>& fn);
+
+    // --- time
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    float timeScale() const { return time_.timeScale; }
+    void setTimeScale(float scale);
+    Random& random() { return random_; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    // --- input
+    void queueInput(const InputEvent& event);
+    void addHitTester(PointerHitTester* tester);
+    void removeHitTester(PointerHitTester* tester);
+    // The topmost object under a canvas point, asking the hit testers in priority order.
+    GameObject* hitTest(Vec2 canvasPoint);
+    bool backPressedThisFrame() const { return backPressed_; }
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+
+    // --- systems and the frame
+    void addSystem(EngineSystem* system);
+    void removeSystem(EngineSystem* system);
+    // Runs one frame of `realDeltaSec` real seconds.
+    void runFrame(float realDeltaSec);
+
+    // Number of components with an every-frame hook that ran last frame (diagnostics, benchmarks).
+    size_t updateListSize() const { return updateList_.size(); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    // Lifecycle plumbing used by GameObject and Component.
+    void componentAttached(Component& c);
+    void refreshLiveness(Component& c);
+    void refreshSubtree(GameObject& o);
+    void beginBatch() { ++batchDepth_; }
+    void endBatch();
+    void tearDown(GameObject& o);
+    void unlist(Component& c);
+    void markPendingDestroy(GameObject& o);
+    void deliverPointer(const InputEvent& e);
+    void runStarts();
+    void flushRemovals();
+    void performSceneLoad(const std::string& name);
+    void compactLists();
+    GameObject* instantiateImpl(const GameObject* original, GameObject* parent, const Vec2* worldPosition);
+
+    EngineServices services_;
+    std::unique_ptr<Analytics> fallbackAnalytics_;
+    std::unique_ptr<AppServices> fallbackApp_;
+
+    std::map<std::string, SceneBuilder, std::less<>> builders_;
+    std::unique_ptr<Scene> activeScene_;
+    std::unique_ptr<Scene> persistentScene_;
+    std::unique_ptr<Scene> templateStore_;
+    std::string pendingScene_;
+    std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoadedListeners_;
+    int nextListenerId_ = 1;
+
+    Time time_;
+    double fixedAccumulator_ = 0.0;
+    Random random_;
+    Scheduler scheduler_;
+
+    std::vector<Component*> updateList_;
+    std::vector<Component*> fixedList_;
+    std::vector<Handle<Component>> startQueue_;
+    std::vector<Handle<Component>> startBatch_;
+    bool listsDirty_ = false;
+
+    int batchDepth_ = 0;
+    std::vector<Handle<Component>> batchPending_;
+
+    std::vector<Handle<GameObject>> destroyQueue_;
+    struct DelayedDestroy {
+        Handle<GameObject> object;
+        double due;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+
+    std::vector<InputEvent> inputQueue_;
+    std::vector<InputEvent> inputBatch_;
+    std::vector<PointerHitTester*> hitTesters_;
+    Handle<GameObject> pointerCapture_[8];
+    bool backPressed_ = false;
+    bool quitRequested_ = false;
+
+    std::vector<EngineSystem*> systems_;
+    std::function<bool(ObjectId)> ownerAlive_;
+};
+
+// The engine that owns this object's scene.
+inline Engine& Component::engine() const { return *owner_->engine(); }
+
+}  // namespace qm

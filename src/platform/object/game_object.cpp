@@ -1,0 +1,140 @@
+#include "platform/object/game_object.h"
+
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
+#include "platform/object/component.h"
+#include "platform/object/scene.h"
+
+namespace qm {
+
+GameObject::GameObject(std::string nameIn) : name(std::move(nameIn)), transform_(this) {}
+
+GameObject::GameObject(const GameObject& original, CloneTag)
+    : Object(original), name(original.name), tag(original.tag), transform_(this), activeSelf_(original.activeSelf_) {
+    transform_.localPosition = original.transform_.localPosition;
+    transform_.localRotationDeg = original.transform_.localRotationDeg;
+    transform_.localScale = original.transform_.localScale;
+}
+
+std::unique_ptr<GameObject> GameObject::cloneTree(const GameObject& original) {
+    std::unique_ptr<GameObject> copy(new GameObject(original, CloneTag{}));
+    for (const auto& c : original.components_) {
+        std::unique_ptr<Component> cc = c->clone();
+        cc->owner_ = copy.get();
+        copy->components_.push_back(std::move(cc));
+    }
+    for (const auto& child : original.children_) {
+        std::unique_ptr<GameObject> cc = cloneTree(*child);
+        cc->parent_ = copy.get();
+        copy->children_.push_back(std::move(cc));
+    }
+    return copy;
+}
+
+GameObject::~GameObject() {
+    // Children first, then components, each freed without hooks (the engine ran them before freeing).
+    children_.clear();
+    components_.clear();
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return scene_ && scene_->isLive();
+}
+
+Engine* GameObject::engine() const { return scene_ ? &scene_->engine() : nullptr; }
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (Engine* e = engine(); e && scene_->isLive()) e->refreshSubtree(*this);
+}
+
+void GameObject::attachComponent(std::unique_ptr<Component> component) {
+    component->owner_ = this;
+    Component& ref = *component;
+    components_.push_back(std::move(component));
+    if (Engine* e = engine()) e->componentAttached(ref);
+}
+
+void GameObject::removeComponent(Component* component) {
+    if (Engine* e = engine()) e->destroy(component);
+}
+
+void GameObject::setSceneRecursive(Scene* scene) {
+    scene_ = scene;
+    for (auto& c : children_) c->setSceneRecursive(scene);
+}
+
+void GameObject::setParent(GameObject* newParent) {
+    if (newParent == parent_) return;
+    for (GameObject* p = newParent; p; p = p->parent_) {
+        if (p == this) {
+            debuglog::write("setParent: '" + name + "' cannot become a child of its own descendant");
+            return;
+        }
+    }
+    std::unique_ptr<GameObject> self;
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+            if (it->get() == this) {
+                self = std::move(*it);
+                siblings.erase(it);
+                break;
+            }
+        }
+    } else if (scene_) {
+        self = scene_->releaseRoot(this);
+    }
+    if (!self) return;  // not owned by a tree: nothing to move
+    Scene* oldScene = scene_;
+    if (newParent) {
+        parent_ = newParent;
+        setSceneRecursive(newParent->scene_);
+        newParent->children_.push_back(std::move(self));
+    } else {
+        oldScene->adoptRoot(std::move(self));
+    }
+    if (Engine* e = engine()) e->refreshSubtree(*this);
+}
+
+size_t GameObject::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : scene_->roots();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return i;
+    return 0;
+}
+
+GameObject* GameObject::find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (const auto& c : children_) {
+        if (c->name == head) {
+            if (slash == std::string_view::npos) return c.get();
+            if (GameObject* deeper = c->find(path.substr(slash + 1))) return deeper;
+        }
+    }
+    return nullptr;
+}
+
+void GameObject::sendMessageRaw(std::string_view messageName, const void* arg, const std::type_info* argType) {
+    if (pendingDestroy_ || !activeInHierarchy()) return;
+    Handle<GameObject> self(this);
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        const HandlerTable::Handler* h = c->handlers().find(messageName);
+        if (!h) continue;
+        if (h->argType && (!argType || *h->argType != *argType)) {
+            debuglog::write("message '" + std::string(messageName) + "' to '" + name +
+                            "' skipped: its handler takes another argument");
+            continue;
+        }
+        h->call(c, arg);
+        // A receiver may have removed this object: skip it from here on.
+        if (!self || pendingDestroy_) return;
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,57 @@
+#include "platform/routine/routine.h"
+
+#include <exception>
+
+#include "platform/log/log.h"
+#include "platform/routine/scheduler.h"
+
+namespace qm {
+
+void Routine::promise_type::unhandled_exception() {
+    // Nothing throws through a frame: the routine ends here and the game goes on.
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::exception& e) {
+        debuglog::write(std::string("routine ended by an exception: ") + e.what());
+    } catch (...) {
+        debuglog::write("routine ended by an unknown exception");
+    }
+}
+
+bool Routine::InnerAwaiter::await_ready() {
+    if (!inner) return true;
+    inner.resume();
+    if (inner.done()) {
+        inner.destroy();
+        inner = {};
+        return true;
+    }
+    return false;
+}
+
+void Routine::InnerAwaiter::await_suspend(Handle outer) {
+    auto& p = outer.promise();
+    p.wait = WaitKind::Inner;
+    p.inner = inner;
+    inner = {};
+}
+
+void WaitAwaiter::await_suspend(Routine::Handle h) {
+    auto& p = h.promise();
+    Scheduler* s = Scheduler::current();
+    const SchedulerClock clock = s ? s->clock() : SchedulerClock{};
+    p.wait = kind;
+    p.setFrame = clock.frame;
+    p.condition = std::move(condition);
+    if (kind == WaitKind::GameSeconds) p.until = clock.gameTime + seconds;
+    if (kind == WaitKind::RealSeconds) p.until = clock.realTime + seconds;
+}
+
+WaitAwaiter nextFrame() { return WaitAwaiter{WaitKind::Frame, 0.0, {}}; }
+WaitAwaiter waitSeconds(float seconds) { return WaitAwaiter{WaitKind::GameSeconds, seconds, {}}; }
+WaitAwaiter waitRealSeconds(float seconds) { return WaitAwaiter{WaitKind::RealSeconds, seconds, {}}; }
+WaitAwaiter waitUntil(std::function<bool()> condition) {
+    return WaitAwaiter{WaitKind::Condition, 0.0, std::move(condition)};
+}
+
+}  // namespace qm
