@@ -1,0 +1,113 @@
+// Checks our save-file writer and reader against the .NET binary formatter (Mono's), case by case:
+// the formatter writes each case; our reader must read it to the values the formatter reads back; our writer
+// must produce the same bytes from those values; and the formatter must read our file to the same values.
+//   quillmoor_interop_check MONO QUILLMOOR_EXE WORK_DIR
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/save/save_codec.h"
+#include "core/save/save_json.h"
+
+namespace {
+
+std::string quote(const std::string& s) { return "'" + s + "'"; }
+
+bool run(const std::string& command, std::string* output) {
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return false;
+    std::string text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (output) *output = std::move(text);
+    return status == 0;
+}
+
+std::vector<std::uint8_t> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::size_t firstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return i;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fputs("usage: quillmoor_interop_check MONO QUILLMOOR_EXE WORK_DIR\n", stderr);
+        return 2;
+    }
+    const std::string mono = argv[1], exe = argv[2], dir = argv[3];
+    const std::string formatter = quote(mono) + " " + quote(exe);
+
+    std::string list;
+    if (!run(formatter + " list", &list)) {
+        std::fputs("the reference program did not run\n", stderr);
+        return 1;
+    }
+    int passed = 0, failed = 0;
+    std::istringstream lines(list);
+    std::string name, mode;
+    while (lines >> name >> mode) {
+        std::vector<std::string> faults;
+        const std::string golden = dir + "/formatter-" + name + ".dat";
+        const std::string ours = dir + "/ours-" + name + ".dat";
+        std::string reference, back;
+        if (!run(formatter + " write " + name + " " + quote(golden), nullptr) ||
+            !run(formatter + " dump " + quote(golden), &reference)) {
+            faults.push_back("the formatter could not write or read its own file");
+        } else {
+            const nlohmann::json expected = nlohmann::json::parse(reference, nullptr, false);
+            const std::vector<std::uint8_t> goldenBytes = readBytes(golden);
+            const SaveDecodeResult decoded = decodeSave(goldenBytes);
+            if (!decoded.ok()) {
+                faults.push_back("our reader refused the formatter's file: " + describeSaveError(decoded.error));
+            } else {
+                if (nlohmann::json::parse(savedRecordToJson(decoded.record)) != expected) {
+                    faults.push_back("our reader read other values than the formatter: " +
+                                     savedRecordToJson(decoded.record));
+                }
+                SaveEncodeOptions options;
+                if (mode == "layout") options.layout = decoded.layout;
+                const std::vector<std::uint8_t> mine = encodeSave(decoded.record, options);
+                if (mode != "read" && mine != goldenBytes) {
+                    faults.push_back("bytes differ from the formatter's at offset " +
+                                     std::to_string(firstDifference(mine, goldenBytes)) + " (ours " +
+                                     std::to_string(mine.size()) + " bytes, formatter's " +
+                                     std::to_string(goldenBytes.size()) + ")");
+                }
+                writeBytes(ours, mine);
+                if (!run(formatter + " dump " + quote(ours), &back)) {
+                    faults.push_back("the formatter refused our file");
+                } else if (nlohmann::json::parse(back, nullptr, false) != expected) {
+                    faults.push_back("the formatter read other values from our file: " + back);
+                }
+            }
+        }
+        if (faults.empty()) {
+            ++passed;
+            std::printf("ok    %-18s %s\n", name.c_str(),
+                        mode == "read" ? "read both ways" : "identical bytes, read both ways");
+        } else {
+            ++failed;
+            for (const std::string& f : faults) std::printf("FAIL  %-18s %s\n", name.c_str(), f.c_str());
+        }
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 && passed > 0 ? 0 : 1;
+}
