@@ -1,0 +1,36 @@
+#include "platform/render/camera.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/object/game_object.h"
+
+namespace qm {
+namespace {
+std::vector<Camera*>& enabledCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+}  // namespace
+
+Camera* Camera::main() {
+    auto& cams = enabledCameras();
+    return cams.empty() ? nullptr : cams.front();
+}
+
+void Camera::onEnable() { enabledCameras().push_back(this); }
+void Camera::onDisable() { std::erase(enabledCameras(), this); }
+
+Vec2 Camera::canvasToWorld(Vec2 canvas) const {
+    const Vec2 centre = gameObject().transform().position();
+    const float k = 1.0f / canvasPerWorld();
+    return {centre.x + (canvas.x - kCanvasWidth * 0.5f) * k, centre.y + (canvas.y - kCanvasHeight * 0.5f) * k};
+}
+
+Vec2 Camera::worldToCanvas(Vec2 world) const {
+    const Vec2 centre = gameObject().transform().position();
+    const float k = canvasPerWorld();
+    return {(world.x - centre.x) * k + kCanvasWidth * 0.5f, (world.y - centre.y) * k + kCanvasHeight * 0.5f};
+}
+
+}  // namespace qm
