@@ -1,0 +1,147 @@
+#include "content/sound/synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm::synth {
+namespace {
+constexpr double kTwoPi = 6.283185307179586;
+}
+
+float noteHz(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f); }
+
+float Envelope::at(float t, float hold) const {
+    if (t < 0) return 0;
+    auto level = [&](float u) {
+        if (u < attack) return u / std::max(attack, 1e-5f);
+        const float d = (u - attack) / std::max(decay, 1e-5f);
+        return sustain + (1 - sustain) * std::exp(-3.0f * d);
+    };
+    if (t < hold) return level(t);
+    const float r = (t - hold) / std::max(release, 1e-5f);
+    if (r >= 1) return 0;
+    return level(hold) * (1 - r) * (1 - r);
+}
+
+Track::Track(float seconds, int channels)
+    : channels_(channels), data_(static_cast<size_t>(std::lround(seconds * kRate)) * static_cast<size_t>(channels), 0.0f) {}
+
+void Track::add(const Voice& v, float startSec, bool wrap) {
+    const size_t n = frames();
+    if (n == 0) return;
+    const float len = v.env.length(v.hold);
+    const size_t count = static_cast<size_t>(len * kRate);
+    const long start = std::lround(startSec * kRate);
+    const float gl = channels_ == 2 ? v.gain * std::sqrt(0.5f * (1 - v.pan)) : v.gain;
+    const float gr = channels_ == 2 ? v.gain * std::sqrt(0.5f * (1 + v.pan)) : v.gain;
+    double phase = 0, modPhase = 0;
+    float lp = 0;
+    uint32_t noise = v.seed * 747796405U + 2891336453U;
+    const float glideRate = (v.endHz > 0 && len > 0) ? std::log(v.endHz / v.hz) / len : 0.0f;
+    const float cutRate = (v.lowpassEndHz > 0 && v.lowpassHz > 0 && len > 0) ? std::log(v.lowpassEndHz / v.lowpassHz) / len : 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        long idx = start + static_cast<long>(i);
+        if (idx >= static_cast<long>(n)) {
+            if (!wrap) break;
+            idx %= static_cast<long>(n);
+        }
+        if (idx < 0) continue;
+        const float e = v.env.at(t, v.hold);
+        float hz = v.hz * (glideRate != 0 ? std::exp(glideRate * t) : 1.0f);
+        if (v.vibratoDepth > 0) hz *= std::pow(2.0f, v.vibratoDepth / 12.0f * std::sin(static_cast<float>(kTwoPi) * v.vibratoHz * t));
+        double ph = phase;
+        if (v.fmRatio > 0) {
+            modPhase += hz * v.fmRatio / kRate;
+            ph += v.fmIndex * e * std::sin(kTwoPi * modPhase) / kTwoPi;
+        }
+        const double frac = ph - std::floor(ph);
+        float s;
+        switch (v.wave) {
+            case Wave::Sine: s = static_cast<float>(std::sin(kTwoPi * frac)); break;
+            case Wave::Triangle: s = static_cast<float>(frac < 0.5 ? 4 * frac - 1 : 3 - 4 * frac); break;
+            case Wave::Square: s = frac < 0.5 ? 0.8f : -0.8f; break;
+            case Wave::Saw: s = static_cast<float>(2 * frac - 1); break;
+            default:
+                noise ^= noise << 13;
+                noise ^= noise >> 17;
+                noise ^= noise << 5;
+                s = (noise & 0xffff) / 32767.5f - 1.0f;
+                break;
+        }
+        phase += hz / kRate;
+        if (v.lowpassHz > 0) {
+            const float cut = v.lowpassHz * (cutRate != 0 ? std::exp(cutRate * t) : 1.0f);
+            const float a = 1.0f - std::exp(-static_cast<float>(kTwoPi) * std::min(cut, 20000.0f) / kRate);
+            lp += a * (s - lp);
+            s = lp;
+        }
+        s *= e;
+        if (channels_ == 2) {
+            data_[static_cast<size_t>(idx) * 2] += s * gl;
+            data_[static_cast<size_t>(idx) * 2 + 1] += s * gr;
+        } else {
+            data_[static_cast<size_t>(idx)] += s * gl;
+        }
+    }
+}
+
+void Track::echo(float delaySec, float feedback, float mix, bool wrap) {
+    const size_t n = frames();
+    const size_t d = static_cast<size_t>(delaySec * kRate);
+    if (d == 0 || d >= n) return;
+    const std::vector<float> dry = data_;
+    std::vector<float> wet(data_.size(), 0.0f);
+    // Around a loop the echo has no start: go round a few times so the wet signal settles.
+    const int passes = wrap ? 4 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (size_t i = 0; i < n; ++i) {
+            for (int ch = 0; ch < channels_; ++ch) {
+                // Ping-pong between the channels of a stereo track.
+                const int src = channels_ == 2 ? 1 - ch : ch;
+                float prev = 0;
+                if (i >= d) {
+                    prev = wet[(i - d) * channels_ + src] + dry[(i - d) * channels_ + src];
+                } else if (wrap) {
+                    const size_t j = i + n - d;
+                    prev = wet[j * channels_ + src] + dry[j * channels_ + src];
+                }
+                wet[i * channels_ + ch] = feedback * prev;
+            }
+        }
+    }
+    for (size_t i = 0; i < data_.size(); ++i) data_[i] = dry[i] + mix * wet[i];
+}
+
+void Track::normalise(float peak) {
+    float m = 0;
+    for (float s : data_) m = std::max(m, std::fabs(s));
+    if (m <= 0) return;
+    const float k = peak / m;
+    for (float& s : data_) s *= k;
+}
+
+void Track::fade(float inSec, float outSec) {
+    const size_t n = frames();
+    const size_t fi = std::min(n, static_cast<size_t>(inSec * kRate));
+    const size_t fo = std::min(n, static_cast<size_t>(outSec * kRate));
+    for (size_t i = 0; i < n; ++i) {
+        float g = 1;
+        if (i < fi) g = static_cast<float>(i) / fi;
+        if (i >= n - fo) g = std::min(g, static_cast<float>(n - 1 - i) / fo);
+        for (int ch = 0; ch < channels_; ++ch) data_[i * channels_ + ch] *= g;
+    }
+}
+
+PcmClip Track::toClip() const {
+    PcmClip clip;
+    clip.sampleRate = kRate;
+    clip.channels = channels_;
+    clip.samples.reserve(data_.size());
+    for (float s : data_) {
+        clip.samples.push_back(static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
+    }
+    return clip;
+}
+
+}  // namespace qm::synth
