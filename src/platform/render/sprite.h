@@ -9,7 +9,7 @@
 
 namespace qm {
 
-struct Image;
+class Image;
 
 struct Sprite {
     std::string name;
