@@ -1,0 +1,22 @@
+#pragma once
+// Counts heap allocations in a benchmark program. Include from exactly one source file of the program: it
+// replaces the global operator new.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace qmbench {
+inline std::atomic<long> g_allocations{0};
+inline long allocations() { return g_allocations.load(std::memory_order_relaxed); }
+}  // namespace qmbench
+
+void* operator new(std::size_t size) {
+    qmbench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
