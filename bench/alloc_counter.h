@@ -10,6 +10,9 @@ inline std::atomic<long> g_allocations{0};
 inline long allocations() { return g_allocations.load(std::memory_order_relaxed); }
 }  // namespace qmbench
 
+// The replacements pair malloc with free themselves; GCC cannot see that through the operator names.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     qmbench::g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
