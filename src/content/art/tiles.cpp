@@ -41,7 +41,8 @@ Shape flowerShape() {
 }
 
 Shape gemShape() {
-    return Shape::polygon({{29, 16}, {71, 16}, {90, 39}, {50, 88}, {10, 39}}).grown(2.5f);
+    // A tall crystal, pointed at both ends: narrow where the heart is wide, so the two never look alike.
+    return Shape::polygon({{50, 6}, {77, 27}, {77, 73}, {50, 94}, {23, 73}, {23, 27}}).grown(2.0f);
 }
 
 }  // namespace
@@ -89,17 +90,19 @@ void drawPurpleTile(Canvas& c) {
     const Shape gem = gemShape();
     Canvas layer = blankLike(c);
     glossyBody(layer, gem, palette::purple(), tileStyle());
-    // Facets: the crown band and the lines down to the point.
-    const Color light = palette::white(0.4f), dark = palette::purple().darker(0.5f).withAlpha(0.55f);
-    layer.fill(Shape::polygon({{29, 16}, {71, 16}, {62, 39}, {38, 39}}), palette::white(0.22f), 0, Blend::Atop);
-    layer.fill(Shape::polygon({{38, 39}, {62, 39}, {50, 88}}), palette::white(0.12f), 0, Blend::Atop);
-    layer.fill(Shape::polygon({{62, 39}, {90, 39}, {50, 88}}), dark.withAlpha(0.3f), 0, Blend::Atop);
-    layer.fill(Shape::segment({12, 39}, {88, 39}, 1.5f), light, 0, Blend::Atop);
-    layer.fill(Shape::segment({38, 39}, {50, 86}, 1.3f), light, 0, Blend::Atop);
-    layer.fill(Shape::segment({62, 39}, {50, 86}, 1.3f), dark, 0, Blend::Atop);
-    layer.fill(Shape::segment({29, 17}, {38, 39}, 1.3f), light, 0, Blend::Atop);
-    layer.fill(Shape::segment({71, 17}, {62, 39}, 1.3f), dark, 0, Blend::Atop);
-    layer.fill(twinkle({33, 27}, 7), palette::white(0.95f));
+    // Facets: a lit left face, a shaded right face, bevels at both points and a table in the middle.
+    const Color dark = palette::purple().darker(0.5f);
+    layer.fill(Shape::polygon({{50, 6}, {50, 94}, {23, 73}, {23, 27}}), palette::white(0.16f), 0, Blend::Atop);
+    layer.fill(Shape::polygon({{50, 6}, {77, 27}, {77, 73}, {50, 94}}), dark.withAlpha(0.22f), 0, Blend::Atop);
+    const Shape table = Shape::polygon({{50, 22}, {64, 33}, {64, 67}, {50, 78}, {36, 67}, {36, 33}});
+    layer.fill(table, palette::white(0.14f), 0, Blend::Atop);
+    layer.fill(table.band(1.3f), palette::white(0.4f), 0, Blend::Atop);
+    for (auto [a, b] : {std::pair{Vec2{50, 6}, Vec2{50, 22}}, {Vec2{23, 27}, Vec2{36, 33}}, {Vec2{77, 27}, Vec2{64, 33}},
+                        {Vec2{23, 73}, Vec2{36, 67}}, {Vec2{77, 73}, Vec2{64, 67}}, {Vec2{50, 78}, Vec2{50, 94}}}) {
+        layer.fill(Shape::segment(a, b, 1.3f), a.x > 50 || b.x > 50 ? dark.withAlpha(0.5f) : palette::white(0.45f), 0,
+                   Blend::Atop);
+    }
+    layer.fill(twinkle({38, 24}, 7), palette::white(0.95f));
     withShadow(c, layer, 3.5f, 4.5f);
 }
 

@@ -26,6 +26,30 @@ float Envelope::at(float t, float hold) const {
 Track::Track(float seconds, int channels)
     : channels_(channels), data_(static_cast<size_t>(std::lround(seconds * kRate)) * static_cast<size_t>(channels), 0.0f) {}
 
+namespace {
+
+// Sine by table lookup with linear interpolation: far cheaper than std::sin and clean to about -100 dB.
+constexpr int kTableSize = 4096;
+const float* sineTable() {
+    static const std::vector<float> table = [] {
+        std::vector<float> t(kTableSize + 1);
+        for (int i = 0; i <= kTableSize; ++i) t[i] = static_cast<float>(std::sin(kTwoPi * i / kTableSize));
+        return t;
+    }();
+    return table.data();
+}
+
+inline float sineOf(double cycles) {
+    const double frac = cycles - std::floor(cycles);
+    const double x = frac * kTableSize;
+    const int i = static_cast<int>(x);
+    const float f = static_cast<float>(x - i);
+    const float* t = sineTable();
+    return t[i] + (t[i + 1] - t[i]) * f;
+}
+
+}  // namespace
+
 void Track::add(const Voice& v, float startSec, bool wrap) {
     const size_t n = frames();
     if (n == 0) return;
@@ -38,50 +62,70 @@ void Track::add(const Voice& v, float startSec, bool wrap) {
     float lp = 0;
     uint32_t noise = v.seed * 747796405U + 2891336453U;
     const float glideRate = (v.endHz > 0 && len > 0) ? std::log(v.endHz / v.hz) / len : 0.0f;
-    const float cutRate = (v.lowpassEndHz > 0 && v.lowpassHz > 0 && len > 0) ? std::log(v.lowpassEndHz / v.lowpassHz) / len : 0.0f;
-    for (size_t i = 0; i < count; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        long idx = start + static_cast<long>(i);
-        if (idx >= static_cast<long>(n)) {
-            if (!wrap) break;
-            idx %= static_cast<long>(n);
+    const float cutRate =
+        (v.lowpassEndHz > 0 && v.lowpassHz > 0 && len > 0) ? std::log(v.lowpassEndHz / v.lowpassHz) / len : 0.0f;
+    // Envelope, pitch and filter move at a control rate of one value per block; the envelope is interpolated
+    // across the block so fast attacks stay smooth.
+    constexpr size_t kBlock = 32;
+    for (size_t b0 = 0; b0 < count; b0 += kBlock) {
+        const size_t b1 = std::min(count, b0 + kBlock);
+        const float t0 = static_cast<float>(b0) / kRate, t1 = static_cast<float>(b1) / kRate;
+        const float e0 = v.env.at(t0, v.hold), e1 = v.env.at(t1, v.hold);
+        const float tm = 0.5f * (t0 + t1);
+        float hz = v.hz * (glideRate != 0 ? std::exp(glideRate * tm) : 1.0f);
+        if (v.vibratoDepth > 0) {
+            hz *= std::pow(2.0f, v.vibratoDepth / 12.0f * std::sin(static_cast<float>(kTwoPi) * v.vibratoHz * tm));
         }
-        if (idx < 0) continue;
-        const float e = v.env.at(t, v.hold);
-        float hz = v.hz * (glideRate != 0 ? std::exp(glideRate * t) : 1.0f);
-        if (v.vibratoDepth > 0) hz *= std::pow(2.0f, v.vibratoDepth / 12.0f * std::sin(static_cast<float>(kTwoPi) * v.vibratoHz * t));
-        double ph = phase;
-        if (v.fmRatio > 0) {
-            modPhase += hz * v.fmRatio / kRate;
-            ph += v.fmIndex * e * std::sin(kTwoPi * modPhase) / kTwoPi;
-        }
-        const double frac = ph - std::floor(ph);
-        float s;
-        switch (v.wave) {
-            case Wave::Sine: s = static_cast<float>(std::sin(kTwoPi * frac)); break;
-            case Wave::Triangle: s = static_cast<float>(frac < 0.5 ? 4 * frac - 1 : 3 - 4 * frac); break;
-            case Wave::Square: s = frac < 0.5 ? 0.8f : -0.8f; break;
-            case Wave::Saw: s = static_cast<float>(2 * frac - 1); break;
-            default:
-                noise ^= noise << 13;
-                noise ^= noise >> 17;
-                noise ^= noise << 5;
-                s = (noise & 0xffff) / 32767.5f - 1.0f;
-                break;
-        }
-        phase += hz / kRate;
+        const double step = hz / kRate;
+        const double modStep = step * v.fmRatio;
+        float lpA = 0;
         if (v.lowpassHz > 0) {
-            const float cut = v.lowpassHz * (cutRate != 0 ? std::exp(cutRate * t) : 1.0f);
-            const float a = 1.0f - std::exp(-static_cast<float>(kTwoPi) * std::min(cut, 20000.0f) / kRate);
-            lp += a * (s - lp);
-            s = lp;
+            const float cut = v.lowpassHz * (cutRate != 0 ? std::exp(cutRate * tm) : 1.0f);
+            lpA = 1.0f - std::exp(-static_cast<float>(kTwoPi) * std::min(cut, 20000.0f) / kRate);
         }
-        s *= e;
-        if (channels_ == 2) {
-            data_[static_cast<size_t>(idx) * 2] += s * gl;
-            data_[static_cast<size_t>(idx) * 2 + 1] += s * gr;
-        } else {
-            data_[static_cast<size_t>(idx)] += s * gl;
+        const float de = (e1 - e0) / static_cast<float>(b1 - b0);
+        float e = e0;
+        for (size_t i = b0; i < b1; ++i, e += de) {
+            long idx = start + static_cast<long>(i);
+            if (idx >= static_cast<long>(n)) {
+                if (!wrap) return;
+                idx %= static_cast<long>(n);
+            }
+            double ph = phase;
+            if (v.fmRatio > 0) {
+                modPhase += modStep;
+                ph += v.fmIndex * e * sineOf(modPhase) / kTwoPi;
+            }
+            float s;
+            switch (v.wave) {
+                case Wave::Sine: s = sineOf(ph); break;
+                case Wave::Triangle: {
+                    const double frac = ph - std::floor(ph);
+                    s = static_cast<float>(frac < 0.5 ? 4 * frac - 1 : 3 - 4 * frac);
+                    break;
+                }
+                case Wave::Square: s = (ph - std::floor(ph)) < 0.5 ? 0.8f : -0.8f; break;
+                case Wave::Saw: s = static_cast<float>(2 * (ph - std::floor(ph)) - 1); break;
+                default:
+                    noise ^= noise << 13;
+                    noise ^= noise >> 17;
+                    noise ^= noise << 5;
+                    s = (noise & 0xffff) / 32767.5f - 1.0f;
+                    break;
+            }
+            phase += step;
+            if (lpA > 0) {
+                lp += lpA * (s - lp);
+                s = lp;
+            }
+            s *= e;
+            if (idx < 0) continue;
+            if (channels_ == 2) {
+                data_[static_cast<size_t>(idx) * 2] += s * gl;
+                data_[static_cast<size_t>(idx) * 2 + 1] += s * gr;
+            } else {
+                data_[static_cast<size_t>(idx)] += s * gl;
+            }
         }
     }
 }
@@ -93,7 +137,7 @@ void Track::echo(float delaySec, float feedback, float mix, bool wrap) {
     const std::vector<float> dry = data_;
     std::vector<float> wet(data_.size(), 0.0f);
     // Around a loop the echo has no start: go round a few times so the wet signal settles.
-    const int passes = wrap ? 4 : 1;
+    const int passes = wrap ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         for (size_t i = 0; i < n; ++i) {
             for (int ch = 0; ch < channels_; ++ch) {

@@ -128,15 +128,32 @@ void Canvas::fill(const Shape& shape, const Paint& paint, float feather, Blend b
     const int y1 = std::min(height_, static_cast<int>(std::ceil(b.hi.y * scale_)) + 1);
     const bool soft = feather * scale_ > 1.0f;
     const float inv = 1.0f / scale_;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            const Vec2 p{(x + 0.5f) * inv, (y + 0.5f) * inv};
-            const float dPx = shape.distance(p) * scale_;
-            float cov = std::clamp(0.5f - dPx / rampPx, 0.0f, 1.0f);
-            if (cov <= 0.0f) continue;
-            if (soft) cov = cov * cov * (3 - 2 * cov);
-            const Color c = paint.at(p);
-            blendAt((static_cast<size_t>(y) * width_ + x) * 4, c, c.a * cov * opacity, blend);
+    // Work in tiles: one distance at a tile's centre tells whether the whole tile is outside (skip it) or inside
+    // (no edge to anti-alias). The margin is generous because some fields only approximate the distance.
+    constexpr int kTile = 8;
+    const float margin = 1.5f * (kTile * 0.7072f + rampPx * 0.5f);
+    for (int ty = y0; ty < y1; ty += kTile) {
+        const int ty1 = std::min(y1, ty + kTile);
+        for (int tx = x0; tx < x1; tx += kTile) {
+            const int tx1 = std::min(x1, tx + kTile);
+            const Vec2 centre{(tx + tx1) * 0.5f * inv, (ty + ty1) * 0.5f * inv};
+            const float dc = shape.distance(centre) * scale_;
+            if (dc > margin) continue;
+            const bool inside = dc < -margin;
+            for (int y = ty; y < ty1; ++y) {
+                for (int x = tx; x < tx1; ++x) {
+                    const Vec2 p{(x + 0.5f) * inv, (y + 0.5f) * inv};
+                    float cov = 1.0f;
+                    if (!inside) {
+                        const float dPx = shape.distance(p) * scale_;
+                        cov = std::clamp(0.5f - dPx / rampPx, 0.0f, 1.0f);
+                        if (cov <= 0.0f) continue;
+                        if (soft) cov = cov * cov * (3 - 2 * cov);
+                    }
+                    const Color c = paint.at(p);
+                    blendAt((static_cast<size_t>(y) * width_ + x) * 4, c, c.a * cov * opacity, blend);
+                }
+            }
         }
     }
 }
@@ -261,9 +278,9 @@ Image Canvas::toImage() const {
         const float a = std::clamp(data_[i + 3], 0.0f, 1.0f);
         if (a <= 0.0f) continue;
         for (int k = 0; k < 3; ++k) {
-            px[i + k] = static_cast<uint8_t>(std::lround(std::clamp(data_[i + k] / a, 0.0f, 1.0f) * 255.0f));
+            px[i + k] = static_cast<uint8_t>(std::clamp(data_[i + k] / a, 0.0f, 1.0f) * 255.0f + 0.5f);
         }
-        px[i + 3] = static_cast<uint8_t>(std::lround(a * 255.0f));
+        px[i + 3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
     }
     return img;
 }

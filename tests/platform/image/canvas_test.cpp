@@ -1,0 +1,90 @@
+#include "platform/image/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace qm::draw {
+namespace {
+
+float alphaAt(const Canvas& c, int x, int y) { return c.pixel(x, y)[3]; }
+
+TEST(Canvas, FilledCircleIsAntiAliasedAndCoversItsArea) {
+    // 64 px canvas, 10 units across: a circle of radius 3 units.
+    Canvas c(64, 64, 6.4f);
+    c.fill(Shape::circle({5, 5}, 3), Color{1, 0, 0, 1});
+    double covered = 0;
+    int partial = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const float a = alphaAt(c, x, y);
+            covered += a;
+            if (a > 0.05f && a < 0.95f) ++partial;
+        }
+    }
+    const double expected = 3.14159265 * (3 * 6.4) * (3 * 6.4);
+    EXPECT_NEAR(covered, expected, expected * 0.01);
+    EXPECT_GT(partial, 40);  // a soft rim all the way round
+    EXPECT_FLOAT_EQ(alphaAt(c, 32, 32), 1.0f);
+    EXPECT_FLOAT_EQ(alphaAt(c, 2, 2), 0.0f);
+}
+
+TEST(Canvas, ShapesHaveTheirInsideAndOutside) {
+    struct Case {
+        const char* what;
+        Shape shape;
+        Vec2 inside, outside;
+    };
+    const Case cases[] = {
+        {"rounded rect corner is cut", Shape::roundedRect({{0, 0}, {10, 10}}, 4), {5, 5}, {0.3f, 0.3f}},
+        {"polygon", Shape::polygon({{0, 0}, {10, 0}, {0, 10}}), {2, 2}, {8, 8}},
+        {"star valley is outside", Shape::star({0, 0}, 5, 10, 3), {0, -8}, polar({0, 0}, 6, -1.5707963f + 0.6283f)},
+        {"heart dip is outside", Shape::heart({{0, 0}, {12, 10}}), {6, 7}, {6, 0.5f}},
+        {"ring hole is outside", Shape::ring({0, 0}, 5, 2), {5, 0}, {0, 0}},
+        {"difference", Shape::circle({0, 0}, 5) - Shape::circle({0, 0}, 2), {3.5f, 0}, {0, 0}},
+        {"rotated bar", Shape::rect({{-5, -1}, {5, 1}}).rotated(1.5707963f, {0, 0}), {0, 4}, {4, 0}},
+        {"mirrored", Shape::circle({3, 0}, 1).mirroredX(0), {-3, 0}, {3, 0}},
+        {"wedge", Shape::wedge({0, 0}, 5, 0, 1.5707963f), {2, 2}, {-2, -2}},
+        {"arc", Shape::arc({0, 0}, 5, 0, 3.1415926f, 1), {0, 5}, {0, -5}},
+    };
+    for (const Case& k : cases) {
+        EXPECT_LT(k.shape.distance(k.inside), 0) << k.what;
+        EXPECT_GT(k.shape.distance(k.outside), 0) << k.what;
+    }
+}
+
+TEST(Canvas, BlendModesRespectWhatIsAlreadyThere) {
+    Canvas c(20, 10, 1);
+    c.fill(Shape::rect({{0, 0}, {10, 10}}), Color{0, 0, 1, 1});  // left half blue
+    c.fill(Shape::rect({{0, 0}, {20, 10}}), Color{1, 1, 1, 1}, 0, Blend::Atop);
+    EXPECT_FLOAT_EQ(c.pixel(5, 5)[0], 1.0f);    // painted over the blue
+    EXPECT_FLOAT_EQ(c.pixel(15, 5)[3], 0.0f);   // nothing added where there was nothing
+    c.fill(Shape::rect({{0, 0}, {5, 10}}), Color{1, 1, 1, 0.5f}, 0, Blend::Erase);
+    EXPECT_NEAR(c.pixel(2, 5)[3], 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(c.pixel(7, 5)[3], 1.0f);
+}
+
+TEST(Canvas, DropShadowFallsBelowTheLayerAndIsSoft) {
+    Canvas layer(40, 40, 1);
+    layer.fill(Shape::rect({{10, 10}, {30, 20}}), Color{1, 1, 1, 1});
+    Canvas c(40, 40, 1);
+    c.dropShadow(layer, {0, 8}, 4, Color{0, 0, 0, 1});
+    EXPECT_GT(alphaAt(c, 20, 24), 0.9f);   // under the layer's bottom edge, moved down
+    EXPECT_LT(alphaAt(c, 20, 6), 0.01f);   // nothing above
+    const float edge = alphaAt(c, 20, 29);
+    EXPECT_GT(edge, 0.1f);
+    EXPECT_LT(edge, 0.9f);
+}
+
+TEST(Canvas, ToImageUnpremultipliesFaintPixels) {
+    Canvas c(1, 1, 1);
+    c.fill(Shape::rect({{-1, -1}, {2, 2}}), Color{1, 0.5f, 0, 0.25f});
+    const Image img = c.toImage();
+    const Rgba8 p = img.at(0, 0);
+    EXPECT_EQ(p.r, 255);
+    EXPECT_NEAR(p.g, 128, 1);
+    EXPECT_NEAR(p.a, 64, 1);
+}
+
+}  // namespace
+}  // namespace qm::draw
