@@ -298,12 +298,17 @@ TEST(SaveCodec, HugeClaimsAreRefusedWithoutAllocatingThem) {
                           {"string length past 2^31", varint.b, ErrorCode::BadString},
                           {"six-byte length", sixByte.b, ErrorCode::BadString},
                           {"100,000 nested records", deep.b, ErrorCode::TooDeep}};
+    {
+        savetest::AllocationProbe probe;  // it sees allocations at all
+        std::vector<std::uint8_t> big(200'000);
+        big[static_cast<std::size_t>(probe.largest() % 7)] = 1;
+        if (probe.active()) EXPECT_GE(probe.largest(), big.size());
+    }
     for (const Case& c : cases) {
         savetest::AllocationProbe probe;
         const SaveDecodeResult d = decodeSave(c.bytes);
         EXPECT_EQ(d.error.code, c.expected) << c.name << ": got " << describeSaveError(d.error);
         if (probe.active()) {
-            EXPECT_GT(probe.largest(), 0u) << c.name;  // the probe sees allocations at all
             EXPECT_LE(probe.largest(), 64u * 1024) << c.name;
         }
     }
