@@ -1,0 +1,55 @@
+#pragma once
+// UiCanvas: the root of an interface tree. Everything under it with a RectTransform is laid out in the
+// 1920 × 1080 reference canvas and drawn over (or, with a negative sortingOrder, under) the world.
+//
+// A canvas is also the pointer hit tester of its tree: the topmost raycast-target widget under the pointer takes
+// it (the last drawn, in hierarchy order; higher sortingOrder canvases first), before anything in the world.
+//
+// CanvasGroup: alpha for a whole subtree, and a switch that lets the subtree ignore the pointer.
+#include <vector>
+
+#include "platform/engine/input_event.h"
+#include "platform/object/component.h"
+
+namespace qm {
+
+class UiGraphic;
+class RectTransform;
+
+class UiCanvas : public Behaviour<UiCanvas>, public PointerHitTester {
+public:
+    // Canvases draw in this order (lower first); the world is drawn between -1 and 0.
+    int sortingOrder = 0;
+
+    void onEnable() override;
+    void onDisable() override;
+
+    int hitPriority() const override { return kUiHitPriority + sortingOrder; }
+    GameObject* hitTest(Vec2 canvasPoint) override;
+
+    // Lays out the whole tree now (grids, sliders, every RectTransform's Transform). Runs at most once per frame
+    // on its own; `force` runs it again (after a change that must be seen in the same frame).
+    void layout(bool force = false);
+    // Enabled canvases, in drawing order.
+    static std::vector<UiCanvas*> enabledCanvases();
+
+    // Hit priority of interface trees: physics and sprite hit testers use lower values.
+    static constexpr int kUiHitPriority = 1000;
+
+private:
+    long laidOutFrame_ = -1;
+};
+
+class CanvasGroup : public Behaviour<CanvasGroup> {
+public:
+    float alpha = 1.0f;
+    // False: nothing in the subtree takes the pointer.
+    bool blocksRaycasts = true;
+    // False: buttons and sliders in the subtree act as not interactable.
+    bool interactable = true;
+};
+
+// Lays out one widget subtree top-down (layout groups, sliders, then each RectTransform's Transform).
+void layoutUiTree(GameObject& root);
+
+}  // namespace qm

@@ -1,0 +1,21 @@
+#pragma once
+// A font: a TrueType file, by name. The text renderer opens one font object per file and pixel size in use.
+#include <memory>
+#include <string>
+
+namespace qm {
+
+struct Font {
+    std::string name;
+    std::string path;      // .ttf file; empty means the default font
+    std::string boldPath;  // used for the bold style when set (a real bold face beats a synthesised one)
+};
+
+using FontRef = std::shared_ptr<const Font>;
+
+// The packaged default font (DejaVu Sans, with DejaVu Sans Bold for bold text).
+FontRef defaultFont();
+// The rounded, heavy face used for counters and titles (DejaVu Sans Bold).
+FontRef boldFont();
+
+}  // namespace qm
