@@ -36,7 +36,13 @@ void blush(Canvas& c, Vec2 p, float r) { c.fill(Shape::ellipse(p, r, r * 0.6f), 
 }  // namespace
 
 void drawKnight(Canvas& c, int world, bool caged) {
-    Canvas layer = blankLike(c);
+    // Inside a cage the knight is drawn a little smaller, standing on the cage floor.
+    const float shrink = caged ? 0.84f : 1.0f;
+    Canvas layer(c.width(), c.height(), c.pixelsPerUnit() * shrink);
+    if (caged) {
+        // The cage's shadowy inside, behind the knight.
+        c.fill(Shape::circle({40, 34}, 31) | Shape::rect({{9, 34}, {71, 90}}), Color::hex(0x2B1E3A, 0.22f));
+    }
     const Color team = worldColour(world);
     const Color steel = Color::hex(0xB8C2D8);
     const Vec2 head{40, 36};
@@ -49,6 +55,7 @@ void drawKnight(Canvas& c, int world, bool caged) {
         const Shape blade = Shape::polygon({{66, 38}, {72, 38}, {72, 8}, {69, 3}, {66, 8}});
         glossyBody(layer, blade, Color::hex(0xE8F0FF), soft(2.0f));
         glossyBody(layer, Shape::roundedRect({{60, 36}, {78, 41}}, 2), palette::gold(), soft(2.0f));
+        glossyBody(layer, Shape::circle({69, 44}, 5), steel.lighter(0.2f), soft(2.0f));
     } else {
         // Caged: hands on the bars.
         glossyBody(layer, Shape::segment({56, 60}, {64, 52}, 8), steel, soft());
@@ -80,23 +87,32 @@ void drawKnight(Canvas& c, int world, bool caged) {
         layer.fill(Shape::arc({40, 45}, 4.5f, kPi * 0.1f, kPi * 0.9f, 1.6f), palette::ink());
     }
     layer.fill(Shape::rect({{20, 28}, {60, 31}}) & helmet, Color::hex(0x7A84A0), 0, Blend::Atop);
-    withShadow(c, layer, 2, 3, 0.3f);
+    if (caged) {
+        Canvas placed = blankLike(c);
+        placed.drawImage(layer.toImage(), {40 * (1 - shrink), 92 * (1 - shrink)});
+        withShadow(c, placed, 2, 3, 0.3f);
+    } else {
+        withShadow(c, layer, 2, 3, 0.3f);
+    }
     if (caged) {
         // The cage in front: a domed top, iron bars and a floor ring.
         Canvas cage = blankLike(c);
         const Color iron = Color::hex(0x5A5F78);
         Shape bars;
-        for (int i = 0; i < 6; ++i) {
-            const float x = 8 + i * 12.8f;
-            const float top = 14 + std::fabs(x - 40) * 0.35f;
-            bars = bars | Shape::segment({x, top}, {x, 92}, 3.2f);
+        // Bars stand clear of the knight's face so the sad eyes show through.
+        for (float x : {8.0f, 19.0f, 30.0f, 50.0f, 61.0f, 72.0f}) {
+            const float dx = x - 40;
+            const float top = 34 - std::sqrt(std::max(0.0f, 32 * 32 - dx * dx));
+            bars = bars | Shape::segment({x, top + 1}, {x, 92}, 2.6f);
         }
-        const Shape dome = Shape::arc({40, 30}, 32, kPi * 1.0f, kPi * 2.0f, 4.5f);
+        const Shape dome = Shape::arc({40, 34}, 32, kPi * 1.0f, kPi * 2.0f, 4.0f);
         const Shape floor = Shape::roundedRect({{4, 88}, {76, 96}}, 3);
-        const Shape frame = bars | dome | Shape::roundedRect({{5, 28}, {75, 33}}, 2) | floor;
+        const Shape frame = bars | dome | Shape::roundedRect({{5, 32}, {75, 36}}, 2) | floor;
         cage.fill(frame.grown(1.6f), palette::ink());
         cage.fill(frame, Paint::linear({0, 0}, {0, 100}, iron.lighter(0.4f), iron));
-        cage.fill(Shape::circle({40, -4}, 4).band(2.4f) | Shape::segment({40, 0}, {40, 3}, 2.5f), iron);
+        const Shape ring = Shape::ring({40, -0.5f}, 3.2f, 2.2f);
+        cage.fill(ring.grown(1.4f), palette::ink());
+        cage.fill(ring, iron.lighter(0.3f));
         withShadow(c, cage, 1.5f, 2.5f, 0.3f);
     } else {
         for (auto [p, r] : {std::pair{Vec2{10, 22}, 5.0f}, {Vec2{74, 60}, 4.0f}, {Vec2{16, 76}, 3.5f}}) {
@@ -125,12 +141,12 @@ void drawCharacter(Canvas& c, int world) {
                 cuteEye(layer, {x + (x < 50 ? 1.5f : -1.5f), 45}, 5.5f);
             }
             layer.fill(Shape::polygon({{45, 52}, {55, 52}, {50, 62}}).grown(1.2f), Color::hex(0xFF9A20));
-            glossyBody(layer, Shape::ellipse({20, 62}, 7, 16).rotated(0.3f, {20, 62}), brown.darker(0.2f), soft());
+            glossyBody(layer, Shape::ellipse({19, 68}, 7, 15).rotated(0.25f, {19, 68}), brown.darker(0.2f), soft());
             // The quill under its wing.
             const Shape quill = Shape::ellipse({84, 52}, 5, 18).rotated(0.5f, {84, 52});
             glossyBody(layer, quill, Color::hex(0xF4F6FF), soft(2.0f));
             layer.fill(Shape::segment({74, 70}, {92, 36}, 1.2f), Color::hex(0x8A90B0));
-            glossyBody(layer, Shape::ellipse({80, 62}, 7, 16).rotated(-0.3f, {80, 62}), brown.darker(0.2f), soft());
+            glossyBody(layer, Shape::ellipse({81, 68}, 7, 15).rotated(-0.25f, {81, 68}), brown.darker(0.2f), soft());
             for (float x : {40.0f, 60.0f}) layer.fill(Shape::ellipse({x, 92}, 6, 3).grown(1), Color::hex(0xFF9A20));
             break;
         }
@@ -184,9 +200,18 @@ void drawCharacter(Canvas& c, int world) {
         }
         default: {  // the little dragon of the lava castle
             const Color scale = Color::hex(0x4CC46A);
-            const Shape wing = Shape::polygon({{66, 50}, {94, 30}, {88, 48}, {94, 62}, {70, 66}}).grown(2);
-            glossyBody(layer, wing, Color::hex(0xA45BE8), soft());
-            glossyBody(layer, wing.mirroredX(50), Color::hex(0xA45BE8), soft());
+            const Shape wing = Shape::polygon({{62, 50}, {94, 22}, {96, 66}, {64, 66}}).grown(1.5f) -
+                               Shape::circle({88, 74}, 9) - Shape::circle({74, 73}, 8);
+            for (const Shape& w : {wing, wing.mirroredX(50)}) {
+                glossyBody(layer, w, Color::hex(0xA45BE8), soft());
+            }
+            for (int side = -1; side <= 1; side += 2) {
+                const float s = static_cast<float>(side);
+                for (Vec2 tip : {Vec2{94, 24}, Vec2{81, 64}, Vec2{95, 64}}) {
+                    layer.fill(Shape::segment({50 + s * 14, 50}, {50 + s * (tip.x - 50), tip.y}, 1.4f),
+                               Color::hex(0x6A2AA0, 0.8f));
+                }
+            }
             glossyBody(layer, Shape::ellipse({50, 72}, 22, 20), scale, soft());
             layer.fill(Shape::ellipse({50, 78}, 12, 13), Color::hex(0xFFE8A0), 0, Blend::Atop);
             const Shape horns = Shape::polygon({{32, 28}, {26, 8}, {40, 22}}).grown(1.5f) |
@@ -197,8 +222,8 @@ void drawCharacter(Canvas& c, int world) {
             cuteEye(layer, {59, 38}, 5);
             layer.fill(Shape::circle({45, 50}, 1.4f) | Shape::circle({55, 50}, 1.4f), scale.darker(0.6f));
             layer.fill(Shape::arc({50, 48}, 6, kPi * 0.15f, kPi * 0.85f, 1.6f), palette::ink());
-            blush(layer, {33, 48}, 4);
-            blush(layer, {67, 48}, 4);
+            layer.fill(Shape::ellipse({33, 47}, 4, 2.4f) | Shape::ellipse({67, 47}, 4, 2.4f), Color::hex(0xFF8AA8, 0.8f),
+                       1.0f);
             for (int i = 0; i < 3; ++i) {
                 layer.fill(Shape::polygon({{44.0f + i * 6, 20.0f + std::fabs(i - 1.0f) * 1.5f},
                                            {47.0f + i * 6, 13.0f + std::fabs(i - 1.0f) * 1.5f},

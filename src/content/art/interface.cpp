@@ -14,6 +14,9 @@ void pressable(Canvas& layer, const Shape& face, Color base, float depth) {
     layer.fill(face.translated({0, depth}).grown(3), edge);
     layer.fill(face.translated({0, depth}), base.darker(0.35f));
     glossyBody(layer, face, base, GlossStyle{.outline = 3.0f, .gloss = 0.6f, .sparkle = false, .outlineColor = edge});
+    // A bright inner rim along the top edge catches the light.
+    const Box b = face.bounds();
+    layer.fill((face.shrunk(2.2f).band(1.6f)) & Shape::rect({b.lo, {b.hi.x, b.centre().y}}), palette::white(0.45f), 0.6f);
 }
 
 Shape speaker() {
@@ -197,6 +200,7 @@ void drawTimeBarFill(Canvas& c) {
            }),
            0, Blend::Atop);
     c.fill(Shape::roundedRect({{34, 26}, {w - 34, 38}}, 6), palette::white(0.55f), 2, Blend::Atop);
+    c.fill(fill.shrunk(1.2f).band(2.4f), g.darker(0.5f).withAlpha(0.7f), 0, Blend::Atop);
 }
 
 void drawIcon(Canvas& c, int icon) {

@@ -212,6 +212,9 @@ void drawPrizeWheel(Canvas& c) {
                 layer.fill(Shape::roundedRect({t - Vec2{6, 5}, t + Vec2{6, 6}}, 1.5f).grown(1.2f), palette::ink());
                 layer.fill(Shape::roundedRect({t - Vec2{6, 5}, t + Vec2{6, 6}}, 1.5f), Color::hex(0xFF6AD0));
                 layer.fill(Shape::rect({t - Vec2{1.2f, 5}, t + Vec2{1.2f, 6}}), palette::white());
+                layer.fill(Shape::rect({t - Vec2{6, 0.2f}, t + Vec2{6, 2.2f}}), palette::white());
+                layer.fill(Shape::ellipse(t + Vec2{-2.5f, -6.5f}, 2.6f, 1.6f) | Shape::ellipse(t + Vec2{2.5f, -6.5f}, 2.6f, 1.6f),
+                           palette::white());
                 break;
         }
     }

@@ -34,10 +34,19 @@ Shape pine(Vec2 base, float h) {
     return s;
 }
 
-Shape roundTree(Vec2 base, float h) {
-    return Shape::rect({base + Vec2{-h * 0.05f, -h * 0.45f}, base + Vec2{h * 0.05f, 0}}) |
-           Shape::circle(base + Vec2{0, -h * 0.62f}, h * 0.3f) | Shape::circle(base + Vec2{-h * 0.2f, -h * 0.5f}, h * 0.22f) |
-           Shape::circle(base + Vec2{h * 0.2f, -h * 0.5f}, h * 0.22f);
+void drawRoundTree(Canvas& c, Vec2 base, float h) {
+    const Shape canopy = Shape::circle(base + Vec2{0, -h * 0.62f}, h * 0.3f) |
+                         Shape::circle(base + Vec2{-h * 0.22f, -h * 0.48f}, h * 0.22f) |
+                         Shape::circle(base + Vec2{h * 0.22f, -h * 0.48f}, h * 0.22f);
+    const Shape trunk = Shape::roundedRect({base + Vec2{-h * 0.055f, -h * 0.5f}, base + Vec2{h * 0.055f, 0}}, h * 0.03f);
+    c.fill(Shape::ellipse(base, h * 0.3f, h * 0.05f), Color::hex(0x2E6A2A, 0.35f), h * 0.04f);
+    c.fill(trunk, Paint::linear(base - Vec2{h * 0.05f, 0}, base + Vec2{h * 0.05f, 0}, Color::hex(0x9A6A3A), Color::hex(0x6A4220)));
+    c.fill(canopy.grown(h * 0.02f), Color::hex(0x2E7A36));
+    c.fill(canopy, Paint::radial(base + Vec2{-h * 0.12f, -h * 0.8f}, h * 0.65f, Color::hex(0x8ADC6A), Color::hex(0x3A9440)));
+    // Leafy lumps catching the light.
+    for (Vec2 o : {Vec2{-0.12f, -0.72f}, Vec2{0.08f, -0.8f}, Vec2{-0.25f, -0.52f}}) {
+        c.fill(Shape::circle(base + o * h, h * 0.07f) & canopy, Color::hex(0xB0EC8A, 0.55f), h * 0.03f);
+    }
 }
 
 Shape castle(Vec2 base, float s) {
@@ -72,9 +81,7 @@ void meadow(Canvas& c, float w) {
            Paint::linear({0, 52}, {0, 80}, Color::hex(0x9EDC7A), Color::hex(0x6CC05A)));
     for (float x : {12.0f, 22.0f, w - 14, w - 26, w - 40}) {
         const float gy = 60 + 4 * std::sin(x * 0.05f + 1) + 2 * std::sin(x * 0.13f);
-        const Shape t = roundTree({x, gy + 2}, 14);
-        c.fill(t, Color::hex(0x3E9A48));
-        c.fill(Shape::circle({x - 2, gy - 8}, 3), Color::hex(0x7AD070, 0.8f), 1);
+        drawRoundTree(c, {x, gy + 2}, 14);
     }
     c.fill(ridge(w, [](float x) { return 72 + 5 * std::sin(x * 0.04f + 3) + 2 * std::sin(x * 0.11f + 1); }, 62),
            Paint::linear({0, 64}, {0, 100}, Color::hex(0x74CC50), Color::hex(0x3E9A38)));
@@ -102,6 +109,7 @@ void duskForest(Canvas& c, float w) {
         const Vec2 p{draw::hash01(static_cast<uint32_t>(i) + 300U) * w, draw::hash01(static_cast<uint32_t>(i) + 400U) * 35};
         c.fill(twinkle(p, 0.5f + draw::hash01(static_cast<uint32_t>(i) + 500U) * 0.8f), palette::white(0.8f));
     }
+    c.fill(Shape::ellipse({w * 0.5f, 66}, w * 0.6f, 16), Color::hex(0xFFC080, 0.35f), 14);
     const Color layers[3] = {Color::hex(0x7A4A9A), Color::hex(0x52307A), Color::hex(0x2E1A52)};
     for (int l = 0; l < 3; ++l) {
         const float base = 62 + l * 12.0f;
@@ -110,7 +118,7 @@ void duskForest(Canvas& c, float w) {
             const float x = (i + 0.5f * draw::hash01(static_cast<uint32_t>(i * 3 + l))) * w / 22.0f - 4;
             if (l == 2 && x > w * 0.32f && x < w * 0.68f) continue;  // a clearing in front where the board stands
             const float h = (14 + l * 8) * (0.7f + 0.6f * draw::hash01(static_cast<uint32_t>(i * 5 + l + 50)));
-            c.fill(pine({x, base + 3 * std::sin(x * 0.06f + l * 2.0f) + 1}, h), layers[l]);
+            c.fill(pine({x, base + 3 * std::sin(x * 0.06f + l * 2.0f) + 5}, h), layers[l]);
         }
     }
     for (int i = 0; i < 24; ++i) {  // fireflies
@@ -140,11 +148,18 @@ void snowyPeaks(Canvas& c, float w) {
     c.fill(ridge(w, [](float x) { return 74 + 4 * std::sin(x * 0.05f + 2); }, 68),
            Paint::linear({0, 70}, {0, 100}, Color::hex(0xFFFFFF), Color::hex(0xCFE6F6)));
     for (float x : {10.0f, 24.0f, w - 12, w - 28}) {
-        const Shape t = pine({x, 78 + 4 * std::sin(x * 0.05f + 2)}, 18);
-        c.fill(t, Color::hex(0x2E7A6A));
+        const float h = 18;
+        const Vec2 base{x, 78 + 4 * std::sin(x * 0.05f + 2)};
+        c.fill(pine(base, h), Paint::linear(base - Vec2{6, 0}, base + Vec2{6, 0}, Color::hex(0x3A9A80), Color::hex(0x1E6A5A)));
         for (int k = 0; k < 3; ++k) {
-            const float y = 78 + 4 * std::sin(x * 0.05f + 2) - 18 * (0.12f + k * 0.26f);
-            c.fill(Shape::ellipse({x, y - 1}, 7.5f * (1 - k * 0.22f), 1.2f), palette::white(0.95f));
+            // Each tier's upper part is snow, with a wavy lower edge.
+            const float y0 = base.y - h * (0.12f + k * 0.26f), y1 = y0 - h * 0.42f;
+            const float ww = h * 0.42f * (1.0f - k * 0.22f);
+            const Shape tier = Shape::polygon({{base.x - ww, y0}, {base.x + ww, y0}, {base.x, y1}});
+            const float snowLine = y1 + (y0 - y1) * 0.55f;
+            const Shape snow = tier & Shape::custom([snowLine](Vec2 q) { return q.y - (snowLine + 0.9f * std::sin(q.x * 1.6f)); },
+                                                    Box{{base.x - ww, y1}, {base.x + ww, y0}});
+            c.fill(snow, Color::hex(0xFAFDFF));
         }
     }
     for (int i = 0; i < 120; ++i) {  // falling snow
@@ -158,14 +173,19 @@ void lavaCastle(Canvas& c, float w) {
     // A volcano on the left, a castle on the right.
     const Shape volcano = Shape::polygon({{-10, 80}, {22, 34}, {34, 34}, {70, 80}});
     c.fill(volcano, Paint::linear({0, 34}, {0, 80}, Color::hex(0x4A2238), Color::hex(0x2A1024)));
-    c.fill(Shape::polygon({{22, 34}, {34, 34}, {31, 44}, {28, 40}, {25, 46}}), Color::hex(0xFF7A2A));
-    c.fill(Shape::ellipse({28, 30}, 14, 8), Color::hex(0xFF6A2A, 0.35f), 6, Blend::Add);
+    const Shape lava = Shape::ellipse({28, 34.5f}, 6.5f, 1.8f) | Shape::curve({24, 35}, {21, 42}, {16, 52}, 2.6f) |
+                       Shape::curve({31, 35}, {34, 44}, {38, 50}, 2.2f) | Shape::curve({27, 35}, {27, 40}, {25, 45}, 1.6f);
+    c.fill(lava.grown(1.5f), Color::hex(0xFF5020, 0.45f), 2.5f, Blend::Add);
+    c.fill(lava, Paint::linear({0, 34}, {0, 52}, Color::hex(0xFFE060), Color::hex(0xFF5A1A)));
+    c.fill(Shape::circle({28, 30}, 12), Paint::radial({28, 32}, 12, Color::hex(0xFF7A30, 0.5f), Color::hex(0xFF7A30, 0)),
+           0, Blend::Add);
     for (int i = 0; i < 5; ++i) {  // smoke
         const Vec2 p{28 + i * 3.0f, 26 - i * 5.0f};
         c.fill(Shape::circle(p, 4 + i * 1.2f), Color::hex(0x5A3A5A, 0.5f), 2);
     }
     const Shape keep = castle({w - 36, 74}, 1.0f);
-    c.fill(keep, Color::hex(0x2A1430));
+    c.fill(keep.translated({0.6f, -0.3f}), Color::hex(0xFF8A4A, 0.8f));  // rim light from the lava
+    c.fill(keep, Paint::linear({0, 30}, {0, 74}, Color::hex(0x3A1C40), Color::hex(0x24102A)));
     for (Vec2 win : {Vec2{w - 50, 54}, Vec2{w - 22, 54}, Vec2{w - 36, 40}}) {
         c.fill(Shape::roundedRect({win - Vec2{1.2f, 2}, win + Vec2{1.2f, 2}}, 1.2f), Color::hex(0xFFC040));
         c.fill(Shape::circle(win, 3), Color::hex(0xFFA030, 0.3f), 2, Blend::Add);

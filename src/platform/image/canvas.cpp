@@ -238,9 +238,9 @@ void Canvas::dropShadow(const Canvas& layer, Vec2 offset, float blur, Color colo
     }
 }
 
-void Canvas::drawImage(const Image& image, Vec2 topLeft, float scale, float opacity) {
+void Canvas::drawImage(const Image& image, Vec2 topLeft, float unitsPerPixel, float opacity) {
     if (image.empty()) return;
-    const float pxScale = scale * scale_;  // image pixels -> canvas pixels
+    const float pxScale = unitsPerPixel > 0 ? unitsPerPixel * scale_ : 1.0f;  // canvas pixels per image pixel
     const int x0 = std::max(0, static_cast<int>(std::floor(topLeft.x * scale_)));
     const int y0 = std::max(0, static_cast<int>(std::floor(topLeft.y * scale_)));
     const int x1 = std::min(width_, static_cast<int>(std::ceil(topLeft.x * scale_ + image.width() * pxScale)));

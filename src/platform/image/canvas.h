@@ -89,8 +89,9 @@ public:
     // Paints the layer's silhouette, blurred and offset, in `color` under what comes next: a soft drop shadow of
     // anything already drawn on the layer.
     void dropShadow(const Canvas& layer, Vec2 offset, float blur, Color color);
-    // Draws a straight-alpha picture with its top-left corner at `topLeft` (units), scaled by `scale`.
-    void drawImage(const Image& image, Vec2 topLeft, float scale = 1.0f, float opacity = 1.0f);
+    // Draws a straight-alpha picture with its top-left corner at `topLeft` (units), bilinearly resampled so that
+    // each of its pixels covers `unitsPerPixel` units (0: one canvas pixel, drawn as it is).
+    void drawImage(const Image& image, Vec2 topLeft, float unitsPerPixel = 0.0f, float opacity = 1.0f);
 
     // Premultiplied RGBA of one pixel (for tests and tools).
     const float* pixel(int x, int y) const { return &data_[(static_cast<size_t>(y) * width_ + x) * 4]; }
