@@ -302,7 +302,9 @@ TEST(SaveCodec, HugeClaimsAreRefusedWithoutAllocatingThem) {
         savetest::AllocationProbe probe;  // it sees allocations at all
         std::vector<std::uint8_t> big(200'000);
         big[static_cast<std::size_t>(probe.largest() % 7)] = 1;
-        if (probe.active()) EXPECT_GE(probe.largest(), big.size());
+        if (probe.active()) {
+            EXPECT_GE(probe.largest(), big.size());
+        }
     }
     for (const Case& c : cases) {
         savetest::AllocationProbe probe;
