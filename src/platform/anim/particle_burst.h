@@ -9,6 +9,7 @@
 //
 // A copy made from a template removes itself when it has played (destroyWhenDone, on by default): after the
 // burst, once the last particle has died. Particles live on game time unless unscaledTime.
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/vec2.h"
@@ -64,6 +65,10 @@ public:
 
     void onEnable() override;
     void update() override;
+
+    // Effects take their randomness from a generator of their own (seeded here for repeatable pictures), so
+    // effects never change the game's random sequence.
+    static void seedEffects(uint64_t seed);
 
 private:
     std::vector<Particle> particles_;

@@ -49,13 +49,23 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void update() override;
     void onPointerDown(const PointerEvent& e) override;
+    void onPointerDrag(const PointerEvent& e) override;
     void onPointerUp(const PointerEvent& e) override;
 
+    // The button shown as selected (the last one clicked), or null.
+    static Button* selected();
+
 private:
+    bool isOver(const GameObject* over) const;
     void applyState(bool instant);
     bool interactable_ = true;
     bool pressed_ = false;
+    bool pointerInside_ = false;
+    bool applied_ = false;
+    State lastState_ = State::Normal;
+    ColorBlock lastColors_;
 };
 
 }  // namespace qm

@@ -27,17 +27,16 @@ public:
     int hitPriority() const override { return kUiHitPriority + sortingOrder; }
     GameObject* hitTest(Vec2 canvasPoint) override;
 
-    // Lays out the whole tree now (grids, sliders, every RectTransform's Transform). Runs at most once per frame
-    // on its own; `force` runs it again (after a change that must be seen in the same frame).
-    void layout(bool force = false);
+    // Lays out the whole tree now (grids, sliders, every RectTransform's Transform). Hit tests and drawing do
+    // this first, so changes made by game code are always seen.
+    void layout();
+    // The canvas a widget belongs to (the nearest UiCanvas above or on it), or null.
+    static UiCanvas* of(const GameObject& object);
     // Enabled canvases, in drawing order.
     static std::vector<UiCanvas*> enabledCanvases();
 
     // Hit priority of interface trees: physics and sprite hit testers use lower values.
     static constexpr int kUiHitPriority = 1000;
-
-private:
-    long laidOutFrame_ = -1;
 };
 
 class CanvasGroup : public Behaviour<CanvasGroup> {

@@ -8,7 +8,11 @@ namespace qm {
 struct Font {
     std::string name;
     std::string path;      // .ttf file; empty means the default font
-    std::string boldPath;  // used for the bold style when set (a real bold face beats a synthesised one)
+    // Faces for the styles, when the family has them (a real bold face beats a synthesised one); a style with no
+    // face of its own is synthesised from `path`.
+    std::string boldPath;
+    std::string italicPath;
+    std::string boldItalicPath;
 };
 
 using FontRef = std::shared_ptr<const Font>;

@@ -32,6 +32,8 @@ public:
 
     // color × tint, alpha × fade alpha × every CanvasGroup alpha above.
     Color displayedColor() const;
+    // The same without the CanvasGroups (the renderer multiplies those in as it walks the tree).
+    Color ownDisplayedColor() const;
 
     RectTransform* rectTransform() const;
 

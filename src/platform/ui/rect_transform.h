@@ -48,7 +48,7 @@ public:
     // Where the pivot sits in the parent's frame (relative to the parent's pivot).
     Vec2 pivotInParent() const;
     // The rectangle's corners in canvas units (lower-left, upper-left, upper-right, lower-right), with every
-    // transform's scale and rotation applied. Runs a layout sync of this object's chain first.
+    // transform's scale and rotation applied. Lays out the widget's canvas first.
     void worldCorners(Vec2 out[4]) const;
     // True when the canvas point falls inside the (possibly scaled or rotated) rectangle.
     bool containsCanvasPoint(Vec2 canvasPoint) const;
@@ -57,6 +57,8 @@ public:
     // Transform. The canvas runs this top-down over its tree each frame; call it after changing anchors by hand
     // if you need transform().position() before the next pass.
     void syncTransform();
+    // Forgets a pending Transform move: a layout group that owns this widget's place sets it directly.
+    void discardTransformMove();
 
 private:
     bool synced_ = false;

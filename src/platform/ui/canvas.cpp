@@ -1,0 +1,88 @@
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+
+namespace qm {
+namespace {
+std::vector<UiCanvas*>& canvases() {
+    static std::vector<UiCanvas*> list;
+    return list;
+}
+
+void layoutNode(GameObject& o) {
+    if (auto* rt = o.getComponent<RectTransform>()) rt->syncTransform();
+    if (auto* grid = o.getComponent<GridLayout>(); grid && grid->enabled()) grid->arrange();
+    if (auto* slider = o.getComponent<Slider>(); slider && slider->enabled()) slider->updateVisuals();
+    for (const auto& child : o.children()) layoutNode(*child);
+}
+
+// The topmost raycast target in `o`'s subtree: children are drawn after their parent and later siblings after
+// earlier ones, so the search goes backwards.
+GameObject* hitNode(GameObject& o, Vec2 p) {
+    if (!o.activeSelf() || o.isPendingDestroy()) return nullptr;
+    if (const auto* group = o.getComponent<CanvasGroup>(); group && group->enabled() && !group->blocksRaycasts)
+        return nullptr;
+    const auto& kids = o.children();
+    for (size_t i = kids.size(); i-- > 0;)
+        if (GameObject* hit = hitNode(*kids[i], p)) return hit;
+    const auto* rt = o.getComponent<RectTransform>();
+    if (!rt) return nullptr;
+    for (const auto& c : o.components()) {
+        const auto* g = dynamic_cast<const UiGraphic*>(c.get());
+        if (g && g->raycastTarget && g->isActiveAndEnabled() && rt->containsCanvasPoint(p)) return &o;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void layoutUiTree(GameObject& root) { layoutNode(root); }
+
+void UiCanvas::onEnable() {
+    canvases().push_back(this);
+    engine().addHitTester(this);
+}
+
+void UiCanvas::onDisable() {
+    std::erase(canvases(), this);
+    engine().removeHitTester(this);
+}
+
+std::vector<UiCanvas*> UiCanvas::enabledCanvases() {
+    std::vector<UiCanvas*> list = canvases();
+    std::stable_sort(list.begin(), list.end(),
+                     [](const UiCanvas* a, const UiCanvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return list;
+}
+
+UiCanvas* UiCanvas::of(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (auto* c = o->getComponent<UiCanvas>()) return c;
+    return nullptr;
+}
+
+void UiCanvas::layout() {
+    if (auto* rt = gameObject().getComponent<RectTransform>(); rt && !gameObject().parent()) {
+        // A root canvas always covers the whole reference canvas.
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 1};
+        rt->sizeDelta = {0, 0};
+        rt->anchoredPosition = {0, 0};
+        rt->discardTransformMove();
+    }
+    layoutUiTree(gameObject());
+}
+
+GameObject* UiCanvas::hitTest(Vec2 canvasPoint) {
+    if (!isActiveAndEnabled()) return nullptr;
+    layout();
+    return hitNode(gameObject(), canvasPoint);
+}
+
+}  // namespace qm
