@@ -1,5 +1,5 @@
-// Measures how long the game's own art and sound take to make: every clip of the sound book, and the whole art
-// book at its recommended sizes (the sizes the game draws at start-up) and at half of them.
+// Measures how long the game's own art and sound take to make: every clip of the sound book, and the whole
+// art book at its recommended sizes (the sizes the game draws at start-up) and at half of them.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -55,7 +55,8 @@ int main() {
             }
         }
         std::printf("  %zu items      %7.2f ms  (backgrounds %.2f ms; slowest %s %.2f ms)\n",
-                    qm::artCatalogue().size(), total * 1000, backgrounds * 1000, slowestName.c_str(), slowest * 1000);
+                    qm::artCatalogue().size(), total * 1000, backgrounds * 1000, slowestName.c_str(),
+                    slowest * 1000);
     }
     return 0;
 }

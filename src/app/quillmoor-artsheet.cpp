@@ -1,7 +1,7 @@
 // quillmoor-artsheet --out DIR [--only NAME]...
-// Draws every item of the art book at its recommended size into DIR/NAME.png, lays them all out on one contact
-// sheet DIR/art_sheet.png, and writes every synthesised sound as DIR/NAME.wav. For looking at and listening to
-// the game's own art and sound outside the game.
+// Draws every item of the art book at its recommended size into DIR/NAME.png, lays them all out on one
+// contact sheet DIR/art_sheet.png, and writes every synthesised sound as DIR/NAME.wav. For looking at and
+// listening to the game's own art and sound outside the game.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
         ok &= qm::saveWav(clip, out + "/" + name + ".wav");
         ++clips;
     }
-    std::printf("%zu pictures and %d sounds written to %s (art %.2f s)\n", items.size(), clips, out.c_str(), artSec);
+    std::printf("%zu pictures and %d sounds written to %s (art %.2f s)\n", items.size(), clips, out.c_str(),
+                artSec);
     return ok ? 0 : 1;
 }

@@ -54,7 +54,8 @@ std::vector<Entry> buildBook() {
             [w](Canvas& c) { drawKnight(c, w, false); });
     }
     for (int w = 1; w <= 4; ++w) {
-        add("Character" + std::to_string(w), "characters", 1, 400, 0, [w](Canvas& c) { drawCharacter(c, w); });
+        add("Character" + std::to_string(w), "characters", 1, 400, 0,
+            [w](Canvas& c) { drawCharacter(c, w); });
     }
     for (int w = 1; w <= 4; ++w) {
         add("Background" + std::to_string(w), "worlds", 16.0f / 9.0f, 1080, 0,
@@ -98,13 +99,14 @@ std::vector<Entry> buildBook() {
     add("PageDot", "interface", 1, 40, 0, drawPageDot);
     add("TimeBarFrame", "interface", 8, 96, 0.45f, drawTimeBarFrame);
     add("TimeBarFill", "interface", 8, 96, 0.45f, drawTimeBarFill);
-    const char* icons[] = {"IconPlay",    "IconPause",    "IconBack",    "IconHome",     "IconRetry",
-                           "IconNext",    "IconSoundOn",  "IconSoundOff", "IconMusicOn", "IconMusicOff",
-                           "IconLock",    "IconShop",     "IconHelp",    "IconClose",    "IconVideo"};
+    const char* icons[] = {"IconPlay", "IconPause",   "IconBack",     "IconHome",    "IconRetry",
+                           "IconNext", "IconSoundOn", "IconSoundOff", "IconMusicOn", "IconMusicOff",
+                           "IconLock", "IconShop",    "IconHelp",     "IconClose",   "IconVideo"};
     for (int i = 0; i < 15; ++i) add(icons[i], "icons", 1, 96, 0, [i](Canvas& c) { drawIcon(c, i); });
     const char* particles[] = {"ParticleSpark", "ParticleStar",  "ParticleShard",
                                "ParticleGlow",  "ParticleCrumb", "ParticleSplinter"};
-    for (int i = 0; i < 6; ++i) add(particles[i], "particles", 1, 48, 0, [i](Canvas& c) { drawParticle(c, i); });
+    for (int i = 0; i < 6; ++i)
+        add(particles[i], "particles", 1, 48, 0, [i](Canvas& c) { drawParticle(c, i); });
 #endif
     return book;
 }
@@ -145,7 +147,8 @@ Image drawArt(std::string_view name, int heightPx) {
     for (const Entry& e : book()) {
         if (e.info.name != name) continue;
         if (heightPx < 1) {
-            debuglog::write("drawArt: height " + std::to_string(heightPx) + " too small for " + std::string(name));
+            debuglog::write("drawArt: height " + std::to_string(heightPx) + " too small for " +
+                            std::string(name));
             return {};
         }
         const int widthPx = std::max(1, static_cast<int>(std::lround(heightPx * e.info.aspect)));

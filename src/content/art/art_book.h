@@ -1,6 +1,6 @@
 #pragma once
-// The art book: every picture the game shows, drawn by code at start-up (or by the art-sheet tool) at the pixel
-// size the renderer asks for. Nothing is loaded from files.
+// The art book: every picture the game shows, drawn by code at start-up (or by the art-sheet tool) at the
+// pixel size the renderer asks for. Nothing is loaded from files.
 //
 // Each item has a stable name, a shape (width / height) and a recommended height in pixels for a 1920 x 1080
 // canvas. `drawArt(name, heightPx)` returns a straight-alpha picture of exactly
@@ -18,14 +18,16 @@
 //  worlds (1080): "Background1".."Background4" (16:9: meadow, dusk forest, snowy peaks, lava castle)
 //  power-ups (160): "ColorBomb", "CrossBomb", "ConeUp", "ConeRight", "ConeDown", "ConeLeft", "MagicTouch",
 //               "FreezeTouch", "MagicTouchArea"
-//  rewards: "Coin" (96), "SpinTicket" (1.6:1, 120), "Gift" (160), "PrizeWheel" (720), "WheelPointer" (0.75:1, 160),
+//  rewards: "Coin" (96), "SpinTicket" (1.6:1, 120), "Gift" (160), "PrizeWheel" (720), "WheelPointer" (0.75:1,
+//  160),
 //               "BadgeAlert" (64)
 //  interface: "Panel", "PanelInner" (nine-slice, 256), "Ribbon" (3.2:1, 160),
 //               "ButtonGreen", "ButtonBlue", "ButtonRed", "ButtonYellow", "ButtonPurple", "ButtonGrey"
 //               (2.4:1 nine-slice, 120), "RoundButtonGreen", "RoundButtonBlue", "RoundButtonRed",
 //               "RoundButtonYellow" (128), "LevelButtonDone", "LevelButtonNext", "LevelButtonLocked" (140),
 //               "PageDot" (40), "TimeBarFrame", "TimeBarFill" (8:1 nine-slice, 96)
-//  icons (white glyphs with a soft outline, to sit on a round button; 96): "IconPlay", "IconPause", "IconBack",
+//  icons (white glyphs with a soft outline, to sit on a round button; 96): "IconPlay", "IconPause",
+//  "IconBack",
 //               "IconHome", "IconRetry", "IconNext", "IconSoundOn", "IconSoundOff", "IconMusicOn",
 //               "IconMusicOff", "IconLock", "IconShop", "IconHelp", "IconClose", "IconVideo"
 //  particles (48): "ParticleSpark", "ParticleStar", "ParticleShard", "ParticleGlow", "ParticleCrumb",
@@ -41,10 +43,10 @@ namespace qm {
 struct ArtInfo {
     std::string name;
     std::string group;
-    float aspect = 1.0f;           // width / height
+    float aspect = 1.0f;            // width / height
     int recommendedHeightPx = 128;  // for the 1920 x 1080 reference canvas
-    // For nine-slice drawing: the border to keep unscaled on each side, as a fraction of the height; 0 when the
-    // picture is not meant to be sliced.
+    // For nine-slice drawing: the border to keep unscaled on each side, as a fraction of the height; 0 when
+    // the picture is not meant to be sliced.
     float sliceInset = 0.0f;
 };
 
@@ -54,8 +56,8 @@ const std::vector<std::string>& artNames();
 // The item of that name, or nullptr.
 const ArtInfo* findArt(std::string_view name);
 
-// Draws one item at `heightPx` (width from its aspect, at least 1). An unknown name or a height below 1 gives an
-// empty picture and a debug-log line. Pure and thread-safe: the same call always gives the same pixels.
+// Draws one item at `heightPx` (width from its aspect, at least 1). An unknown name or a height below 1 gives
+// an empty picture and a debug-log line. Pure and thread-safe: the same call always gives the same pixels.
 Image drawArt(std::string_view name, int heightPx);
 
 }  // namespace qm

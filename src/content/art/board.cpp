@@ -8,7 +8,8 @@ namespace {
 
 void eye(Canvas& c, Vec2 p, float r, Vec2 look) {
     c.fill(Shape::circle(p, r + 1.2f), palette::ink());
-    c.fill(Shape::circle(p, r), Paint::radial(p - Vec2{r * 0.3f, r * 0.3f}, r * 1.3f, palette::white(), Color::hex(0xDDE3F0)));
+    c.fill(Shape::circle(p, r),
+           Paint::radial(p - Vec2{r * 0.3f, r * 0.3f}, r * 1.3f, palette::white(), Color::hex(0xDDE3F0)));
     const Vec2 pupil = p + look * (r * 0.35f);
     c.fill(Shape::circle(pupil, r * 0.52f), palette::ink());
     c.fill(Shape::circle(pupil + Vec2{-r * 0.18f, -r * 0.2f}, r * 0.18f), palette::white());
@@ -30,7 +31,8 @@ void drawSpider(Canvas& c, bool dizzy) {
             const Vec2 knee{50 + side * (32.0f + i * 1.5f), y - 14 + i * 5.0f};
             const Vec2 foot{50 + side * (42.0f - i * 1.0f), y + 10 + i * 4.0f};
             layer.fill(Shape::segment(hip, knee, 6.5f) | Shape::segment(knee, foot, 5.5f), leg);
-            layer.fill(Shape::segment(hip, knee, 3.0f) | Shape::segment(knee, foot, 2.5f), body.lighter(0.15f));
+            layer.fill(Shape::segment(hip, knee, 3.0f) | Shape::segment(knee, foot, 2.5f),
+                       body.lighter(0.15f));
         }
     }
     // Round fuzzy body and a head with big eyes.
@@ -44,7 +46,8 @@ void drawSpider(Canvas& c, bool dizzy) {
         // Spiral eyes: the tap knocked it silly.
         for (float x : {43.0f, 57.0f}) {
             layer.fill(Shape::circle({x, 38}, 6.5f), palette::white());
-            layer.fill(Shape::arc({x, 38}, 3.8f, 0, kPi * 1.5f, 1.4f) | Shape::arc({x, 38}, 1.6f, kPi, kPi * 2.4f, 1.2f),
+            layer.fill(Shape::arc({x, 38}, 3.8f, 0, kPi * 1.5f, 1.4f) |
+                           Shape::arc({x, 38}, 1.6f, kPi, kPi * 2.4f, 1.2f),
                        palette::ink());
         }
         layer.fill(Shape::ellipse({50, 48}, 4, 3), Color::hex(0x2A1A38));
@@ -66,8 +69,8 @@ void drawSpider(Canvas& c, bool dizzy) {
 }
 
 void drawCobweb(Canvas& c, int tears) {
-    // A hanging piece of web: the drop line down the middle and a small radial web around it. Pieces join top to
-    // bottom along the drop line, so they can be laid one below the other.
+    // A hanging piece of web: the drop line down the middle and a small radial web around it. Pieces join top
+    // to bottom along the drop line, so they can be laid one below the other.
     Canvas layer = blankLike(c);
     const Color silk = palette::white(0.9f);
     const Vec2 hub{50, 50};
@@ -102,11 +105,13 @@ void drawCobweb(Canvas& c, int tears) {
         web = web | Shape::curve(draw::polar(hub, 12, 3.9f), draw::polar(hub, 20, 4.0f) + Vec2{0, 8},
                                  draw::polar(hub, 18, 4.3f) + Vec2{0, 16}, 0.9f, 6);
     }
-    layer.fill(web.grown(0.9f), Color::hex(0x6A7AA8, 0.35f), 1.2f);  // faint shadow line so silk reads on light art
+    layer.fill(web.grown(0.9f), Color::hex(0x6A7AA8, 0.35f),
+               1.2f);  // faint shadow line so silk reads on light art
     layer.fill(web, silk);
     // Dew drops.
     for (Vec2 p : {Vec2{62, 40}, Vec2{35, 62}, Vec2{58, 74}}) {
-        layer.fill(Shape::circle(p, 2.2f), Paint::radial(p - Vec2{0.6f, 0.6f}, 2.4f, palette::white(), Color::hex(0xA8D8FF, 0.8f)));
+        layer.fill(Shape::circle(p, 2.2f),
+                   Paint::radial(p - Vec2{0.6f, 0.6f}, 2.4f, palette::white(), Color::hex(0xA8D8FF, 0.8f)));
     }
     c.draw(layer);
 }
@@ -142,7 +147,9 @@ void drawRank(Canvas& c, int stars) {
         Vec2 centre;
         float scale;
         float tilt;
-    } places[3] = {{{w * 0.5f - 72, 60}, 0.75f, -0.25f}, {{w * 0.5f, 48}, 0.95f, 0}, {{w * 0.5f + 72, 60}, 0.75f, 0.25f}};
+    } places[3] = {{{w * 0.5f - 72, 60}, 0.75f, -0.25f},
+                   {{w * 0.5f, 48}, 0.95f, 0},
+                   {{w * 0.5f + 72, 60}, 0.75f, 0.25f}};
     Canvas layer = blankLike(c);
     const int order[3] = {0, 2, 1};  // draw the middle star last so it sits on top
     for (int k : order) {

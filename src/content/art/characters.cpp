@@ -8,15 +8,22 @@ namespace {
 
 Color worldColour(int world) {
     switch (world) {
-        case 1: return Color::hex(0x3C8CF5);
-        case 2: return Color::hex(0xA45BE8);
-        case 3: return Color::hex(0x1FB8A8);
-        default: return Color::hex(0xF04A3E);
+        case 1:
+            return Color::hex(0x3C8CF5);
+        case 2:
+            return Color::hex(0xA45BE8);
+        case 3:
+            return Color::hex(0x1FB8A8);
+        default:
+            return Color::hex(0xF04A3E);
     }
 }
 
 GlossStyle soft(float outline = 2.4f) {
-    return GlossStyle{.outline = outline, .gloss = 0.55f, .rimShade = 0.35f, .sparkle = false,
+    return GlossStyle{.outline = outline,
+                      .gloss = 0.55f,
+                      .rimShade = 0.35f,
+                      .sparkle = false,
                       .outlineColor = palette::ink()};
 }
 
@@ -31,7 +38,9 @@ void cuteEye(Canvas& c, Vec2 p, float r, bool sad = false) {
     }
 }
 
-void blush(Canvas& c, Vec2 p, float r) { c.fill(Shape::ellipse(p, r, r * 0.6f), Color::hex(0xFF6F8A, 0.5f), 1.5f); }
+void blush(Canvas& c, Vec2 p, float r) {
+    c.fill(Shape::ellipse(p, r, r * 0.6f), Color::hex(0xFF6F8A, 0.5f), 1.5f);
+}
 
 }  // namespace
 
@@ -47,7 +56,8 @@ void drawKnight(Canvas& c, int world, bool caged) {
     const Color steel = Color::hex(0xB8C2D8);
     const Vec2 head{40, 36};
     // Legs and body.
-    for (float x : {32.0f, 48.0f}) glossyBody(layer, Shape::roundedRect({{x - 5, 70}, {x + 5, 90}}, 4), steel, soft());
+    for (float x : {32.0f, 48.0f})
+        glossyBody(layer, Shape::roundedRect({{x - 5, 70}, {x + 5, 90}}, 4), steel, soft());
     if (!caged) {
         // Free: arms up in triumph, a sword held high.
         glossyBody(layer, Shape::segment({56, 60}, {68, 40}, 8), steel, soft());
@@ -141,13 +151,16 @@ void drawCharacter(Canvas& c, int world) {
                 cuteEye(layer, {x + (x < 50 ? 1.5f : -1.5f), 45}, 5.5f);
             }
             layer.fill(Shape::polygon({{45, 52}, {55, 52}, {50, 62}}).grown(1.2f), Color::hex(0xFF9A20));
-            glossyBody(layer, Shape::ellipse({19, 68}, 7, 15).rotated(0.25f, {19, 68}), brown.darker(0.2f), soft());
+            glossyBody(layer, Shape::ellipse({19, 68}, 7, 15).rotated(0.25f, {19, 68}), brown.darker(0.2f),
+                       soft());
             // The quill under its wing.
             const Shape quill = Shape::ellipse({84, 52}, 5, 18).rotated(0.5f, {84, 52});
             glossyBody(layer, quill, Color::hex(0xF4F6FF), soft(2.0f));
             layer.fill(Shape::segment({74, 70}, {92, 36}, 1.2f), Color::hex(0x8A90B0));
-            glossyBody(layer, Shape::ellipse({81, 68}, 7, 15).rotated(-0.25f, {81, 68}), brown.darker(0.2f), soft());
-            for (float x : {40.0f, 60.0f}) layer.fill(Shape::ellipse({x, 92}, 6, 3).grown(1), Color::hex(0xFF9A20));
+            glossyBody(layer, Shape::ellipse({81, 68}, 7, 15).rotated(-0.25f, {81, 68}), brown.darker(0.2f),
+                       soft());
+            for (float x : {40.0f, 60.0f})
+                layer.fill(Shape::ellipse({x, 92}, 6, 3).grown(1), Color::hex(0xFF9A20));
             break;
         }
         case 2: {  // the fox of the dusk forest
@@ -174,7 +187,8 @@ void drawCharacter(Canvas& c, int world) {
             cuteEye(layer, {38, 42}, 4.5f);
             cuteEye(layer, {58, 42}, 4.5f);
             layer.fill(Shape::ellipse({48, 54}, 4, 3), palette::ink());
-            layer.fill(Shape::arc({45, 57}, 3, 0.2f, kPi - 0.2f, 1.2f) | Shape::arc({51, 57}, 3, 0.2f, kPi - 0.2f, 1.2f),
+            layer.fill(Shape::arc({45, 57}, 3, 0.2f, kPi - 0.2f, 1.2f) |
+                           Shape::arc({51, 57}, 3, 0.2f, kPi - 0.2f, 1.2f),
                        palette::ink());
             blush(layer, {30, 52}, 4);
             blush(layer, {66, 52}, 4);
@@ -184,18 +198,22 @@ void drawCharacter(Canvas& c, int world) {
             const Shape body = Shape::ellipse({50, 56}, 30, 38);
             glossyBody(layer, body, Color::hex(0x2E3A5C), soft(2.8f));
             layer.fill(Shape::ellipse({50, 66}, 20, 26), Color::hex(0xF6F8FF), 0, Blend::Atop);
-            layer.fill(Shape::ellipse({40, 40}, 11, 12) | Shape::ellipse({60, 40}, 11, 12), Color::hex(0xF6F8FF), 0,
-                       Blend::Atop);
+            layer.fill(Shape::ellipse({40, 40}, 11, 12) | Shape::ellipse({60, 40}, 11, 12),
+                       Color::hex(0xF6F8FF), 0, Blend::Atop);
             cuteEye(layer, {41, 40}, 5);
             cuteEye(layer, {59, 40}, 5);
             layer.fill(Shape::ellipse({50, 50}, 7, 4).grown(1), Color::hex(0xFF9A20));
             blush(layer, {34, 50}, 4);
             blush(layer, {66, 50}, 4);
-            glossyBody(layer, Shape::ellipse({20, 64}, 6, 16).rotated(0.4f, {20, 64}), Color::hex(0x2E3A5C), soft());
-            glossyBody(layer, Shape::ellipse({80, 64}, 6, 16).rotated(-0.4f, {80, 64}), Color::hex(0x2E3A5C), soft());
-            const Shape scarf = Shape::roundedRect({{26, 56}, {74, 64}}, 4) | Shape::roundedRect({{58, 60}, {68, 80}}, 3);
+            glossyBody(layer, Shape::ellipse({20, 64}, 6, 16).rotated(0.4f, {20, 64}), Color::hex(0x2E3A5C),
+                       soft());
+            glossyBody(layer, Shape::ellipse({80, 64}, 6, 16).rotated(-0.4f, {80, 64}), Color::hex(0x2E3A5C),
+                       soft());
+            const Shape scarf =
+                Shape::roundedRect({{26, 56}, {74, 64}}, 4) | Shape::roundedRect({{58, 60}, {68, 80}}, 3);
             glossyBody(layer, scarf, palette::red(), soft(2.0f));
-            for (float x : {40.0f, 60.0f}) layer.fill(Shape::ellipse({x, 93}, 8, 4).grown(1), Color::hex(0xFF9A20));
+            for (float x : {40.0f, 60.0f})
+                layer.fill(Shape::ellipse({x, 93}, 8, 4).grown(1), Color::hex(0xFF9A20));
             break;
         }
         default: {  // the little dragon of the lava castle
@@ -222,8 +240,8 @@ void drawCharacter(Canvas& c, int world) {
             cuteEye(layer, {59, 38}, 5);
             layer.fill(Shape::circle({45, 50}, 1.4f) | Shape::circle({55, 50}, 1.4f), scale.darker(0.6f));
             layer.fill(Shape::arc({50, 48}, 6, kPi * 0.15f, kPi * 0.85f, 1.6f), palette::ink());
-            layer.fill(Shape::ellipse({33, 47}, 4, 2.4f) | Shape::ellipse({67, 47}, 4, 2.4f), Color::hex(0xFF8AA8, 0.8f),
-                       1.0f);
+            layer.fill(Shape::ellipse({33, 47}, 4, 2.4f) | Shape::ellipse({67, 47}, 4, 2.4f),
+                       Color::hex(0xFF8AA8, 0.8f), 1.0f);
             for (int i = 0; i < 3; ++i) {
                 layer.fill(Shape::polygon({{44.0f + i * 6, 20.0f + std::fabs(i - 1.0f) * 1.5f},
                                            {47.0f + i * 6, 13.0f + std::fabs(i - 1.0f) * 1.5f},

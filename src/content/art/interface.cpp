@@ -13,14 +13,17 @@ void pressable(Canvas& layer, const Shape& face, Color base, float depth) {
     const Color edge = base.darker(0.8f);
     layer.fill(face.translated({0, depth}).grown(3), edge);
     layer.fill(face.translated({0, depth}), base.darker(0.35f));
-    glossyBody(layer, face, base, GlossStyle{.outline = 3.0f, .gloss = 0.6f, .sparkle = false, .outlineColor = edge});
+    glossyBody(layer, face, base,
+               GlossStyle{.outline = 3.0f, .gloss = 0.6f, .sparkle = false, .outlineColor = edge});
     // A bright inner rim along the top edge catches the light.
     const Box b = face.bounds();
-    layer.fill((face.shrunk(2.2f).band(1.6f)) & Shape::rect({b.lo, {b.hi.x, b.centre().y}}), palette::white(0.45f), 0.6f);
+    layer.fill((face.shrunk(2.2f).band(1.6f)) & Shape::rect({b.lo, {b.hi.x, b.centre().y}}),
+               palette::white(0.45f), 0.6f);
 }
 
 Shape speaker() {
-    return Shape::roundedRect({{14, 38}, {30, 62}}, 2) | Shape::polygon({{26, 40}, {48, 20}, {48, 80}, {26, 60}});
+    return Shape::roundedRect({{14, 38}, {30, 62}}, 2) |
+           Shape::polygon({{26, 40}, {48, 20}, {48, 80}, {26, 60}});
 }
 
 Shape noteShape() {
@@ -48,7 +51,8 @@ Shape iconShape(int icon) {
         case 4: {  // retry: an open circle with an arrow head
             const Shape loop = Shape::arc({50, 52}, 28, -kPi * 0.35f, kPi * 1.35f, 12);
             const Vec2 end = draw::polar({50, 52}, 28, -kPi * 0.35f);
-            const Shape head = Shape::polygon({end + Vec2{-4, -20}, end + Vec2{18, 2}, end + Vec2{-10, 10}}).grown(2);
+            const Shape head =
+                Shape::polygon({end + Vec2{-4, -20}, end + Vec2{18, 2}, end + Vec2{-10, 10}}).grown(2);
             return loop | head;
         }
         case 5:  // next
@@ -65,9 +69,11 @@ Shape iconShape(int icon) {
         case 8:  // music on
             return noteShape();
         case 9:  // music off
-            return (noteShape() - Shape::segment({14, 14}, {88, 88}, 14)) | Shape::segment({14, 14}, {88, 88}, 7);
+            return (noteShape() - Shape::segment({14, 14}, {88, 88}, 14)) |
+                   Shape::segment({14, 14}, {88, 88}, 7);
         case 10: {  // lock
-            const Shape shackle = Shape::arc({50, 40}, 18, kPi, 2 * kPi, 9) | Shape::segment({32, 40}, {32, 50}, 9) |
+            const Shape shackle = Shape::arc({50, 40}, 18, kPi, 2 * kPi, 9) |
+                                  Shape::segment({32, 40}, {32, 50}, 9) |
                                   Shape::segment({68, 40}, {68, 50}, 9);
             const Shape body = Shape::roundedRect({{20, 46}, {80, 88}}, 8);
             const Shape hole = Shape::circle({50, 62}, 6) | Shape::segment({50, 62}, {50, 76}, 5);
@@ -80,7 +86,8 @@ Shape iconShape(int icon) {
         }
         case 12: {  // help
             const Shape hook = Shape::arc({50, 34}, 18, kPi * 0.95f, kPi * 2.45f, 12);
-            const Shape stem = Shape::segment({56, 51}, {50, 60}, 12) | Shape::segment({50, 58}, {50, 64}, 12);
+            const Shape stem =
+                Shape::segment({56, 51}, {50, 60}, 12) | Shape::segment({50, 58}, {50, 64}, 12);
             return hook | stem | Shape::circle({50, 82}, 8);
         }
         case 13:  // close
@@ -102,7 +109,8 @@ void drawPanel(Canvas& c, bool inner) {
     if (!inner) {
         c.shadow(panel, {0, 3}, 5, Color::hex(0x1A1030, 0.45f));
         c.fill(panel, kPanelEdge);
-        const Shape face = Shape::roundedRect({{box.lo.x + 6, box.lo.y + 6}, {box.hi.x - 6, box.hi.y - 6}}, 15);
+        const Shape face =
+            Shape::roundedRect({{box.lo.x + 6, box.lo.y + 6}, {box.hi.x - 6, box.hi.y - 6}}, 15);
         c.fill(face, Paint::linear({0, box.lo.y}, {0, box.hi.y}, Color::hex(0xFFF8E8), Color::hex(0xF4DDB4)));
         c.fill(face.band(2.0f).translated({0, 1.2f}) & face, palette::white(0.9f));
         c.fill(face - face.translated({0, -4}), Color::hex(0xC89A68, 0.5f), 2);
@@ -124,8 +132,8 @@ void drawRibbon(Canvas& c) {
     for (int side = -1; side <= 1; side += 2) {
         const float x = side < 0 ? 0 : w;
         const float s = static_cast<float>(side);
-        const Shape tail = Shape::polygon({{x - s * 60, 36}, {x - s * 4, 36}, {x - s * 20, 60}, {x - s * 4, 84},
-                                           {x - s * 60, 84}});
+        const Shape tail = Shape::polygon(
+            {{x - s * 60, 36}, {x - s * 4, 36}, {x - s * 20, 60}, {x - s * 4, 84}, {x - s * 60, 84}});
         layer.fill(tail.grown(3), red.darker(0.8f));
         layer.fill(tail, red.darker(0.3f));
         layer.fill(Shape::polygon({{x - s * 60, 72}, {x - s * 40, 84}, {x - s * 60, 84}}), red.darker(0.6f));
@@ -173,7 +181,8 @@ void drawLevelButton(Canvas& c, int state) {
 void drawPageDot(Canvas& c) {
     c.fill(Shape::circle({50, 52}, 40), Color::hex(0x1A1030, 0.35f), 6);
     c.fill(Shape::circle({50, 50}, 36), Color::hex(0x3A2E5C));
-    c.fill(Shape::circle({50, 50}, 30), Paint::linear({0, 20}, {0, 80}, palette::white(), Color::hex(0xE4E8F4)));
+    c.fill(Shape::circle({50, 50}, 30),
+           Paint::linear({0, 20}, {0, 80}, palette::white(), Color::hex(0xE4E8F4)));
 }
 
 void drawTimeBarFrame(Canvas& c) {
@@ -228,11 +237,14 @@ void drawParticle(Canvas& c, int kind) {
             c.fill(Shape::polygon({{48, 46}, {82, 34}, {62, 92}}), Color::hex(0xD6E8F6));
             break;
         case 3:  // glow
-            c.fill(Shape::circle(p, 48), Paint::radial(p, 48, {{0, palette::white()}, {0.35f, palette::white(0.6f)},
-                                                               {1, palette::white(0)}}));
+            c.fill(
+                Shape::circle(p, 48),
+                Paint::radial(
+                    p, 48, {{0, palette::white()}, {0.35f, palette::white(0.6f)}, {1, palette::white(0)}}));
             break;
         case 4: {  // crumb
-            const Shape crumb = Shape::polygon({{30, 24}, {70, 18}, {84, 52}, {64, 82}, {24, 74}, {16, 46}}).grown(6);
+            const Shape crumb =
+                Shape::polygon({{30, 24}, {70, 18}, {84, 52}, {64, 82}, {24, 74}, {16, 46}}).grown(6);
             c.fill(crumb, Color::hex(0xF6EEE4));
             c.fill(crumb - crumb.translated({0, -8}), Color::hex(0xD8CCC0), 4);
             break;

@@ -1,4 +1,5 @@
-// Power-ups and rewards: bombs and their cones, the two touches, coins, tickets, the gift and the prize wheel.
+// Power-ups and rewards: bombs and their cones, the two touches, coins, tickets, the gift and the prize
+// wheel.
 #include <cmath>
 
 #include "content/art/parts.h"
@@ -6,7 +7,7 @@
 namespace qm::art {
 namespace {
 
-const Color kTileColours[6] = {palette::red(), palette::yellow(), palette::green(),
+const Color kTileColours[6] = {palette::red(),  palette::yellow(), palette::green(),
                                palette::blue(), palette::purple(), palette::orange()};
 
 // A bomb's fuse with a burning spark, from the top of a sphere.
@@ -20,7 +21,8 @@ void fuse(Canvas& c, Vec2 from, Vec2 bend, Vec2 to) {
 
 void bombBody(Canvas& c, Vec2 centre, float r, Color base) {
     // The collar the fuse comes out of.
-    const Shape collar = Shape::roundedRect({{centre.x - 8, centre.y - r - 5}, {centre.x + 8, centre.y - r + 5}}, 2);
+    const Shape collar =
+        Shape::roundedRect({{centre.x - 8, centre.y - r - 5}, {centre.x + 8, centre.y - r + 5}}, 2);
     glossyBody(c, Shape::circle(centre, r), base, GlossStyle{.outline = 3.0f});
     glossyBody(c, collar, Color::hex(0x8A8FA8), GlossStyle{.outline = 2.2f, .sparkle = false});
 }
@@ -72,7 +74,8 @@ void drawCrossBomb(Canvas& c) {
     for (int i = 0; i < 4; ++i) {
         const float a = i * kPi / 2;
         const Vec2 tip = draw::polar(centre, 24, a);
-        heads = heads | Shape::polygon({tip, draw::polar(centre, 15, a - 0.45f), draw::polar(centre, 15, a + 0.45f)});
+        heads = heads |
+                Shape::polygon({tip, draw::polar(centre, 15, a - 0.45f), draw::polar(centre, 15, a + 0.45f)});
     }
     const Shape sign = plus | heads.grown(1.0f);
     layer.fill(sign.grown(2.2f), Color::hex(0x7A1020, 0.8f));
@@ -103,7 +106,8 @@ void drawMagicTouch(Canvas& c) {
     layer.fill(Shape::segment({24, 78}, {32, 70}, 9.4f), palette::white(0.9f), 0, Blend::Atop);
     const Shape star = Shape::star({64, 36}, 5, 24, 11, -kPi / 2 + 0.2f).grown(3);
     glossyBody(layer, star, Color::hex(0xFF6FD0), GlossStyle{.outline = 3.0f});
-    for (auto [p, r] : {std::pair{Vec2{28, 26}, 7.0f}, {Vec2{86, 64}, 6.0f}, {Vec2{40, 14}, 4.0f}, {Vec2{88, 16}, 4.5f}}) {
+    for (auto [p, r] :
+         {std::pair{Vec2{28, 26}, 7.0f}, {Vec2{86, 64}, 6.0f}, {Vec2{40, 14}, 4.0f}, {Vec2{88, 16}, 4.5f}}) {
         layer.fill(twinkle(p, r), Color::hex(0xFFF3A0));
     }
     withShadow(c, layer, 3, 4);
@@ -122,9 +126,10 @@ void drawFreezeTouch(Canvas& c) {
 
 void drawMagicTouchArea(Canvas& c) {
     // A soft magic circle where the magic touch lands: translucent so the tile shows through.
-    c.fill(Shape::circle({50, 50}, 44), Paint::radial({50, 50}, 46, {{0, Color::hex(0xFFD8F4, 0.75f)},
-                                                                     {0.6f, Color::hex(0xE070FF, 0.45f)},
-                                                                     {1, Color::hex(0xA040FF, 0.0f)}}));
+    c.fill(Shape::circle({50, 50}, 44), Paint::radial({50, 50}, 46,
+                                                      {{0, Color::hex(0xFFD8F4, 0.75f)},
+                                                       {0.6f, Color::hex(0xE070FF, 0.45f)},
+                                                       {1, Color::hex(0xA040FF, 0.0f)}}));
     c.fill(Shape::ring({50, 50}, 36, 2.5f), Color::hex(0xFFF0FF, 0.8f), 1);
     for (int i = 0; i < 6; ++i) {
         const Vec2 p = draw::polar({50, 50}, 36, i * kPi / 3);
@@ -137,9 +142,11 @@ void drawCoin(Canvas& c) {
     Canvas layer = blankLike(c);
     const Vec2 p{50, 50};
     layer.fill(Shape::circle(p, 44), Color::hex(0x9A5A08));
-    layer.fill(Shape::circle(p, 41), Paint::linear({0, 8}, {0, 92}, Color::hex(0xFFE27A), Color::hex(0xE09010)));
+    layer.fill(Shape::circle(p, 41),
+               Paint::linear({0, 8}, {0, 92}, Color::hex(0xFFE27A), Color::hex(0xE09010)));
     layer.fill(Shape::circle(p, 31), Color::hex(0xC07810));
-    layer.fill(Shape::circle(p, 29), Paint::linear({0, 20}, {0, 80}, Color::hex(0xFFC83A), Color::hex(0xFFE890)));
+    layer.fill(Shape::circle(p, 29),
+               Paint::linear({0, 20}, {0, 80}, Color::hex(0xFFC83A), Color::hex(0xFFE890)));
     // A play sign: the coin is earned by watching videos.
     const Shape play = Shape::polygon({{42, 36}, {64, 50}, {42, 64}}).grown(2.5f);
     layer.fill(play.translated({0, 1.5f}), Color::hex(0xFFF6C8, 0.9f));
@@ -154,7 +161,8 @@ void drawSpinTicket(Canvas& c) {
     Shape ticket = Shape::roundedRect(b, 9) - Shape::circle({8, 50}, 11) - Shape::circle({152, 50}, 11);
     glossyBody(layer, ticket, Color::hex(0xFF5A8A), GlossStyle{.outline = 3.0f, .sparkle = false});
     // Perforation and a gold star.
-    for (int i = 0; i < 7; ++i) layer.fill(Shape::circle({116, 22 + i * 9.5f}, 2), Color::hex(0xB02050, 0.8f));
+    for (int i = 0; i < 7; ++i)
+        layer.fill(Shape::circle({116, 22 + i * 9.5f}, 2), Color::hex(0xB02050, 0.8f));
     const Shape star = Shape::star({62, 50}, 5, 25, 11).grown(2.5f);
     glossyBody(layer, star, palette::gold(), GlossStyle{.outline = 2.5f});
     layer.fill(Shape::roundedRect({{126, 36}, {144, 64}}, 4), palette::white(0.35f));
@@ -164,8 +172,10 @@ void drawSpinTicket(Canvas& c) {
 void drawGift(Canvas& c) {
     Canvas layer = blankLike(c);
     const Color box = Color::hex(0x4FB0FF), ribbon = Color::hex(0xFF4A6A);
-    glossyBody(layer, Shape::roundedRect({{16, 44}, {84, 90}}, 6), box, GlossStyle{.outline = 3, .sparkle = false});
-    glossyBody(layer, Shape::roundedRect({{10, 32}, {90, 48}}, 5), box.lighter(0.1f), GlossStyle{.outline = 3, .sparkle = false});
+    glossyBody(layer, Shape::roundedRect({{16, 44}, {84, 90}}, 6), box,
+               GlossStyle{.outline = 3, .sparkle = false});
+    glossyBody(layer, Shape::roundedRect({{10, 32}, {90, 48}}, 5), box.lighter(0.1f),
+               GlossStyle{.outline = 3, .sparkle = false});
     layer.fill(Shape::rect({{43, 32}, {57, 90}}), ribbon, 0, Blend::Atop);
     layer.fill(Shape::rect({{43, 32}, {47, 90}}), palette::white(0.3f), 0, Blend::Atop);
     // The bow: two loops and a knot.
@@ -174,7 +184,8 @@ void drawGift(Canvas& c) {
     glossyBody(layer, bow, ribbon, GlossStyle{.outline = 2.6f, .sparkle = false});
     layer.fill(Shape::ellipse({36, 22}, 6, 3.5f).rotated(0.35f, {36, 22}), ribbon.darker(0.5f));
     layer.fill(Shape::ellipse({64, 22}, 6, 3.5f).rotated(-0.35f, {64, 22}), ribbon.darker(0.5f));
-    glossyBody(layer, Shape::circle({50, 28}, 7), ribbon.lighter(0.1f), GlossStyle{.outline = 2.4f, .sparkle = false});
+    glossyBody(layer, Shape::circle({50, 28}, 7), ribbon.lighter(0.1f),
+               GlossStyle{.outline = 2.4f, .sparkle = false});
     withShadow(c, layer, 3, 4);
 }
 
@@ -184,7 +195,8 @@ void drawPrizeWheel(Canvas& c) {
     const int segments = 8;
     const Color fills[4] = {palette::red(), palette::yellow(), palette::blue(), palette::green()};
     layer.fill(Shape::circle(p, 48), Color::hex(0x5A2A10));
-    layer.fill(Shape::circle(p, 46.5f), Paint::linear({0, 2}, {0, 98}, Color::hex(0xFFE07A), Color::hex(0xC07810)));
+    layer.fill(Shape::circle(p, 46.5f),
+               Paint::linear({0, 2}, {0, 98}, Color::hex(0xFFE07A), Color::hex(0xC07810)));
     for (int i = 0; i < segments; ++i) {
         const float a0 = -kPi / 2 - kPi / segments + i * 2 * kPi / segments;
         const float a1 = a0 + 2 * kPi / segments;
@@ -197,7 +209,8 @@ void drawPrizeWheel(Canvas& c) {
         switch (i % 4) {
             case 0:  // bomb
                 layer.fill(Shape::circle(t, 6.5f).grown(1.2f), palette::ink());
-                layer.fill(Shape::circle(t, 6.5f), Paint::radial(t - Vec2{2, 2}, 8, Color::hex(0x7A6AA0), Color::hex(0x2A1E40)));
+                layer.fill(Shape::circle(t, 6.5f),
+                           Paint::radial(t - Vec2{2, 2}, 8, Color::hex(0x7A6AA0), Color::hex(0x2A1E40)));
                 layer.fill(Shape::segment(t + Vec2{2, -6}, t + Vec2{4, -9}, 1.5f), Color::hex(0xFFB020));
                 break;
             case 1:  // star
@@ -209,11 +222,13 @@ void drawPrizeWheel(Canvas& c) {
                 layer.fill(twinkle(t, 9), Color::hex(0xFFF3A0));
                 break;
             default:  // gift
-                layer.fill(Shape::roundedRect({t - Vec2{6, 5}, t + Vec2{6, 6}}, 1.5f).grown(1.2f), palette::ink());
+                layer.fill(Shape::roundedRect({t - Vec2{6, 5}, t + Vec2{6, 6}}, 1.5f).grown(1.2f),
+                           palette::ink());
                 layer.fill(Shape::roundedRect({t - Vec2{6, 5}, t + Vec2{6, 6}}, 1.5f), Color::hex(0xFF6AD0));
                 layer.fill(Shape::rect({t - Vec2{1.2f, 5}, t + Vec2{1.2f, 6}}), palette::white());
                 layer.fill(Shape::rect({t - Vec2{6, 0.2f}, t + Vec2{6, 2.2f}}), palette::white());
-                layer.fill(Shape::ellipse(t + Vec2{-2.5f, -6.5f}, 2.6f, 1.6f) | Shape::ellipse(t + Vec2{2.5f, -6.5f}, 2.6f, 1.6f),
+                layer.fill(Shape::ellipse(t + Vec2{-2.5f, -6.5f}, 2.6f, 1.6f) |
+                               Shape::ellipse(t + Vec2{2.5f, -6.5f}, 2.6f, 1.6f),
                            palette::white());
                 break;
         }
@@ -222,7 +237,8 @@ void drawPrizeWheel(Canvas& c) {
     // Bulbs round the rim.
     for (int i = 0; i < 16; ++i) {
         const Vec2 b = draw::polar(p, 43.5f, i * kPi / 8);
-        layer.fill(Shape::circle(b, 2.2f), Paint::radial(b - Vec2{0.5f, 0.5f}, 2.4f, palette::white(), Color::hex(0xFFE890)));
+        layer.fill(Shape::circle(b, 2.2f),
+                   Paint::radial(b - Vec2{0.5f, 0.5f}, 2.4f, palette::white(), Color::hex(0xFFE890)));
     }
     // Light falling across the top half.
     layer.fill(Shape::circle(p, 40) & Shape::ellipse({44, 30}, 34, 20), palette::white(0.18f), 3);
@@ -243,8 +259,8 @@ void drawWheelPointer(Canvas& c) {
 
 void drawBadgeAlert(Canvas& c) {
     Canvas layer = blankLike(c);
-    glossyBody(layer, Shape::circle({50, 50}, 40), palette::red(), GlossStyle{.outline = 5, .sparkle = false,
-                                                                          .outlineColor = palette::white()});
+    glossyBody(layer, Shape::circle({50, 50}, 40), palette::red(),
+               GlossStyle{.outline = 5, .sparkle = false, .outlineColor = palette::white()});
     layer.fill(Shape::segment({50, 28}, {50, 56}, 12), palette::white());
     layer.fill(Shape::circle({50, 72}, 7), palette::white());
     withShadow(c, layer, 2, 3);

@@ -4,7 +4,9 @@
 
 namespace qm::art {
 
-Canvas blankLike(const Canvas& c) { return Canvas(c.width(), c.height(), c.pixelsPerUnit()); }
+Canvas blankLike(const Canvas& c) {
+    return Canvas(c.width(), c.height(), c.pixelsPerUnit());
+}
 
 void glossyBody(Canvas& c, const Shape& s, Color base, const GlossStyle& st) {
     const Box b = s.bounds();
@@ -25,8 +27,9 @@ void glossyBody(Canvas& c, const Shape& s, Color base, const GlossStyle& st) {
     if (st.gloss > 0) {
         const Shape cap = s.shrunk(std::max(h, w) * 0.07f) &
                           Shape::ellipse({b.centre().x - w * 0.04f, b.lo.y + h * 0.2f}, w * 0.44f, h * 0.27f);
-        c.fill(cap, Paint::linear({0, b.lo.y}, {0, b.lo.y + h * 0.5f}, palette::white(st.gloss),
-                                  palette::white(0.05f)),
+        c.fill(cap,
+               Paint::linear({0, b.lo.y}, {0, b.lo.y + h * 0.5f}, palette::white(st.gloss),
+                             palette::white(0.05f)),
                h * 0.015f);
     }
     if (st.sparkle) {
@@ -48,8 +51,14 @@ void withShadow(Canvas& c, const Canvas& layer, float drop, float blur, float al
 
 Shape twinkle(Vec2 p, float r) {
     const float t = r * 0.22f;
-    return Shape::polygon({{p.x, p.y - r}, {p.x + t, p.y - t}, {p.x + r, p.y}, {p.x + t, p.y + t},
-                           {p.x, p.y + r}, {p.x - t, p.y + t}, {p.x - r, p.y}, {p.x - t, p.y - t}});
+    return Shape::polygon({{p.x, p.y - r},
+                           {p.x + t, p.y - t},
+                           {p.x + r, p.y},
+                           {p.x + t, p.y + t},
+                           {p.x, p.y + r},
+                           {p.x - t, p.y + t},
+                           {p.x - r, p.y},
+                           {p.x - t, p.y - t}});
 }
 
 }  // namespace qm::art

@@ -84,7 +84,9 @@ void drawGreenTile(Canvas& c) {
     withShadow(c, layer, 3.5f, 4.5f);
 }
 
-void drawBlueTile(Canvas& c) { glossy(c, dropShape(), palette::blue(), tileStyle()); }
+void drawBlueTile(Canvas& c) {
+    glossy(c, dropShape(), palette::blue(), tileStyle());
+}
 
 void drawPurpleTile(Canvas& c) {
     const Shape gem = gemShape();
@@ -92,15 +94,21 @@ void drawPurpleTile(Canvas& c) {
     glossyBody(layer, gem, palette::purple(), tileStyle());
     // Facets: a lit left face, a shaded right face, bevels at both points and a table in the middle.
     const Color dark = palette::purple().darker(0.5f);
-    layer.fill(Shape::polygon({{50, 6}, {50, 94}, {23, 73}, {23, 27}}), palette::white(0.16f), 0, Blend::Atop);
-    layer.fill(Shape::polygon({{50, 6}, {77, 27}, {77, 73}, {50, 94}}), dark.withAlpha(0.22f), 0, Blend::Atop);
+    layer.fill(Shape::polygon({{50, 6}, {50, 94}, {23, 73}, {23, 27}}), palette::white(0.16f), 0,
+               Blend::Atop);
+    layer.fill(Shape::polygon({{50, 6}, {77, 27}, {77, 73}, {50, 94}}), dark.withAlpha(0.22f), 0,
+               Blend::Atop);
     const Shape table = Shape::polygon({{50, 22}, {64, 33}, {64, 67}, {50, 78}, {36, 67}, {36, 33}});
     layer.fill(table, palette::white(0.14f), 0, Blend::Atop);
     layer.fill(table.band(1.3f), palette::white(0.4f), 0, Blend::Atop);
-    for (auto [a, b] : {std::pair{Vec2{50, 6}, Vec2{50, 22}}, {Vec2{23, 27}, Vec2{36, 33}}, {Vec2{77, 27}, Vec2{64, 33}},
-                        {Vec2{23, 73}, Vec2{36, 67}}, {Vec2{77, 73}, Vec2{64, 67}}, {Vec2{50, 78}, Vec2{50, 94}}}) {
-        layer.fill(Shape::segment(a, b, 1.3f), a.x > 50 || b.x > 50 ? dark.withAlpha(0.5f) : palette::white(0.45f), 0,
-                   Blend::Atop);
+    for (auto [a, b] : {std::pair{Vec2{50, 6}, Vec2{50, 22}},
+                        {Vec2{23, 27}, Vec2{36, 33}},
+                        {Vec2{77, 27}, Vec2{64, 33}},
+                        {Vec2{23, 73}, Vec2{36, 67}},
+                        {Vec2{77, 73}, Vec2{64, 67}},
+                        {Vec2{50, 78}, Vec2{50, 94}}}) {
+        layer.fill(Shape::segment(a, b, 1.3f),
+                   a.x > 50 || b.x > 50 ? dark.withAlpha(0.5f) : palette::white(0.45f), 0, Blend::Atop);
     }
     layer.fill(twinkle({38, 24}, 7), palette::white(0.95f));
     withShadow(c, layer, 3.5f, 4.5f);
@@ -151,7 +159,8 @@ void drawBox(Canvas& c) {
     // Nails at the corners.
     for (Vec2 p : {Vec2{14, 14}, Vec2{86, 14}, Vec2{14, 86}, Vec2{86, 86}}) {
         layer.fill(Shape::circle(p, 3.2f), Color::hex(0x3A3340));
-        layer.fill(Shape::circle(p, 2.4f), Paint::radial(p - Vec2{1, 1}, 3, Color::hex(0xDAD6E0), Color::hex(0x6D6878)));
+        layer.fill(Shape::circle(p, 2.4f),
+                   Paint::radial(p - Vec2{1, 1}, 3, Color::hex(0xDAD6E0), Color::hex(0x6D6878)));
     }
     withShadow(c, layer, 3.5f, 4.5f);
 }
@@ -171,11 +180,11 @@ void drawCookie(Canvas& c) {
     const Color dough = Color::hex(0xE0A552);
     layer.fill(body.grown(3), Color::hex(0x6B3A16));
     layer.fill(body, Paint::custom([dough, centre](Vec2 p) {
-        const float n = draw::fractalNoise(p * 0.18f, 3, 11);
-        const float r = draw::length(p - centre) / 42.0f;
-        Color col = dough.lighter(0.25f).mixed(dough.darker(0.25f), std::clamp(r * r, 0.0f, 1.0f));
-        return col.mixed(dough.darker(0.35f), n * 0.5f);
-    }));
+                   const float n = draw::fractalNoise(p * 0.18f, 3, 11);
+                   const float r = draw::length(p - centre) / 42.0f;
+                   Color col = dough.lighter(0.25f).mixed(dough.darker(0.25f), std::clamp(r * r, 0.0f, 1.0f));
+                   return col.mixed(dough.darker(0.35f), n * 0.5f);
+               }));
     // Baked rim.
     layer.fill(body - body.shrunk(5), Color::hex(0xB0692A).withAlpha(0.45f), 3);
     layer.fill(body.shrunk(6) & Shape::ellipse({44, 34}, 26, 14), palette::white(0.25f), 4);
@@ -195,12 +204,13 @@ void drawIce(Canvas& c, bool cracked) {
     const Shape cube = Shape::roundedRect({{9, 9}, {91, 91}}, 13);
     const Color ice = Color::hex(0x9EDCFF);
     layer.fill(cube.grown(3), Color::hex(0x2F7FB8));
-    layer.fill(cube, Paint::linear({10, 10}, {90, 90}, {{0, Color::hex(0xE8FAFF)}, {0.45f, ice}, {1, Color::hex(0x5FB4EC)}}));
+    layer.fill(cube, Paint::linear({10, 10}, {90, 90},
+                                   {{0, Color::hex(0xE8FAFF)}, {0.45f, ice}, {1, Color::hex(0x5FB4EC)}}));
     // Frosty cloud inside and a bevelled inner face.
     layer.fill(cube.shrunk(4), Paint::custom([](Vec2 p) {
-        const float n = draw::fractalNoise(p * 0.07f, 3, 3);
-        return palette::white(std::clamp((n - 0.45f) * 1.4f, 0.0f, 0.5f));
-    }));
+                   const float n = draw::fractalNoise(p * 0.07f, 3, 3);
+                   return palette::white(std::clamp((n - 0.45f) * 1.4f, 0.0f, 0.5f));
+               }));
     const Shape face = Shape::roundedRect({{19, 19}, {81, 81}}, 8);
     layer.fill(face.band(1.6f), palette::white(0.55f));
     layer.fill(cube - cube.translated({3, 3}), palette::white(0.5f), 1.0f);

@@ -280,16 +280,19 @@ PcmClip buy() {
     return finish(t, 0.08f);
 }
 
-// --- Music ------------------------------------------------------------------------------------------------------
-// Both loops are written as a chord per bar and patterns over them. Every note is mixed with wrap-around, so
-// notes ringing past the end of the loop sound at its start and the loop joins without a seam.
+// --- Music
+// ------------------------------------------------------------------------------------------------------ Both
+// loops are written as a chord per bar and patterns over them. Every note is mixed with wrap-around, so notes
+// ringing past the end of the loop sound at its start and the loop joins without a seam.
 
 struct Song {
     float bpm;
     std::vector<std::array<float, 4>> bars;  // chord tones per bar (MIDI), root first
 };
 
-float beatSec(const Song& s) { return 60.0f / s.bpm; }
+float beatSec(const Song& s) {
+    return 60.0f / s.bpm;
+}
 
 void bass(Track& t, float midi, float at, float hold, float gain) {
     Voice b;
@@ -364,8 +367,15 @@ void drum(Track& t, int kind, float at, float gain) {
 
 PcmClip musicMenu() {
     // Calm: C - Am - F - G twice, 96 bpm, 8 bars = 20 s. Soft pad, rolling arpeggio, a simple tune.
-    const Song song{96, {{48, 60, 64, 67}, {45, 57, 60, 64}, {41, 57, 60, 65}, {43, 55, 59, 62},
-                         {48, 60, 64, 67}, {45, 57, 60, 64}, {41, 57, 60, 65}, {43, 55, 59, 62}}};
+    const Song song{96,
+                    {{48, 60, 64, 67},
+                     {45, 57, 60, 64},
+                     {41, 57, 60, 65},
+                     {43, 55, 59, 62},
+                     {48, 60, 64, 67},
+                     {45, 57, 60, 64},
+                     {41, 57, 60, 65},
+                     {43, 55, 59, 62}}};
     const float beat = beatSec(song);
     Track t(beat * 4 * song.bars.size(), 2);
     const int arp[8] = {1, 2, 3, 2, 1, 2, 3, 2};
@@ -375,15 +385,17 @@ PcmClip musicMenu() {
         pad(t, ch, bar, beat * 3.6f, 0.07f);
         bass(t, ch[0], bar, beat * 1.6f, 0.22f);
         bass(t, ch[0] + 7, bar + beat * 2, beat * 1.6f, 0.16f);
-        for (int i = 0; i < 8; ++i) pluck(t, ch[arp[i]] + 12, bar + i * beat * 0.5f, 0.1f, i % 2 ? 0.4f : -0.4f);
+        for (int i = 0; i < 8; ++i)
+            pluck(t, ch[arp[i]] + 12, bar + i * beat * 0.5f, 0.1f, i % 2 ? 0.4f : -0.4f);
         drum(t, 2, bar + beat * 1.5f, 0.05f);
         drum(t, 2, bar + beat * 3.5f, 0.05f);
     }
     // The tune: (MIDI, start beat, length in beats), over the eight bars.
-    const float tune[][3] = {{76, 0, 1.5f},  {74, 1.5f, 0.5f}, {72, 2, 2},   {69, 4, 1.5f},  {72, 5.5f, 0.5f},
-                             {76, 6, 2},     {77, 8, 1.5f},    {76, 9.5f, 0.5f}, {72, 10, 2}, {74, 12, 3},
-                             {79, 16, 1.5f}, {76, 17.5f, 0.5f}, {72, 18, 2},  {72, 20, 1},   {74, 21, 1},
-                             {76, 22, 2},    {77, 24, 1.5f},   {74, 25.5f, 0.5f}, {72, 26, 2}, {71, 28, 1}, {74, 29, 3}};
+    const float tune[][3] = {
+        {76, 0, 1.5f}, {74, 1.5f, 0.5f}, {72, 2, 2},  {69, 4, 1.5f}, {72, 5.5f, 0.5f}, {76, 6, 2},
+        {77, 8, 1.5f}, {76, 9.5f, 0.5f}, {72, 10, 2}, {74, 12, 3},   {79, 16, 1.5f},   {76, 17.5f, 0.5f},
+        {72, 18, 2},   {72, 20, 1},      {74, 21, 1}, {76, 22, 2},   {77, 24, 1.5f},   {74, 25.5f, 0.5f},
+        {72, 26, 2},   {71, 28, 1},      {74, 29, 3}};
     for (const auto& n : tune) {
         Voice lead = bell(n[0], n[2] * beat * 0.9f, 0.13f);
         lead.fmRatio = 1.0f;
@@ -401,9 +413,19 @@ PcmClip musicMenu() {
 
 PcmClip musicGame() {
     // Lively: F - G - Em - Am, F - G - C - C, F - G - Am - G; 120 bpm, 12 bars = 24 s.
-    const Song song{120, {{41, 57, 60, 65}, {43, 55, 59, 62}, {40, 55, 59, 64}, {45, 57, 60, 64},
-                          {41, 57, 60, 65}, {43, 55, 59, 62}, {48, 60, 64, 67}, {48, 60, 64, 67},
-                          {41, 57, 60, 65}, {43, 55, 59, 62}, {45, 57, 60, 64}, {43, 55, 59, 62}}};
+    const Song song{120,
+                    {{41, 57, 60, 65},
+                     {43, 55, 59, 62},
+                     {40, 55, 59, 64},
+                     {45, 57, 60, 64},
+                     {41, 57, 60, 65},
+                     {43, 55, 59, 62},
+                     {48, 60, 64, 67},
+                     {48, 60, 64, 67},
+                     {41, 57, 60, 65},
+                     {43, 55, 59, 62},
+                     {45, 57, 60, 64},
+                     {43, 55, 59, 62}}};
     const float beat = beatSec(song);
     Track t(beat * 4 * song.bars.size(), 2);
     for (size_t b = 0; b < song.bars.size(); ++b) {
@@ -420,10 +442,10 @@ PcmClip musicGame() {
         for (int q = 0; q < 4; ++q) drum(t, q % 2 == 0 ? 0 : 1, bar + q * beat, q % 2 == 0 ? 0.5f : 0.35f);
     }
     // A bouncy lead, one phrase per four bars, answered the third time.
-    const float phrase[][3] = {{72, 0, 0.5f}, {74, 0.5f, 0.5f}, {77, 1, 1}, {74, 2.5f, 0.5f}, {72, 3, 1},
-                               {74, 4, 0.5f}, {76, 4.5f, 0.5f}, {79, 5, 1}, {76, 6.5f, 0.5f}, {74, 7, 1},
-                               {71, 8, 0.5f}, {74, 8.5f, 0.5f}, {76, 9, 1.5f}, {79, 10.5f, 1.5f},
-                               {81, 12, 1}, {79, 13, 1}, {76, 14, 2}};
+    const float phrase[][3] = {{72, 0, 0.5f}, {74, 0.5f, 0.5f}, {77, 1, 1},    {74, 2.5f, 0.5f},  {72, 3, 1},
+                               {74, 4, 0.5f}, {76, 4.5f, 0.5f}, {79, 5, 1},    {76, 6.5f, 0.5f},  {74, 7, 1},
+                               {71, 8, 0.5f}, {74, 8.5f, 0.5f}, {76, 9, 1.5f}, {79, 10.5f, 1.5f}, {81, 12, 1},
+                               {79, 13, 1},   {76, 14, 2}};
     for (int rep = 0; rep < 3; ++rep) {
         for (const auto& n : phrase) {
             const float shift = (rep == 2 && n[1] >= 12) ? -2.0f : 0.0f;
@@ -453,11 +475,21 @@ struct ClipEntry {
 };
 
 const ClipEntry kClips[] = {
-    {"tap", tap, false},         {"clear", clear, false},           {"ice", ice, false},
-    {"levelWon", levelWon, false}, {"clock", clock, false},         {"powerUp", powerUp, false},
-    {"shake", shake, false},     {"prize", prize, false},           {"success", success, false},
-    {"failure", failure, false}, {"menuButton", menuButton, false}, {"spiderDeath", spiderDeath, false},
-    {"cobweb", cobweb, false},   {"buy", buy, false},               {"musicMenu", musicMenu, true},
+    {"tap", tap, false},
+    {"clear", clear, false},
+    {"ice", ice, false},
+    {"levelWon", levelWon, false},
+    {"clock", clock, false},
+    {"powerUp", powerUp, false},
+    {"shake", shake, false},
+    {"prize", prize, false},
+    {"success", success, false},
+    {"failure", failure, false},
+    {"menuButton", menuButton, false},
+    {"spiderDeath", spiderDeath, false},
+    {"cobweb", cobweb, false},
+    {"buy", buy, false},
+    {"musicMenu", musicMenu, true},
     {"musicGame", musicGame, true},
 };
 

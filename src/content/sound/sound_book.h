@@ -1,11 +1,11 @@
 #pragma once
 // The sound book: every sound effect and both music loops, synthesised by code on demand.
 //
-// Effects (mono, 44.1 kHz, 0.05-1.5 s, peak-normalised, faded in and out): "tap", "clear" (a match), "ice" (ice
-// cracking), "levelWon", "clock" (countdown warning tick), "powerUp", "shake" (level start, panel closing),
-// "prize", "success", "failure", "menuButton", "spiderDeath", "cobweb", "buy".
-// Music (stereo, 44.1 kHz, seamless loops: the last sample runs straight into the first): "musicMenu" (calm,
-// about 20 s) and "musicGame" (lively, about 24 s).
+// Effects (mono, 44.1 kHz, 0.05-1.5 s, peak-normalised, faded in and out): "tap", "clear" (a match), "ice"
+// (ice cracking), "levelWon", "clock" (countdown warning tick), "powerUp", "shake" (level start, panel
+// closing), "prize", "success", "failure", "menuButton", "spiderDeath", "cobweb", "buy". Music (stereo, 44.1
+// kHz, seamless loops: the last sample runs straight into the first): "musicMenu" (calm, about 20 s) and
+// "musicGame" (lively, about 24 s).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +17,8 @@ namespace qm {
 const std::vector<std::string>& clipNames();
 bool isMusicClip(std::string_view name);
 
-// Synthesises the clip. The same name always gives the same samples. An unknown name gives an empty clip and a
-// debug-log line.
+// Synthesises the clip. The same name always gives the same samples. An unknown name gives an empty clip and
+// a debug-log line.
 PcmClip makeClip(std::string_view name);
 
 }  // namespace qm

@@ -8,7 +8,9 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 }
 
-float noteHz(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f); }
+float noteHz(float midi) {
+    return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f);
+}
 
 float Envelope::at(float t, float hold) const {
     if (t < 0) return 0;
@@ -24,7 +26,8 @@ float Envelope::at(float t, float hold) const {
 }
 
 Track::Track(float seconds, int channels)
-    : channels_(channels), data_(static_cast<size_t>(std::lround(seconds * kRate)) * static_cast<size_t>(channels), 0.0f) {}
+    : channels_(channels),
+      data_(static_cast<size_t>(std::lround(seconds * kRate)) * static_cast<size_t>(channels), 0.0f) {}
 
 namespace {
 
@@ -62,8 +65,9 @@ void Track::add(const Voice& v, float startSec, bool wrap) {
     float lp = 0;
     uint32_t noise = v.seed * 747796405U + 2891336453U;
     const float glideRate = (v.endHz > 0 && len > 0) ? std::log(v.endHz / v.hz) / len : 0.0f;
-    const float cutRate =
-        (v.lowpassEndHz > 0 && v.lowpassHz > 0 && len > 0) ? std::log(v.lowpassEndHz / v.lowpassHz) / len : 0.0f;
+    const float cutRate = (v.lowpassEndHz > 0 && v.lowpassHz > 0 && len > 0)
+                              ? std::log(v.lowpassEndHz / v.lowpassHz) / len
+                              : 0.0f;
     // Envelope, pitch and filter move at a control rate of one value per block; the envelope is interpolated
     // across the block so fast attacks stay smooth.
     constexpr size_t kBlock = 32;
@@ -74,7 +78,8 @@ void Track::add(const Voice& v, float startSec, bool wrap) {
         const float tm = 0.5f * (t0 + t1);
         float hz = v.hz * (glideRate != 0 ? std::exp(glideRate * tm) : 1.0f);
         if (v.vibratoDepth > 0) {
-            hz *= std::pow(2.0f, v.vibratoDepth / 12.0f * std::sin(static_cast<float>(kTwoPi) * v.vibratoHz * tm));
+            hz *= std::pow(2.0f,
+                           v.vibratoDepth / 12.0f * std::sin(static_cast<float>(kTwoPi) * v.vibratoHz * tm));
         }
         const double step = hz / kRate;
         const double modStep = step * v.fmRatio;
@@ -98,14 +103,20 @@ void Track::add(const Voice& v, float startSec, bool wrap) {
             }
             float s;
             switch (v.wave) {
-                case Wave::Sine: s = sineOf(ph); break;
+                case Wave::Sine:
+                    s = sineOf(ph);
+                    break;
                 case Wave::Triangle: {
                     const double frac = ph - std::floor(ph);
                     s = static_cast<float>(frac < 0.5 ? 4 * frac - 1 : 3 - 4 * frac);
                     break;
                 }
-                case Wave::Square: s = (ph - std::floor(ph)) < 0.5 ? 0.8f : -0.8f; break;
-                case Wave::Saw: s = static_cast<float>(2 * (ph - std::floor(ph)) - 1); break;
+                case Wave::Square:
+                    s = (ph - std::floor(ph)) < 0.5 ? 0.8f : -0.8f;
+                    break;
+                case Wave::Saw:
+                    s = static_cast<float>(2 * (ph - std::floor(ph)) - 1);
+                    break;
                 default:
                     noise ^= noise << 13;
                     noise ^= noise >> 17;

@@ -1,6 +1,7 @@
 #pragma once
 // A small synthesiser for the game's sounds: oscillators with pitch glides and FM, envelopes, noise, filters,
-// echo, and helpers to finish a clip (normalise, fade, convert). Works in floating point on interleaved buffers.
+// echo, and helpers to finish a clip (normalise, fade, convert). Works in floating point on interleaved
+// buffers.
 #include <cstdint>
 #include <vector>
 
@@ -27,30 +28,30 @@ struct Envelope {
 struct Voice {
     Wave wave = Wave::Sine;
     float hz = 440;
-    float endHz = 0;          // glide target over the voice's length; 0 = no glide
-    float hold = 0.1f;        // seconds before the release starts
+    float endHz = 0;    // glide target over the voice's length; 0 = no glide
+    float hold = 0.1f;  // seconds before the release starts
     Envelope env;
     float gain = 0.5f;
-    float pan = 0.0f;         // -1 left .. 1 right (stereo buffers)
-    float fmRatio = 0;        // modulator frequency / carrier; 0 = no FM
-    float fmIndex = 0;        // modulation depth, decays with the envelope for bell-like tones
+    float pan = 0.0f;                       // -1 left .. 1 right (stereo buffers)
+    float fmRatio = 0;                      // modulator frequency / carrier; 0 = no FM
+    float fmIndex = 0;                      // modulation depth, decays with the envelope for bell-like tones
     float vibratoHz = 0, vibratoDepth = 0;  // depth in semitones
-    float lowpassHz = 0;      // one-pole low-pass on the voice; 0 = off
-    float lowpassEndHz = 0;   // cutoff glide target; 0 = fixed
-    uint32_t seed = 1;        // noise voices
+    float lowpassHz = 0;                    // one-pole low-pass on the voice; 0 = off
+    float lowpassEndHz = 0;                 // cutoff glide target; 0 = fixed
+    uint32_t seed = 1;                      // noise voices
 };
 
 // An interleaved float buffer with a fixed length.
 class Track {
-public:
+  public:
     Track(float seconds, int channels);
     int channels() const { return channels_; }
     size_t frames() const { return data_.size() / static_cast<size_t>(channels_); }
     std::vector<float>& data() { return data_; }
     const std::vector<float>& data() const { return data_; }
 
-    // Mixes a voice starting at `startSec`. With `wrap`, whatever runs past the end continues at the start, so a
-    // loop's tails ring on into its beginning and the join is seamless.
+    // Mixes a voice starting at `startSec`. With `wrap`, whatever runs past the end continues at the start,
+    // so a loop's tails ring on into its beginning and the join is seamless.
     void add(const Voice& v, float startSec, bool wrap = false);
     // Feedback echo; with `wrap` it runs around the loop so the echoes of the end sound at the start.
     void echo(float delaySec, float feedback, float mix, bool wrap = false);
@@ -60,7 +61,7 @@ public:
     void fade(float inSec, float outSec);
     PcmClip toClip() const;
 
-private:
+  private:
     int channels_;
     std::vector<float> data_;
 };

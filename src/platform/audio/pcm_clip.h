@@ -21,7 +21,8 @@ struct PcmClip {
 // The clip as a complete RIFF/WAVE file (PCM, 16-bit little-endian), ready for Mix_LoadWAV_RW.
 std::vector<uint8_t> wavBytes(const PcmClip& clip);
 
-// Writes the clip as a WAV file. Logs and returns false when the clip is malformed or the file cannot be written.
+// Writes the clip as a WAV file. Logs and returns false when the clip is malformed or the file cannot be
+// written.
 bool saveWav(const PcmClip& clip, const std::string& path);
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <thread>
 
 namespace qm::draw {
 
@@ -12,7 +13,9 @@ Color Color::hex(uint32_t rgb, float alpha) {
 Color Color::mixed(Color o, float t) const {
     return {r + (o.r - r) * t, g + (o.g - g) * t, b + (o.b - b) * t, a + (o.a - a) * t};
 }
-Color Color::lighter(float t) const { return mixed({1, 1, 1, a}, t); }
+Color Color::lighter(float t) const {
+    return mixed({1, 1, 1, a}, t);
+}
 Color Color::darker(float t) const {
     // Shade towards a darker, richer version of the same hue instead of grey, as cartoon shading does.
     const Color deep{r * r * 0.55f, g * g * 0.55f, b * b * 0.6f + 0.04f, a};
@@ -23,6 +26,32 @@ Color Color::saturated(float f) const {
     auto c = [&](float v) { return std::clamp(l + (v - l) * f, 0.0f, 1.0f); };
     return {c(r), c(g), c(b), a};
 }
+
+namespace {
+
+// Runs body(begin, end) over [0, count) split across threads when the work is large enough to pay for them.
+// Every pixel is written by exactly one thread, so the result is the same as running it in one go.
+template <class Body>
+void parallelRows(int count, size_t pixels, const Body& body) {
+    constexpr size_t kPixelsPerThread = 60000;
+    const unsigned hw = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const int threads =
+        static_cast<int>(std::min<size_t>(hw, std::max<size_t>(1, pixels / kPixelsPerThread)));
+    if (threads <= 1 || count < 2) {
+        body(0, count);
+        return;
+    }
+    std::vector<std::thread> pool;
+    const int per = (count + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t) {
+        const int b = t * per, e = std::min(count, b + per);
+        if (b < e) pool.emplace_back([&body, b, e] { body(b, e); });
+    }
+    body(0, std::min(count, per));
+    for (std::thread& th : pool) th.join();
+}
+
+}  // namespace
 
 Paint Paint::linear(Vec2 from, Vec2 to, std::vector<GradientStop> stops) {
     Paint p;
@@ -77,7 +106,9 @@ Color Paint::at(Vec2 p) const {
 }
 
 Canvas::Canvas(int w, int h, float pixelsPerUnit)
-    : width_(std::max(0, w)), height_(std::max(0, h)), scale_(pixelsPerUnit),
+    : width_(std::max(0, w)),
+      height_(std::max(0, h)),
+      scale_(pixelsPerUnit),
       data_(static_cast<size_t>(width_) * height_ * 4, 0.0f) {
     assert(pixelsPerUnit > 0);
 }
@@ -128,34 +159,40 @@ void Canvas::fill(const Shape& shape, const Paint& paint, float feather, Blend b
     const int y1 = std::min(height_, static_cast<int>(std::ceil(b.hi.y * scale_)) + 1);
     const bool soft = feather * scale_ > 1.0f;
     const float inv = 1.0f / scale_;
-    // Work in tiles: one distance at a tile's centre tells whether the whole tile is outside (skip it) or inside
-    // (no edge to anti-alias). The margin is generous because some fields only approximate the distance.
+    // Work in tiles: one distance at a tile's centre tells whether the whole tile is outside (skip it) or
+    // inside (no edge to anti-alias). The margin is generous because some fields only approximate the
+    // distance.
     constexpr int kTile = 8;
     const float margin = 1.5f * (kTile * 0.7072f + rampPx * 0.5f);
-    for (int ty = y0; ty < y1; ty += kTile) {
-        const int ty1 = std::min(y1, ty + kTile);
-        for (int tx = x0; tx < x1; tx += kTile) {
-            const int tx1 = std::min(x1, tx + kTile);
-            const Vec2 centre{(tx + tx1) * 0.5f * inv, (ty + ty1) * 0.5f * inv};
-            const float dc = shape.distance(centre) * scale_;
-            if (dc > margin) continue;
-            const bool inside = dc < -margin;
-            for (int y = ty; y < ty1; ++y) {
-                for (int x = tx; x < tx1; ++x) {
-                    const Vec2 p{(x + 0.5f) * inv, (y + 0.5f) * inv};
-                    float cov = 1.0f;
-                    if (!inside) {
-                        const float dPx = shape.distance(p) * scale_;
-                        cov = std::clamp(0.5f - dPx / rampPx, 0.0f, 1.0f);
-                        if (cov <= 0.0f) continue;
-                        if (soft) cov = cov * cov * (3 - 2 * cov);
+    const int tileRows = (y1 - y0 + kTile - 1) / kTile;
+    if (tileRows <= 0 || x1 <= x0) return;
+    parallelRows(
+        tileRows, static_cast<size_t>(y1 - y0) * static_cast<size_t>(x1 - x0), [&](int rowBegin, int rowEnd) {
+            for (int ty = y0 + rowBegin * kTile; ty < std::min(y1, y0 + rowEnd * kTile); ty += kTile) {
+                const int ty1 = std::min(y1, ty + kTile);
+                for (int tx = x0; tx < x1; tx += kTile) {
+                    const int tx1 = std::min(x1, tx + kTile);
+                    const Vec2 centre{(tx + tx1) * 0.5f * inv, (ty + ty1) * 0.5f * inv};
+                    const float dc = shape.distance(centre) * scale_;
+                    if (dc > margin) continue;
+                    const bool inside = dc < -margin;
+                    for (int y = ty; y < ty1; ++y) {
+                        for (int x = tx; x < tx1; ++x) {
+                            const Vec2 p{(x + 0.5f) * inv, (y + 0.5f) * inv};
+                            float cov = 1.0f;
+                            if (!inside) {
+                                const float dPx = shape.distance(p) * scale_;
+                                cov = std::clamp(0.5f - dPx / rampPx, 0.0f, 1.0f);
+                                if (cov <= 0.0f) continue;
+                                if (soft) cov = cov * cov * (3 - 2 * cov);
+                            }
+                            const Color c = paint.at(p);
+                            blendAt((static_cast<size_t>(y) * width_ + x) * 4, c, c.a * cov * opacity, blend);
+                        }
                     }
-                    const Color c = paint.at(p);
-                    blendAt((static_cast<size_t>(y) * width_ + x) * 4, c, c.a * cov * opacity, blend);
                 }
             }
-        }
-    }
+        });
 }
 
 void Canvas::stroke(const Shape& shape, float w, const Paint& paint, Blend blend) {
@@ -163,18 +200,21 @@ void Canvas::stroke(const Shape& shape, float w, const Paint& paint, Blend blend
 }
 
 void Canvas::shadow(const Shape& shape, Vec2 offset, float blur, Color color) {
-    // A distance field blurs for free: a wide ramp centred a little inside the edge looks like a Gaussian blur.
+    // A distance field blurs for free: a wide ramp centred a little inside the edge looks like a Gaussian
+    // blur.
     fill(shape.translated(offset).shrunk(blur * 0.25f), color, blur);
 }
 
 void Canvas::flood(const Paint& paint, Blend blend) {
     const float inv = 1.0f / scale_;
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            const Color c = paint.at({(x + 0.5f) * inv, (y + 0.5f) * inv});
-            blendAt((static_cast<size_t>(y) * width_ + x) * 4, c, c.a, blend);
+    parallelRows(height_, static_cast<size_t>(width_) * height_, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                const Color c = paint.at({(x + 0.5f) * inv, (y + 0.5f) * inv});
+                blendAt((static_cast<size_t>(y) * width_ + x) * 4, c, c.a, blend);
+            }
         }
-    }
+    });
 }
 
 void Canvas::draw(const Canvas& layer, float opacity, Blend blend) {
@@ -195,20 +235,24 @@ namespace {
 void boxBlur(std::vector<float>& v, int w, int h, int radius, bool rows) {
     if (radius <= 0) return;
     const int n = rows ? w : h, lines = rows ? h : w;
-    std::vector<float> line(static_cast<size_t>(n));
     const float norm = 1.0f / (2 * radius + 1);
-    for (int l = 0; l < lines; ++l) {
-        auto idx = [&](int k) { return rows ? static_cast<size_t>(l) * w + k : static_cast<size_t>(k) * w + l; };
-        for (int k = 0; k < n; ++k) line[k] = v[idx(k)];
-        float sum = 0;
-        for (int k = -radius; k <= radius; ++k) sum += (k >= 0 && k < n) ? line[k] : 0.0f;
-        for (int k = 0; k < n; ++k) {
-            v[idx(k)] = sum * norm;
-            const int add = k + radius + 1, drop = k - radius;
-            if (add < n) sum += line[add];
-            if (drop >= 0) sum -= line[drop];
+    parallelRows(lines, static_cast<size_t>(w) * h, [&](int l0, int l1) {
+        std::vector<float> line(static_cast<size_t>(n));
+        for (int l = l0; l < l1; ++l) {
+            auto idx = [&](int k) {
+                return rows ? static_cast<size_t>(l) * w + k : static_cast<size_t>(k) * w + l;
+            };
+            for (int k = 0; k < n; ++k) line[k] = v[idx(k)];
+            float sum = 0;
+            for (int k = -radius; k <= radius; ++k) sum += (k >= 0 && k < n) ? line[k] : 0.0f;
+            for (int k = 0; k < n; ++k) {
+                v[idx(k)] = sum * norm;
+                const int add = k + radius + 1, drop = k - radius;
+                if (add < n) sum += line[add];
+                if (drop >= 0) sum -= line[drop];
+            }
         }
-    }
+    });
 }
 
 }  // namespace
@@ -224,7 +268,8 @@ void Canvas::dropShadow(const Canvas& layer, Vec2 offset, float blur, Color colo
         for (int x = 0; x < width_; ++x) {
             const int sx = x - ox;
             if (sx < 0 || sx >= width_) continue;
-            alpha[static_cast<size_t>(y) * width_ + x] = layer.data_[(static_cast<size_t>(sy) * width_ + sx) * 4 + 3];
+            alpha[static_cast<size_t>(y) * width_ + x] =
+                layer.data_[(static_cast<size_t>(sy) * width_ + sx) * 4 + 3];
         }
     }
     // Three box passes approximate a Gaussian of the given radius.
@@ -243,8 +288,10 @@ void Canvas::drawImage(const Image& image, Vec2 topLeft, float unitsPerPixel, fl
     const float pxScale = unitsPerPixel > 0 ? unitsPerPixel * scale_ : 1.0f;  // canvas pixels per image pixel
     const int x0 = std::max(0, static_cast<int>(std::floor(topLeft.x * scale_)));
     const int y0 = std::max(0, static_cast<int>(std::floor(topLeft.y * scale_)));
-    const int x1 = std::min(width_, static_cast<int>(std::ceil(topLeft.x * scale_ + image.width() * pxScale)));
-    const int y1 = std::min(height_, static_cast<int>(std::ceil(topLeft.y * scale_ + image.height() * pxScale)));
+    const int x1 =
+        std::min(width_, static_cast<int>(std::ceil(topLeft.x * scale_ + image.width() * pxScale)));
+    const int y1 =
+        std::min(height_, static_cast<int>(std::ceil(topLeft.y * scale_ + image.height() * pxScale)));
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             // Bilinear sample in premultiplied space.
@@ -265,8 +312,8 @@ void Canvas::drawImage(const Image& image, Vec2 topLeft, float unitsPerPixel, fl
                 acc[3] += a * w;
             }
             if (acc[3] <= 0.0f) continue;
-            blendAt((static_cast<size_t>(y) * width_ + x) * 4, {acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3], 1},
-                    acc[3] * opacity, Blend::Over);
+            blendAt((static_cast<size_t>(y) * width_ + x) * 4,
+                    {acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3], 1}, acc[3] * opacity, Blend::Over);
         }
     }
 }
@@ -300,7 +347,8 @@ float valueNoise(Vec2 p, uint32_t seed) {
     const float tx = p.x - fx, ty = p.y - fy;
     const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
     auto h = [&](int x, int y) {
-        return hash01(static_cast<uint32_t>(x) * 73856093U ^ static_cast<uint32_t>(y) * 19349663U ^ seed * 83492791U);
+        return hash01(static_cast<uint32_t>(x) * 73856093U ^ static_cast<uint32_t>(y) * 19349663U ^
+                      seed * 83492791U);
     };
     const float a = h(ix, iy), b = h(ix + 1, iy), c = h(ix, iy + 1), d = h(ix + 1, iy + 1);
     return a + (b - a) * sx + (c - a) * sy + (a - b - c + d) * sx * sy;

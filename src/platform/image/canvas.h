@@ -1,10 +1,11 @@
 #pragma once
-// The drawing kit: a floating-point, premultiplied-alpha canvas on which distance-field shapes are filled with
-// solid colours, gradients or procedural paints, with anti-aliased edges, soft shadows, glows and blend modes.
+// The drawing kit: a floating-point, premultiplied-alpha canvas on which distance-field shapes are filled
+// with solid colours, gradients or procedural paints, with anti-aliased edges, soft shadows, glows and blend
+// modes.
 //
-// Units: shapes and paints are given in drawing units; one unit is `pixelsPerUnit` pixels. Art is designed once in
-// a fixed unit grid (say 100 x 100) and drawn at any pixel size by choosing the scale. Edges are anti-aliased over
-// one pixel whatever the scale; `feather` widens the ramp for soft shapes.
+// Units: shapes and paints are given in drawing units; one unit is `pixelsPerUnit` pixels. Art is designed
+// once in a fixed unit grid (say 100 x 100) and drawn at any pixel size by choosing the scale. Edges are
+// anti-aliased over one pixel whatever the scale; `feather` widens the ramp for soft shapes.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -31,19 +32,21 @@ struct GradientStop {
 };
 
 class Paint {
-public:
+  public:
     Paint(Color c) : kind_(Kind::Solid), solid_(c) {}  // NOLINT: a colour is a paint
     static Paint solid(Color c) { return Paint(c); }
     static Paint linear(Vec2 from, Vec2 to, std::vector<GradientStop> stops);
     static Paint linear(Vec2 from, Vec2 to, Color a, Color b) { return linear(from, to, {{0, a}, {1, b}}); }
     static Paint radial(Vec2 centre, float radius, std::vector<GradientStop> stops);
-    static Paint radial(Vec2 centre, float radius, Color a, Color b) { return radial(centre, radius, {{0, a}, {1, b}}); }
+    static Paint radial(Vec2 centre, float radius, Color a, Color b) {
+        return radial(centre, radius, {{0, a}, {1, b}});
+    }
     // Any colour field, for textures (wood grain, crumbs, grass).
     static Paint custom(std::function<Color(Vec2)> fn);
 
     Color at(Vec2 p) const;
 
-private:
+  private:
     enum class Kind { Solid, Linear, Radial, Custom };
     Paint() = default;
     Color sample(float t) const;
@@ -56,15 +59,15 @@ private:
 };
 
 enum class Blend {
-    Over,      // ordinary painting
-    Atop,      // paints only where the canvas already has paint, keeping its alpha: shading inside a drawn shape
-    Add,       // light: glows and sparkles
-    Erase,     // removes paint by the source's alpha: holes and cut-outs
+    Over,   // ordinary painting
+    Atop,   // paints only where the canvas already has paint, keeping its alpha: shading inside a drawn shape
+    Add,    // light: glows and sparkles
+    Erase,  // removes paint by the source's alpha: holes and cut-outs
     Multiply,  // darkens by the source colour, keeping alpha
 };
 
 class Canvas {
-public:
+  public:
     Canvas(int widthPx, int heightPx, float pixelsPerUnit = 1.0f);
 
     int width() const { return width_; }
@@ -86,11 +89,11 @@ public:
 
     // Composites another canvas of the same size on top.
     void draw(const Canvas& layer, float opacity = 1.0f, Blend blend = Blend::Over);
-    // Paints the layer's silhouette, blurred and offset, in `color` under what comes next: a soft drop shadow of
-    // anything already drawn on the layer.
+    // Paints the layer's silhouette, blurred and offset, in `color` under what comes next: a soft drop shadow
+    // of anything already drawn on the layer.
     void dropShadow(const Canvas& layer, Vec2 offset, float blur, Color color);
-    // Draws a straight-alpha picture with its top-left corner at `topLeft` (units), bilinearly resampled so that
-    // each of its pixels covers `unitsPerPixel` units (0: one canvas pixel, drawn as it is).
+    // Draws a straight-alpha picture with its top-left corner at `topLeft` (units), bilinearly resampled so
+    // that each of its pixels covers `unitsPerPixel` units (0: one canvas pixel, drawn as it is).
     void drawImage(const Image& image, Vec2 topLeft, float unitsPerPixel = 0.0f, float opacity = 1.0f);
 
     // Premultiplied RGBA of one pixel (for tests and tools).
@@ -98,7 +101,7 @@ public:
 
     Image toImage() const;
 
-private:
+  private:
     int width_, height_;
     float scale_;
     std::vector<float> data_;  // premultiplied RGBA

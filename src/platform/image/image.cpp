@@ -13,7 +13,8 @@
 namespace qm {
 
 Image::Image(int width, int height)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {}
 
 Rgba8 Image::at(int x, int y) const {
@@ -80,9 +81,9 @@ bool savePng(const Image& image, const std::string& path) {
         return false;
     }
     // RGBA32 names the byte order R, G, B, A whatever the machine: the picture's own layout.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(image.pixels().data()), image.width(), image.height(), 32, image.width() * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels().data()), image.width(),
+                                           image.height(), 32, image.width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         debuglog::write(std::string("savePng: cannot wrap pixels: ") + SDL_GetError());
         return false;

@@ -14,7 +14,7 @@ struct Rgba8 {
 };
 
 class Image {
-public:
+  public:
     Image() = default;
     // A fully transparent picture; negative sizes are treated as 0.
     Image(int width, int height);
@@ -40,7 +40,7 @@ public:
 
     void fill(Rgba8 c);
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;
@@ -49,7 +49,8 @@ private:
 // Writes a PNG through SDL_image (no SDL_Init needed). Logs and returns false on failure or an empty picture.
 bool savePng(const Image& image, const std::string& path);
 
-// Reads any picture SDL_image can decode, converted to straight-alpha RGBA8. Logs and returns nothing on failure.
+// Reads any picture SDL_image can decode, converted to straight-alpha RGBA8. Logs and returns nothing on
+// failure.
 std::optional<Image> loadPng(const std::string& path);
 
 }  // namespace qm

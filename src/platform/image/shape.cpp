@@ -7,15 +7,23 @@
 
 namespace qm::draw {
 
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-Vec2 polar(Vec2 c, float r, float a) { return {c.x + r * std::cos(a), c.y + r * std::sin(a)}; }
+float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+float length(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+Vec2 polar(Vec2 c, float r, float a) {
+    return {c.x + r * std::cos(a), c.y + r * std::sin(a)};
+}
 
 Box Box::united(const Box& o) const {
-    return {{std::min(lo.x, o.lo.x), std::min(lo.y, o.lo.y)}, {std::max(hi.x, o.hi.x), std::max(hi.y, o.hi.y)}};
+    return {{std::min(lo.x, o.lo.x), std::min(lo.y, o.lo.y)},
+            {std::max(hi.x, o.hi.x), std::max(hi.y, o.hi.y)}};
 }
 Box Box::intersected(const Box& o) const {
-    return {{std::max(lo.x, o.lo.x), std::max(lo.y, o.lo.y)}, {std::min(hi.x, o.hi.x), std::min(hi.y, o.hi.y)}};
+    return {{std::max(lo.x, o.lo.x), std::max(lo.y, o.lo.y)},
+            {std::min(hi.x, o.hi.x), std::min(hi.y, o.hi.y)}};
 }
 
 namespace {
@@ -93,7 +101,7 @@ struct PolygonNode final : Node {
             const float t = std::clamp(dot(w, e) / std::max(dot(e, e), 1e-12f), 0.0f, 1.0f);
             const Vec2 b = w - e * t;
             d = std::min(d, dot(b, b));
-            const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+            const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
             if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
         }
         return s * std::sqrt(d);
@@ -117,7 +125,8 @@ struct SegmentNode final : Node {
 struct ArcNode final : Node {
     Vec2 c;
     float r, from, sweep, hw;
-    ArcNode(Vec2 cv, float rv, float f, float t, float w) : c(cv), r(rv), from(f), sweep(t - f), hw(w * 0.5f) {}
+    ArcNode(Vec2 cv, float rv, float f, float t, float w)
+        : c(cv), r(rv), from(f), sweep(t - f), hw(w * 0.5f) {}
     float distance(Vec2 p) const override {
         const Vec2 q = p - c;
         float a = std::atan2(q.y, q.x) - from;
@@ -272,17 +281,29 @@ struct TransformNode final : Node {
 }  // namespace
 
 Shape::Shape() : node_(std::make_shared<EmptyNode>()) {}
-float Shape::distance(Vec2 p) const { return node_->distance(p); }
-Box Shape::bounds() const { return node_->bounds(); }
+float Shape::distance(Vec2 p) const {
+    return node_->distance(p);
+}
+Box Shape::bounds() const {
+    return node_->bounds();
+}
 
-Shape Shape::circle(Vec2 c, float r) { return Shape(std::make_shared<CircleNode>(c, r)); }
+Shape Shape::circle(Vec2 c, float r) {
+    return Shape(std::make_shared<CircleNode>(c, r));
+}
 Shape Shape::ellipse(Vec2 c, float rx, float ry) {
     if (std::fabs(rx - ry) < 1e-4f) return circle(c, rx);
     return Shape(std::make_shared<EllipseNode>(c, rx, ry));
 }
-Shape Shape::rect(Box b) { return Shape(std::make_shared<RoundedRectNode>(b, 0.0f)); }
-Shape Shape::roundedRect(Box b, float r) { return Shape(std::make_shared<RoundedRectNode>(b, r)); }
-Shape Shape::polygon(std::vector<Vec2> pts) { return Shape(std::make_shared<PolygonNode>(std::move(pts))); }
+Shape Shape::rect(Box b) {
+    return Shape(std::make_shared<RoundedRectNode>(b, 0.0f));
+}
+Shape Shape::roundedRect(Box b, float r) {
+    return Shape(std::make_shared<RoundedRectNode>(b, r));
+}
+Shape Shape::polygon(std::vector<Vec2> pts) {
+    return Shape(std::make_shared<PolygonNode>(std::move(pts)));
+}
 
 Shape Shape::star(Vec2 c, int points, float outer, float inner, float angle) {
     std::vector<Vec2> pts;
@@ -298,7 +319,9 @@ Shape Shape::regularPolygon(Vec2 c, int sides, float r, float angle) {
     return polygon(std::move(pts));
 }
 
-Shape Shape::segment(Vec2 a, Vec2 b, float w) { return Shape(std::make_shared<SegmentNode>(a, b, w)); }
+Shape Shape::segment(Vec2 a, Vec2 b, float w) {
+    return Shape(std::make_shared<SegmentNode>(a, b, w));
+}
 
 Shape Shape::curve(Vec2 a, Vec2 b, Vec2 c, float w, int pieces) {
     Shape out;
@@ -312,24 +335,40 @@ Shape Shape::curve(Vec2 a, Vec2 b, Vec2 c, float w, int pieces) {
     return out;
 }
 
-Shape Shape::ring(Vec2 c, float r, float w) { return circle(c, r).band(w); }
+Shape Shape::ring(Vec2 c, float r, float w) {
+    return circle(c, r).band(w);
+}
 Shape Shape::arc(Vec2 c, float r, float from, float to, float w) {
     return Shape(std::make_shared<ArcNode>(c, r, from, to, w));
 }
-Shape Shape::wedge(Vec2 c, float r, float from, float to) { return Shape(std::make_shared<WedgeNode>(c, r, from, to)); }
-Shape Shape::heart(Box b) { return Shape(std::make_shared<HeartNode>(b)); }
+Shape Shape::wedge(Vec2 c, float r, float from, float to) {
+    return Shape(std::make_shared<WedgeNode>(c, r, from, to));
+}
+Shape Shape::heart(Box b) {
+    return Shape(std::make_shared<HeartNode>(b));
+}
 Shape Shape::custom(std::function<float(Vec2)> fn, Box b) {
     return Shape(std::make_shared<CustomNode>(std::move(fn), b));
 }
 
-Shape Shape::operator|(const Shape& o) const { return Shape(std::make_shared<UnionNode>(node_, o.node_)); }
-Shape Shape::operator&(const Shape& o) const { return Shape(std::make_shared<IntersectNode>(node_, o.node_)); }
-Shape Shape::operator-(const Shape& o) const { return Shape(std::make_shared<SubtractNode>(node_, o.node_)); }
+Shape Shape::operator|(const Shape& o) const {
+    return Shape(std::make_shared<UnionNode>(node_, o.node_));
+}
+Shape Shape::operator&(const Shape& o) const {
+    return Shape(std::make_shared<IntersectNode>(node_, o.node_));
+}
+Shape Shape::operator-(const Shape& o) const {
+    return Shape(std::make_shared<SubtractNode>(node_, o.node_));
+}
 Shape Shape::smoothUnion(const Shape& o, float k) const {
     return Shape(std::make_shared<SmoothUnionNode>(node_, o.node_, k));
 }
-Shape Shape::grown(float by) const { return Shape(std::make_shared<GrowNode>(node_, by)); }
-Shape Shape::band(float w) const { return Shape(std::make_shared<BandNode>(node_, w)); }
+Shape Shape::grown(float by) const {
+    return Shape(std::make_shared<GrowNode>(node_, by));
+}
+Shape Shape::band(float w) const {
+    return Shape(std::make_shared<BandNode>(node_, w));
+}
 
 Shape Shape::translated(Vec2 by) const {
     auto t = std::make_shared<TransformNode>();
@@ -345,7 +384,9 @@ Shape Shape::rotated(float angle, Vec2 pivot) const {
     t->sn = std::sin(angle);
     return Shape(t);
 }
-Shape Shape::scaled(float f, Vec2 pivot) const { return scaled(f, f, pivot); }
+Shape Shape::scaled(float f, Vec2 pivot) const {
+    return scaled(f, f, pivot);
+}
 Shape Shape::scaled(float sx, float sy, Vec2 pivot) const {
     auto t = std::make_shared<TransformNode>();
     t->a = node_;

@@ -1,8 +1,8 @@
 #pragma once
-// Shapes for the drawing kit, described by signed distance: negative inside, positive outside, in drawing units.
-// A distance field gives anti-aliased edges for free (coverage from the distance to the edge), soft shadows
-// (a wider ramp) and outlines (a band around the edge), and shapes combine with min/max.
-// Shapes are immutable values that share their nodes; copying one is cheap.
+// Shapes for the drawing kit, described by signed distance: negative inside, positive outside, in drawing
+// units. A distance field gives anti-aliased edges for free (coverage from the distance to the edge), soft
+// shadows (a wider ramp) and outlines (a band around the edge), and shapes combine with min/max. Shapes are
+// immutable values that share their nodes; copying one is cheap.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,7 +36,7 @@ struct Box {
 };
 
 class Shape {
-public:
+  public:
     // An empty shape: infinitely far away everywhere.
     Shape();
 
@@ -51,7 +51,8 @@ public:
     static Shape roundedRect(Box box, float radius);
     // Closed polygon through the points in order (either winding).
     static Shape polygon(std::vector<Vec2> points);
-    // Regular star: `points` tips at `outer` radius, valleys at `inner`, first tip at `angleRad` (-pi/2 = up).
+    // Regular star: `points` tips at `outer` radius, valleys at `inner`, first tip at `angleRad` (-pi/2 =
+    // up).
     static Shape star(Vec2 centre, int points, float outer, float inner, float angleRad = -1.5707963f);
     static Shape regularPolygon(Vec2 centre, int sides, float radius, float angleRad = -1.5707963f);
     // A straight stroke of the given full width with round caps.
@@ -75,19 +76,19 @@ public:
     Shape smoothUnion(const Shape& o, float k) const;
 
     // Edits.
-    Shape grown(float by) const;            // moves the edge out by `by` (rounds corners)
+    Shape grown(float by) const;  // moves the edge out by `by` (rounds corners)
     Shape shrunk(float by) const { return grown(-by); }
-    Shape band(float width) const;          // a band of this width centred on the edge
+    Shape band(float width) const;  // a band of this width centred on the edge
     Shape translated(Vec2 by) const;
     Shape rotated(float angleRad, Vec2 pivot) const;
     Shape scaled(float factor, Vec2 pivot) const;
     Shape scaled(float sx, float sy, Vec2 pivot) const;  // distance approximated for unequal factors
-    Shape mirroredX(float axisX) const;      // mirror image across the vertical line x = axisX
+    Shape mirroredX(float axisX) const;                  // mirror image across the vertical line x = axisX
 
     struct Node;
     explicit Shape(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
 
-private:
+  private:
     std::shared_ptr<const Node> node_;
 };
 

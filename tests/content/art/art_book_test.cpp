@@ -25,9 +25,12 @@ TEST(ArtBook, EveryItemDrawsAtTheRequestedSizeWithSoftEdges) {
         int opaque = 0, partial = 0, clear = 0;
         for (size_t i = 3; i < img.pixels().size(); i += 4) {
             const uint8_t a = img.pixels()[i];
-            if (a == 255) ++opaque;
-            else if (a == 0) ++clear;
-            else ++partial;
+            if (a == 255)
+                ++opaque;
+            else if (a == 0)
+                ++clear;
+            else
+                ++partial;
         }
         const int total = img.width() * img.height();
         if (info.group == "worlds") {
@@ -42,12 +45,13 @@ TEST(ArtBook, EveryItemDrawsAtTheRequestedSizeWithSoftEdges) {
 }
 
 TEST(ArtBook, CatalogueNamesTheGamesSprites) {
-    for (const char* name : {"Red", "Yellow", "Green", "Blue", "Purple", "Orange", "Box", "Cookie", "Ice",
-                             "IceCracked", "Spider", "Cobweb1", "StarFull", "StarEmpty", "Rank3", "Knight1Caged",
-                             "Knight1Free", "Background4", "Character4", "ColorBomb", "CrossBomb", "ConeLeft",
-                             "MagicTouch", "FreezeTouch", "Coin", "SpinTicket", "PrizeWheel", "WheelPointer",
-                             "Panel", "ButtonGreen", "IconPlay", "IconVideo", "TimeBarFrame", "TimeBarFill",
-                             "ParticleSpark", "ParticleShard"}) {
+    for (const char* name :
+         {"Red",        "Yellow",     "Green",        "Blue",         "Purple",        "Orange",
+          "Box",        "Cookie",     "Ice",          "IceCracked",   "Spider",        "Cobweb1",
+          "StarFull",   "StarEmpty",  "Rank3",        "Knight1Caged", "Knight1Free",   "Background4",
+          "Character4", "ColorBomb",  "CrossBomb",    "ConeLeft",     "MagicTouch",    "FreezeTouch",
+          "Coin",       "SpinTicket", "PrizeWheel",   "WheelPointer", "Panel",         "ButtonGreen",
+          "IconPlay",   "IconVideo",  "TimeBarFrame", "TimeBarFill",  "ParticleSpark", "ParticleShard"}) {
         EXPECT_NE(findArt(name), nullptr) << name;
     }
     EXPECT_GT(findArt("Panel")->sliceInset, 0.0f);
@@ -94,8 +98,8 @@ TileLook look(const std::string& name) {
 }
 
 TEST(ArtBook, TheSixColourTilesDifferInShapeAndInColour) {
-    // Colour-blind players tell kinds apart by silhouette: every pair of masks must disagree on a good share of
-    // their pixels, and every pair of average colours must be far apart too.
+    // Colour-blind players tell kinds apart by silhouette: every pair of masks must disagree on a good share
+    // of their pixels, and every pair of average colours must be far apart too.
     const char* kinds[] = {"Red", "Yellow", "Green", "Blue", "Purple", "Orange"};
     std::vector<TileLook> looks;
     for (const char* k : kinds) looks.push_back(look(k));
@@ -108,7 +112,8 @@ TEST(ArtBook, TheSixColourTilesDifferInShapeAndInColour) {
             }
             const double overlap = static_cast<double>(both) / either;
             EXPECT_LT(overlap, 0.85) << kinds[i] << " and " << kinds[j] << " have nearly the same silhouette";
-            const float dr = looks[i].r - looks[j].r, dg = looks[i].g - looks[j].g, db = looks[i].b - looks[j].b;
+            const float dr = looks[i].r - looks[j].r, dg = looks[i].g - looks[j].g,
+                        db = looks[i].b - looks[j].b;
             EXPECT_GT(std::sqrt(dr * dr + dg * dg + db * db), 40.0f) << kinds[i] << " and " << kinds[j];
         }
     }

@@ -63,7 +63,8 @@ TEST(SoundBook, MusicLoopsAreLongStereoAndJoinWithoutAJump) {
         // The step from the last frame to the first must look like any ordinary step inside the music.
         const size_t frames = c.frames();
         std::vector<int> steps;
-        for (size_t i = 1; i < frames; ++i) steps.push_back(std::abs(c.samples[i * 2] - c.samples[(i - 1) * 2]));
+        for (size_t i = 1; i < frames; ++i)
+            steps.push_back(std::abs(c.samples[i * 2] - c.samples[(i - 1) * 2]));
         std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
         const int typical = steps[steps.size() * 99 / 100];
         for (int ch = 0; ch < 2; ++ch) {
@@ -72,7 +73,8 @@ TEST(SoundBook, MusicLoopsAreLongStereoAndJoinWithoutAJump) {
         }
         // And the loop really is playing there: not a silent gap papering over the seam.
         int nearStart = 0;
-        for (size_t i = 0; i < 4410; ++i) nearStart = std::max(nearStart, std::abs(static_cast<int>(c.samples[i])));
+        for (size_t i = 0; i < 4410; ++i)
+            nearStart = std::max(nearStart, std::abs(static_cast<int>(c.samples[i])));
         EXPECT_GT(nearStart, 500);
     }
 }
@@ -93,7 +95,8 @@ TEST(PcmClip, WavBytesLoadBackThroughSdl) {
     SDL_AudioSpec spec;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buf, &len),
+    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buf,
+                             &len),
               nullptr)
         << SDL_GetError();
     EXPECT_EQ(spec.freq, 22050);

@@ -7,7 +7,9 @@
 namespace qm::draw {
 namespace {
 
-float alphaAt(const Canvas& c, int x, int y) { return c.pixel(x, y)[3]; }
+float alphaAt(const Canvas& c, int x, int y) {
+    return c.pixel(x, y)[3];
+}
 
 TEST(Canvas, FilledCircleIsAntiAliasedAndCoversItsArea) {
     // 64 px canvas, 10 units across: a circle of radius 3 units.
@@ -38,7 +40,10 @@ TEST(Canvas, ShapesHaveTheirInsideAndOutside) {
     const Case cases[] = {
         {"rounded rect corner is cut", Shape::roundedRect({{0, 0}, {10, 10}}, 4), {5, 5}, {0.3f, 0.3f}},
         {"polygon", Shape::polygon({{0, 0}, {10, 0}, {0, 10}}), {2, 2}, {8, 8}},
-        {"star valley is outside", Shape::star({0, 0}, 5, 10, 3), {0, -8}, polar({0, 0}, 6, -1.5707963f + 0.6283f)},
+        {"star valley is outside",
+         Shape::star({0, 0}, 5, 10, 3),
+         {0, -8},
+         polar({0, 0}, 6, -1.5707963f + 0.6283f)},
         {"heart dip is outside", Shape::heart({{0, 0}, {12, 10}}), {6, 7}, {6, 0.5f}},
         {"ring hole is outside", Shape::ring({0, 0}, 5, 2), {5, 0}, {0, 0}},
         {"difference", Shape::circle({0, 0}, 5) - Shape::circle({0, 0}, 2), {3.5f, 0}, {0, 0}},
@@ -57,8 +62,8 @@ TEST(Canvas, BlendModesRespectWhatIsAlreadyThere) {
     Canvas c(20, 10, 1);
     c.fill(Shape::rect({{0, 0}, {10, 10}}), Color{0, 0, 1, 1});  // left half blue
     c.fill(Shape::rect({{0, 0}, {20, 10}}), Color{1, 1, 1, 1}, 0, Blend::Atop);
-    EXPECT_FLOAT_EQ(c.pixel(5, 5)[0], 1.0f);    // painted over the blue
-    EXPECT_FLOAT_EQ(c.pixel(15, 5)[3], 0.0f);   // nothing added where there was nothing
+    EXPECT_FLOAT_EQ(c.pixel(5, 5)[0], 1.0f);   // painted over the blue
+    EXPECT_FLOAT_EQ(c.pixel(15, 5)[3], 0.0f);  // nothing added where there was nothing
     c.fill(Shape::rect({{0, 0}, {5, 10}}), Color{1, 1, 1, 0.5f}, 0, Blend::Erase);
     EXPECT_NEAR(c.pixel(2, 5)[3], 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(c.pixel(7, 5)[3], 1.0f);
@@ -69,8 +74,8 @@ TEST(Canvas, DropShadowFallsBelowTheLayerAndIsSoft) {
     layer.fill(Shape::rect({{10, 10}, {30, 20}}), Color{1, 1, 1, 1});
     Canvas c(40, 40, 1);
     c.dropShadow(layer, {0, 8}, 4, Color{0, 0, 0, 1});
-    EXPECT_GT(alphaAt(c, 20, 24), 0.9f);   // under the layer's bottom edge, moved down
-    EXPECT_LT(alphaAt(c, 20, 6), 0.01f);   // nothing above
+    EXPECT_GT(alphaAt(c, 20, 24), 0.9f);  // under the layer's bottom edge, moved down
+    EXPECT_LT(alphaAt(c, 20, 6), 0.01f);  // nothing above
     const float edge = alphaAt(c, 20, 29);
     EXPECT_GT(edge, 0.1f);
     EXPECT_LT(edge, 0.9f);

@@ -20,7 +20,8 @@ TEST(Image, CompositingIsStraightAlphaSourceOver) {
     EXPECT_NEAR(mixed.r, 128, 1);
     EXPECT_NEAR(mixed.b, 127, 1);
     EXPECT_EQ(mixed.a, 255);
-    // Over nothing, a translucent colour keeps its own colour and alpha (no darkening from premultiplication).
+    // Over nothing, a translucent colour keeps its own colour and alpha (no darkening from
+    // premultiplication).
     EXPECT_EQ(dst.at(1, 0), (Rgba8{255, 0, 0, 128}));
 }
 
@@ -39,8 +40,9 @@ TEST(Image, PngRoundTripsThroughSdlImage) {
     Image img(5, 3);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 5; ++x) {
-            img.set(x, y, {static_cast<uint8_t>(x * 50), static_cast<uint8_t>(y * 100), 77,
-                           static_cast<uint8_t>(40 + x * 40 + y)});
+            img.set(x, y,
+                    {static_cast<uint8_t>(x * 50), static_cast<uint8_t>(y * 100), 77,
+                     static_cast<uint8_t>(40 + x * 40 + y)});
         }
     }
     const std::string path = (std::filesystem::temp_directory_path() / "qm_image_roundtrip.png").string();
