@@ -96,14 +96,16 @@ void drawCobweb(Canvas& c, int tears) {
             web = web | Shape::curve(p0, mid, p1, 0.9f, 5);
         }
     }
+    // Loose threads left by a tear hang down from the last spoke still standing.
     if (tears >= 1) {
-        // Loose ends left by a tear.
-        web = web | Shape::curve(draw::polar(hub, 24, 0.9f), draw::polar(hub, 32, 1.0f) + Vec2{0, 6},
-                                 draw::polar(hub, 30, 1.3f) + Vec2{0, 12}, 0.9f, 6);
+        const float a = 0.2f;
+        const Vec2 from = draw::polar(hub, 36, a);
+        web = web | Shape::curve(from, from + Vec2{2, 8}, from + Vec2{-3, 16}, 0.9f, 6);
     }
     if (tears >= 2) {
-        web = web | Shape::curve(draw::polar(hub, 12, 3.9f), draw::polar(hub, 20, 4.0f) + Vec2{0, 8},
-                                 draw::polar(hub, 18, 4.3f) + Vec2{0, 16}, 0.9f, 6);
+        const float a = 4 * 2 * kPi / 8 + 0.2f;
+        const Vec2 from = draw::polar(hub, 24, a);
+        web = web | Shape::curve(from, from + Vec2{-2, 9}, from + Vec2{2, 18}, 0.9f, 6);
     }
     layer.fill(web.grown(0.9f), Color::hex(0x6A7AA8, 0.35f),
                1.2f);  // faint shadow line so silk reads on light art
