@@ -83,7 +83,7 @@ std::vector<Entry> buildBook() {
         {"ButtonPurple", palette::purple()}, {"ButtonGrey", palette::grey()}};
     for (const auto& [name, colour] : buttons) {
         const Color col = colour;
-        add(name, "interface", 2.4f, 120, 0.42f, [col](Canvas& c) { drawButton(c, col); });
+        add(name, "interface", 2.4f, 120, 0.45f, [col](Canvas& c) { drawButton(c, col); });
     }
     const std::pair<const char*, Color> round[] = {{"RoundButtonGreen", palette::green()},
                                                    {"RoundButtonBlue", palette::blue()},
@@ -97,8 +97,8 @@ std::vector<Entry> buildBook() {
     add("LevelButtonNext", "interface", 1, 140, 0, [](Canvas& c) { drawLevelButton(c, 1); });
     add("LevelButtonLocked", "interface", 1, 140, 0, [](Canvas& c) { drawLevelButton(c, 2); });
     add("PageDot", "interface", 1, 40, 0, drawPageDot);
-    add("TimeBarFrame", "interface", 8, 96, 0.45f, drawTimeBarFrame);
-    add("TimeBarFill", "interface", 8, 96, 0.45f, drawTimeBarFill);
+    add("TimeBarFrame", "interface", 8, 96, 0.48f, drawTimeBarFrame);
+    add("TimeBarFill", "interface", 8, 96, 0.48f, drawTimeBarFill);
     const char* icons[] = {"IconPlay", "IconPause",   "IconBack",     "IconHome",    "IconRetry",
                            "IconNext", "IconSoundOn", "IconSoundOff", "IconMusicOn", "IconMusicOff",
                            "IconLock", "IconShop",    "IconHelp",     "IconClose",   "IconVideo"};

@@ -11,14 +11,15 @@ const Color kPanelEdge = Color::hex(0x4A3A86);
 // A chunky button: a darker base below the face makes it look pressable.
 void pressable(Canvas& layer, const Shape& face, Color base, float depth) {
     const Color edge = base.darker(0.8f);
-    layer.fill(face.translated({0, depth}).grown(3), edge);
+    // One silhouette for face and base, so their outlines never double up into a darker seam.
+    layer.fill(face.grown(3) | face.translated({0, depth}).grown(3), edge);
     layer.fill(face.translated({0, depth}), base.darker(0.35f));
-    glossyBody(layer, face, base,
-               GlossStyle{.outline = 3.0f, .gloss = 0.6f, .sparkle = false, .outlineColor = edge});
+    glossyBody(layer, face, base, GlossStyle{.outline = 0.0f, .gloss = 0.6f, .sparkle = false});
     // A bright inner rim along the top edge catches the light.
     const Box b = face.bounds();
-    layer.fill((face.shrunk(2.2f).band(1.6f)) & Shape::rect({b.lo, {b.hi.x, b.centre().y}}),
-               palette::white(0.45f), 0.6f);
+    layer.fill(face.shrunk(2.2f).band(1.6f),
+               Paint::linear(b.lo, {b.lo.x, b.centre().y}, palette::white(0.55f), palette::white(0.0f)),
+               0.6f);
 }
 
 Shape speaker() {
@@ -156,7 +157,7 @@ void drawRibbon(Canvas& c) {
 void drawButton(Canvas& c, Color base) {
     Canvas layer = blankLike(c);
     const float w = c.unitsWide();
-    pressable(layer, Shape::roundedRect({{6, 8}, {w - 6, 82}}, 34), base, 8);
+    pressable(layer, Shape::roundedRect({{6, 8}, {w - 6, 82}}, 30), base, 8);
     withShadow(c, layer, 2, 3, 0.3f);
 }
 

@@ -58,6 +58,30 @@ TEST(ArtBook, CatalogueNamesTheGamesSprites) {
     EXPECT_EQ(findArt("Red")->sliceInset, 0.0f);
 }
 
+TEST(ArtBook, NineSlicePicturesHaveStraightEdgesBetweenTheirCorners) {
+    // Stretching the middle of a nine-slice picture must not bend its outline: inside the stretch band every
+    // column has the same alpha as the middle column, and every row the same as the middle row.
+    for (const ArtInfo& info : artCatalogue()) {
+        if (info.sliceInset <= 0) continue;
+        SCOPED_TRACE(info.name);
+        const Image img = drawArt(info.name, 96);
+        const int inset = static_cast<int>(std::ceil(info.sliceInset * img.height()));
+        ASSERT_LT(2 * inset, img.width());
+        ASSERT_LT(2 * inset, img.height());
+        const int midX = img.width() / 2, midY = img.height() / 2;
+        for (int x = inset; x < img.width() - inset; ++x) {
+            for (int y = 0; y < img.height(); ++y) {
+                ASSERT_NEAR(img.at(x, y).a, img.at(midX, y).a, 2) << "column " << x << " row " << y;
+            }
+        }
+        for (int y = inset; y < img.height() - inset; ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                ASSERT_NEAR(img.at(x, y).a, img.at(x, midY).a, 2) << "row " << y << " column " << x;
+            }
+        }
+    }
+}
+
 TEST(ArtBook, UnknownNamesAndBadSizesGiveNothing) {
     debuglog::startCapture();
     EXPECT_TRUE(drawArt("NoSuchThing", 64).empty());
