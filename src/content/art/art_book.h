@@ -32,6 +32,11 @@
 //               "IconMusicOff", "IconLock", "IconShop", "IconHelp", "IconClose", "IconVideo"
 //  particles (48): "ParticleSpark", "ParticleStar", "ParticleShard", "ParticleGlow", "ParticleCrumb",
 //               "ParticleSplinter" (white or near white, to be tinted by the effect)
+//
+// Where they belong: goal pictures and the tapped-tiles marker show the tile art itself; level map buttons use
+// "LevelButtonDone" (completed), "LevelButtonNext" (next to play) and "LevelButtonLocked" with "Rank0".."Rank3"
+// as their star markers and info-panel star displays; the time bar's star marks are "StarFull" over "StarEmpty";
+// the game-over and final-level pictures are the knights of each world.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -3,9 +3,16 @@
 //
 // Effects (mono, 44.1 kHz, 0.05-1.5 s, peak-normalised, faded in and out): "tap", "clear" (a match), "ice"
 // (ice cracking), "levelWon", "clock" (countdown warning tick), "powerUp", "shake" (level start, panel
-// closing), "prize", "success", "failure", "menuButton", "spiderDeath", "cobweb", "buy". Music (stereo, 44.1
-// kHz, seamless loops: the last sample runs straight into the first): "musicMenu" (calm, about 20 s) and
-// "musicGame" (lively, about 24 s).
+// closing), "prize", "success", "failure", "menuButton", "spiderDeath", "cobweb", "buy".
+//
+// Music (stereo, 44.1 kHz, seamless loops: the last sample runs straight into the first): "musicMenu" (calm,
+// 20 s) and "musicGame" (lively, 24 s).
+//
+// Where they belong: tap on a tile "tap"; a match and single clears "clear"; ice "ice"; level won "levelWon";
+// second-chance clock "clock"; game over and the wind-up before the second chance "failure"; power-ups and
+// guide pages "powerUp"; level start and closing panels "shake"; wheel prize and items got "prize"; menu
+// success "success"; menu buttons "menuButton"; spider killed "spiderDeath"; cobweb taken away "cobweb";
+// shop purchase "buy".
 #include <string>
 #include <string_view>
 #include <vector>
