@@ -1,0 +1,165 @@
+#include "core/save/estado_juego.h"
+
+#include <cctype>
+
+#include "core/level/level_controller.h"
+#include "core/save/save_file.h"
+#include "core/save/save_policy.h"
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
+#include "platform/services/analytics.h"
+#include "platform/services/app_services.h"
+#include "platform/storage/file_system.h"
+
+namespace {
+
+qm::storage::FileSystem& fileSystem() {
+    static qm::storage::PosixFileSystem fs;
+    return fs;
+}
+
+}  // namespace
+
+EstadoJuego::EstadoJuego(const EstadoJuego& other)
+    : Behaviour(other),
+      muteMusic(other.muteMusic),
+      muteSfx(other.muteSfx),
+      languageDetected(other.languageDetected),
+      spinTickets(other.spinTickets),
+      bombasDeColor(other.bombasDeColor),
+      bombasEnCruz(other.bombasEnCruz),
+      toquesMagicos(other.toquesMagicos),
+      toquesHelados(other.toquesHelados),
+      adCoins(other.adCoins),
+      levels(other.levels),
+      nextPromo(other.nextPromo),
+      guideCompleted(other.guideCompleted),
+      gamesPlayed(other.gamesPlayed),
+      worldCompleted(other.worldCompleted),
+      ticketPrize(other.ticketPrize),
+      notFirstTime(other.notFirstTime),
+      rutaArchivo(other.rutaArchivo) {}
+
+EstadoJuego::EstadoJuego() = default;
+EstadoJuego::~EstadoJuego() = default;
+
+void EstadoJuego::awake() {
+    const std::string folder = engine().app().dataFolder();
+    rutaArchivo = folder + "/datos.dat";
+    if (!estadoJuego) {
+        estadoJuego = qm::Handle<EstadoJuego>(this);
+        engine().dontDestroyOnLoad(gameObject());
+        saveFile_ = std::make_unique<SaveFile>(fileSystem(), folder);
+        qm::Engine* e = &engine();
+        saveFile_->setDamageReporter([e](std::string_view file, std::string_view reason) {
+            e->analytics().event("save_damaged", {{"file", std::string(file)}, {"reason", std::string(reason)}});
+        });
+        // Takes the single-writer lock and clears what an interrupted save left behind.
+        saveFile_->open();
+    } else if (estadoJuego.get() != this) {
+        engine().destroy(&gameObject());
+    }
+}
+
+void EstadoJuego::start() {
+    if (estadoJuego.get() != this) return;
+    Cargar();
+    engine().time().targetFrameRate = 60;
+}
+
+void EstadoJuego::onDestroy() {
+    if (estadoJuego.get() == this) estadoJuego.reset();
+}
+
+bool EstadoJuego::canSave() const { return saveFile_ && saveFile_->canSave(); }
+
+void EstadoJuego::apply(SavedRecord&& r) {
+    for (const std::string& line : makeUsable(r)) qm::debuglog::write(line);
+    muteMusic = r.muteMusic;
+    muteSfx = r.muteSfx;
+    spinTickets = r.spinTickets;
+    bombasDeColor = r.bombasDeColor;
+    bombasEnCruz = r.bombasEnCruz;
+    toquesMagicos = r.toquesMagicos;
+    toquesHelados = r.toquesHelados;
+    adCoins = r.adCoins;
+    levels.clear();
+    levels.reserve(r.levels->size());
+    for (const auto& entry : *r.levels) levels.emplace_back(entry->numWorld, entry->numLevel, entry->status);
+    nextPromo = r.nextPromo;
+    guideCompleted = r.guideCompleted;
+    gamesPlayed = r.gamesPlayed;
+}
+
+void EstadoJuego::Cargar() {
+    if (!saveFile_) return;  // only the single instance owns the file
+    LoadedSave loaded = saveFile_->load();
+    apply(std::move(loaded.record));
+    autodetectLanguage();
+    progressPending_ = true;
+    matchIntoCatalogue();
+}
+
+void EstadoJuego::matchIntoCatalogue() {
+    LevelController* catalogue = LevelController::levelController.get();
+    if (!catalogue || catalogue->levels.empty()) return;
+    for (const LevelStatus& stored : levels) {
+        for (Level& level : catalogue->levels) {
+            if (level.numWorld == stored.numWorld && level.numLevel == stored.numLevel) {
+                level.setStatus(stored.status);
+                break;
+            }
+        }
+    }
+    progressPending_ = false;
+}
+
+const std::vector<LevelStatus>& EstadoJuego::CreateAndReloadLevelsSatus() {
+    LevelController* catalogue = LevelController::levelController.get();
+    if (!catalogue || catalogue->levels.empty()) {
+        qm::debuglog::write("save: no level catalogue yet; the stored progress is kept as it is");
+        return levels;
+    }
+    std::vector<LevelStatus> rebuilt;
+    rebuilt.reserve(catalogue->levels.size());
+    for (const Level& level : catalogue->levels) rebuilt.emplace_back(level.numWorld, level.numLevel, level.status());
+    levels = std::move(rebuilt);
+    return levels;
+}
+
+void EstadoJuego::Guardar() {
+    if (!saveFile_) return;  // only the single instance owns the file
+    // Progress loaded before the catalogue was filled reaches it now, so the rebuild cannot wipe it.
+    if (progressPending_) matchIntoCatalogue();
+    SavedRecord r;
+    r.muteMusic = muteMusic;
+    r.muteSfx = muteSfx;
+    r.spinTickets = spinTickets;
+    r.bombasDeColor = bombasDeColor;
+    r.bombasEnCruz = bombasEnCruz;
+    r.toquesMagicos = toquesMagicos;
+    r.toquesHelados = toquesHelados;
+    r.adCoins = adCoins;
+    r.levels.emplace();
+    for (const LevelStatus& l : CreateAndReloadLevelsSatus()) r.levels->push_back(SavedLevel{l.numWorld, l.numLevel, l.status});
+    r.nextPromo = nextPromo;
+    r.guideCompleted = guideCompleted;
+    r.gamesPlayed = gamesPlayed;
+    saveFile_->save(r);
+}
+
+void EstadoJuego::Reset() {
+    if (!saveFile_) return;
+    if (saveFile_->reset()) Cargar();
+}
+
+int EstadoJuego::languageFor(std::string_view code) {
+    std::string primary;
+    for (char c : code) {
+        if (c == '-' || c == '_' || c == '.' || c == '@') break;
+        primary += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return primary == "es" || primary == "ca" || primary == "eu" ? 0 : 1;
+}
+
+void EstadoJuego::autodetectLanguage() { languageDetected = languageFor(engine().app().systemLanguage()); }
