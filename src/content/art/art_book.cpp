@@ -33,7 +33,6 @@ std::vector<Entry> buildBook() {
     add("Cookie", "tiles", 1, 160, 0, drawCookie);
     add("Ice", "tiles", 1, 160, 0, [](Canvas& c) { drawIce(c, false); });
     add("IceCracked", "tiles", 1, 160, 0, [](Canvas& c) { drawIce(c, true); });
-#ifndef QM_ART_TILES_ONLY
     add("Spider", "board", 1, 160, 0, [](Canvas& c) { drawSpider(c, false); });
     add("SpiderDizzy", "board", 1, 160, 0, [](Canvas& c) { drawSpider(c, true); });
     for (int i = 0; i < 3; ++i) {
@@ -97,17 +96,18 @@ std::vector<Entry> buildBook() {
     add("LevelButtonNext", "interface", 1, 140, 0, [](Canvas& c) { drawLevelButton(c, 1); });
     add("LevelButtonLocked", "interface", 1, 140, 0, [](Canvas& c) { drawLevelButton(c, 2); });
     add("PageDot", "interface", 1, 40, 0, drawPageDot);
+    add("BoardPanel", "interface", 1, 256, 0.25f, drawBoardPanel);
     add("TimeBarFrame", "interface", 8, 96, 0.48f, drawTimeBarFrame);
     add("TimeBarFill", "interface", 8, 96, 0.48f, drawTimeBarFill);
-    const char* icons[] = {"IconPlay", "IconPause",   "IconBack",     "IconHome",    "IconRetry",
-                           "IconNext", "IconSoundOn", "IconSoundOff", "IconMusicOn", "IconMusicOff",
-                           "IconLock", "IconShop",    "IconHelp",     "IconClose",   "IconVideo"};
-    for (int i = 0; i < 15; ++i) add(icons[i], "icons", 1, 96, 0, [i](Canvas& c) { drawIcon(c, i); });
+    const char* icons[] = {"IconPlay",  "IconPause",   "IconBack",     "IconHome",    "IconRetry",
+                           "IconNext",  "IconSoundOn", "IconSoundOff", "IconMusicOn", "IconMusicOff",
+                           "IconLock",  "IconShop",    "IconHelp",     "IconClose",   "IconVideo",
+                           "IconClock", "IconHand"};
+    for (int i = 0; i < 17; ++i) add(icons[i], "icons", 1, 96, 0, [i](Canvas& c) { drawIcon(c, i); });
     const char* particles[] = {"ParticleSpark", "ParticleStar",  "ParticleShard",
                                "ParticleGlow",  "ParticleCrumb", "ParticleSplinter"};
     for (int i = 0; i < 6; ++i)
         add(particles[i], "particles", 1, 48, 0, [i](Canvas& c) { drawParticle(c, i); });
-#endif
     return book;
 }
 

@@ -93,10 +93,28 @@ Shape iconShape(int icon) {
         }
         case 13:  // close
             return Shape::segment({24, 24}, {76, 76}, 16) | Shape::segment({76, 24}, {24, 76}, 16);
-        default: {  // video: a camera
+        case 14: {  // video: a camera
             const Shape body = Shape::roundedRect({{10, 28}, {66, 72}}, 9);
             const Shape lens = Shape::polygon({{62, 50}, {90, 30}, {90, 70}}).grown(2);
             return (body | lens) - Shape::polygon({{30, 40}, {46, 50}, {30, 60}}).grown(1);
+        }
+        case 15: {  // clock: a stopwatch, for extra time
+            const Shape face = Shape::circle({50, 56}, 32);
+            const Shape crown = Shape::roundedRect({{42, 8}, {58, 18}}, 3) |
+                                Shape::segment({50, 16}, {50, 26}, 7) | Shape::segment({71, 31}, {80, 22}, 7);
+            const Shape hands = Shape::segment({50, 56}, {50, 36}, 6) | Shape::segment({50, 56}, {64, 64}, 6);
+            return (face | crown) - (face.shrunk(7) - hands);
+        }
+        default: {  // hand: a pointing finger for the tutorial
+            const Shape finger = Shape::roundedRect({{34, 6}, {50, 56}}, 8);
+            const Shape palm = Shape::roundedRect({{30, 44}, {80, 92}}, 16);
+            Shape knuckles;
+            for (int i = 0; i < 3; ++i) {
+                knuckles =
+                    knuckles | Shape::roundedRect({{48.0f + i * 11, 38.0f + i * 2}, {60.0f + i * 11, 60}}, 6);
+            }
+            const Shape thumb = Shape::segment({32, 66}, {18, 52}, 13);
+            return finger | palm | knuckles | thumb;
         }
     }
 }
@@ -177,6 +195,15 @@ void drawLevelButton(Canvas& c, int state) {
         layer.fill(lock, Paint::linear({0, 25}, {0, 70}, Color::hex(0xFFE27A), Color::hex(0xE09010)));
     }
     withShadow(c, layer, 2, 3, 0.3f);
+}
+
+void drawBoardPanel(Canvas& c) {
+    // A dark, see-through well behind the columns of tiles, so they read against any world.
+    const float w = c.unitsWide(), h = c.unitsHigh();
+    const Shape well = Shape::roundedRect({{4, 4}, {w - 4, h - 4}}, 18);
+    c.fill(well, Color::hex(0x140C34, 0.45f));
+    c.fill(well - well.translated({0, 5}), Color::hex(0x05021A, 0.35f), 3);
+    c.fill(well.band(2.5f), palette::white(0.5f));
 }
 
 void drawPageDot(Canvas& c) {

@@ -44,6 +44,7 @@ void drawButton(Canvas& c, Color base);
 void drawRoundButton(Canvas& c, Color base);
 void drawLevelButton(Canvas& c, int state);  // 0 done, 1 next, 2 locked
 void drawPageDot(Canvas& c);
+void drawBoardPanel(Canvas& c);
 void drawTimeBarFrame(Canvas& c);
 void drawTimeBarFill(Canvas& c);
 void drawIcon(Canvas& c, int icon);
