@@ -1,0 +1,85 @@
+// Times saving and loading a state with 120 levels: encoding and decoding alone, then the whole save and
+// load through the crash-safe store in a temporary folder, with the disk flushes timed apart.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/save/save_codec.h"
+#include "core/save/save_file.h"
+#include "core/save/save_policy.h"
+#include "platform/storage/file_system.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The real file system, its flushes skipped: the cost of a save apart from waiting for the disk.
+class NoFlushFileSystem : public qm::storage::PosixFileSystem {
+public:
+    int sync(int) override { return 0; }
+    int syncFolder(int) override { return 0; }
+};
+
+struct Stats {
+    double medianUs, p95Us;
+};
+
+template <class F>
+Stats measure(int runs, F&& f) {
+    std::vector<double> us;
+    us.reserve(static_cast<std::size_t>(runs));
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = Clock::now();
+        f();
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    std::sort(us.begin(), us.end());
+    return {us[us.size() / 2], us[us.size() * 95 / 100]};
+}
+
+void print(const char* what, Stats s) { std::printf("%-44s median %8.1f us   p95 %8.1f us\n", what, s.medianUs, s.p95Us); }
+
+}  // namespace
+
+int main() {
+    SavedRecord record;
+    record.spinTickets = 3;
+    record.adCoins = 250;
+    record.gamesPlayed = 42;
+    for (int i = 0; i < 120; ++i) record.levels->push_back(SavedLevel{i / 30 + 1, i % 30 + 1, i < 60 ? i % 4 : -1});
+    const std::vector<std::uint8_t> bytes = encodeSave(record);
+    std::printf("state with 120 levels: %zu bytes\n", bytes.size());
+
+    volatile std::size_t sink = 0;
+    print("encode", measure(20000, [&] { sink = sink + encodeSave(record).size(); }));
+    print("decode and make usable", measure(20000, [&] {
+              SaveDecodeResult d = decodeSave(bytes);
+              makeUsable(d.record);
+              sink = sink + d.record.levels->size();
+          }));
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quillmoor-bench-save-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        NoFlushFileSystem fast;
+        SaveFile file(fast, dir.string());
+        file.open();
+        print("save without disk flushes (encode, write, rename)", measure(2000, [&] { file.save(record); }));
+        print("load (read, decode)", measure(2000, [&] { sink = sink + file.load().record.levels->size(); }));
+    }
+    {
+        qm::storage::PosixFileSystem real;
+        SaveFile file(real, dir.string());
+        file.open();
+        const Stats durable = measure(200, [&] { file.save(record); });
+        print("save with disk flushes (file and folder)", durable);
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}
