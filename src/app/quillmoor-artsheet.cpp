@@ -1,7 +1,8 @@
 // quillmoor-artsheet --out DIR [--only NAME]...
 // Draws every item of the art book at its recommended size into DIR/NAME.png, lays them all out on one
-// contact sheet DIR/art_sheet.png, and writes every synthesised sound as DIR/NAME.wav. For looking at and
-// listening to the game's own art and sound outside the game.
+// contact sheet DIR/art_sheet.png and a mock-up of the game scene in each world (DIR/mockup_worldN.png, on
+// full runs), and writes every synthesised sound as DIR/NAME.wav. For looking at and listening to the game's
+// own art and sound outside the game.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,6 +18,42 @@
 #include "platform/image/image.h"
 
 namespace {
+
+// A mock-up of the game scene from the art book alone: how the pieces sit together on one screen.
+qm::Image gameMockup(int world) {
+    qm::Image screen = qm::drawArt("Background" + std::to_string(world), 1080);
+    auto put = [&screen](const std::string& name, int heightPx, int cx, int cy) {
+        const qm::Image img = qm::drawArt(name, heightPx);
+        screen.compositeOver(img, cx - img.width() / 2, cy - img.height() / 2);
+    };
+    put("BoardPanel", 760, 960, 610);
+    const char* kinds[] = {"Red",    "Yellow", "Green",  "Blue", "Purple",
+                           "Orange", "Box",    "Cookie", "Ice",  "IceCracked"};
+    for (int col = 0; col < 4; ++col) {
+        for (int row = 0; row < 4; ++row) {
+            const int k = (col * 7 + row * 3 + world) % 10;
+            put(kinds[k], 170, 960 - 270 + col * 180, 930 - 90 - row * 180);
+        }
+    }
+    put("Spider", 170, 960 + 270, 330);
+    put("Cobweb1", 170, 960 + 270, 250);
+    put("TimeBarFrame", 96, 960, 120);
+    const qm::Image fill = qm::drawArt("TimeBarFill", 96);
+    qm::Image partial(fill.width() * 2 / 3, fill.height());
+    partial.compositeOver(fill, 0, 0);
+    screen.compositeOver(partial, 960 - fill.width() / 2, 120 - fill.height() / 2);
+    put("StarFull", 80, 960 - 384 + 760 * 0.029, 120);
+    put("StarFull", 80, 960 - 384 + 768 * 0.412, 120);
+    put("StarEmpty", 80, 960 - 384 + 768 * 0.791, 120);
+    put("RoundButtonBlue", 128, 110, 110);
+    put("IconPause", 72, 110, 104);
+    put("Character" + std::to_string(world), 360, 250, 760);
+    put("ColorBomb", 130, 1640, 500);
+    put("CrossBomb", 130, 1640, 660);
+    put("MagicTouch", 130, 1800, 500);
+    put("FreezeTouch", 130, 1800, 660);
+    return screen;
+}
 
 int usage() {
     std::fprintf(stderr, "usage: quillmoor-artsheet --out DIR [--only NAME]...\n");
@@ -77,6 +114,11 @@ int main(int argc, char** argv) {
         sheetImage.compositeOver(thumb, x, y);
     }
     if (!items.empty()) ok &= qm::savePng(sheetImage, out + "/art_sheet.png");
+    if (only.empty()) {
+        for (int world = 1; world <= 4; ++world) {
+            ok &= qm::savePng(gameMockup(world), out + "/mockup_world" + std::to_string(world) + ".png");
+        }
+    }
     const double artSec = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     int clips = 0;

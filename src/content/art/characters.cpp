@@ -154,9 +154,16 @@ void drawCharacter(Canvas& c, int world) {
             glossyBody(layer, Shape::ellipse({19, 68}, 7, 15).rotated(0.25f, {19, 68}), brown.darker(0.2f),
                        soft());
             // The quill under its wing.
-            const Shape quill = Shape::ellipse({84, 52}, 5, 18).rotated(0.5f, {84, 52});
-            glossyBody(layer, quill, Color::hex(0xF4F6FF), soft(2.0f));
-            layer.fill(Shape::segment({74, 70}, {92, 36}, 1.2f), Color::hex(0x8A90B0));
+            // A curved feather: a vane notched along its edge, a shaft, and an inked nib.
+            const Vec2 nib{76, 74}, tip{93, 28};
+            Shape vane = Shape::ellipse({86, 48}, 6.5f, 19).rotated(0.38f, {86, 48});
+            for (int i = 0; i < 3; ++i) {
+                vane = vane - Shape::circle(draw::polar({86, 48}, 12, 2.2f + i * 0.35f), 2.2f);
+            }
+            vane = vane - Shape::rect({{60, 62}, {100, 100}});
+            glossyBody(layer, vane, Color::hex(0x8FD6E8), soft(2.0f));
+            layer.fill(Shape::curve(nib, {86, 50}, tip, 1.6f, 8), Color::hex(0x3A6A8A));
+            layer.fill(Shape::segment(nib, nib + Vec2{-3, 6}, 2.4f).grown(0.6f), palette::ink());
             glossyBody(layer, Shape::ellipse({81, 68}, 7, 15).rotated(-0.25f, {81, 68}), brown.darker(0.2f),
                        soft());
             for (float x : {40.0f, 60.0f})
