@@ -42,13 +42,16 @@ const float* sineTable() {
     return table.data();
 }
 
-inline float sineOf(double cycles) {
-    const double frac = cycles - std::floor(cycles);
-    const double x = frac * kTableSize;
-    const int i = static_cast<int>(x);
-    const float f = static_cast<float>(x - i);
+// `frac` in [0, 1).
+inline float sineAt(float frac) {
+    const float x = frac * kTableSize;
+    const int i = std::min(static_cast<int>(x), kTableSize - 1);
     const float* t = sineTable();
-    return t[i] + (t[i + 1] - t[i]) * f;
+    return t[i] + (t[i + 1] - t[i]) * (x - static_cast<float>(i));
+}
+
+inline float wrap01(float x) {
+    return x - std::floor(x);
 }
 
 }  // namespace
@@ -61,7 +64,8 @@ void Track::add(const Voice& v, float startSec, bool wrap) {
     const long start = std::lround(startSec * kRate);
     const float gl = channels_ == 2 ? v.gain * std::sqrt(0.5f * (1 - v.pan)) : v.gain;
     const float gr = channels_ == 2 ? v.gain * std::sqrt(0.5f * (1 + v.pan)) : v.gain;
-    double phase = 0, modPhase = 0;
+    // Phases in cycles, kept in [0, 1) so no sample needs a floor.
+    float phase = 0, modPhase = 0;
     float lp = 0;
     uint32_t noise = v.seed * 747796405U + 2891336453U;
     const float glideRate = (v.endHz > 0 && len > 0) ? std::log(v.endHz / v.hz) / len : 0.0f;
@@ -81,8 +85,9 @@ void Track::add(const Voice& v, float startSec, bool wrap) {
             hz *= std::pow(2.0f,
                            v.vibratoDepth / 12.0f * std::sin(static_cast<float>(kTwoPi) * v.vibratoHz * tm));
         }
-        const double step = hz / kRate;
-        const double modStep = step * v.fmRatio;
+        const float step = std::min(hz / kRate, 0.49f);
+        const float modStep = wrap01(step * v.fmRatio);
+        const float fmDepth = v.fmIndex / static_cast<float>(kTwoPi);
         float lpA = 0;
         if (v.lowpassHz > 0) {
             const float cut = v.lowpassHz * (cutRate != 0 ? std::exp(cutRate * tm) : 1.0f);
@@ -96,26 +101,25 @@ void Track::add(const Voice& v, float startSec, bool wrap) {
                 if (!wrap) return;
                 idx %= static_cast<long>(n);
             }
-            double ph = phase;
+            float ph = phase;
             if (v.fmRatio > 0) {
                 modPhase += modStep;
-                ph += v.fmIndex * e * sineOf(modPhase) / kTwoPi;
+                if (modPhase >= 1.0f) modPhase -= 1.0f;
+                ph = wrap01(ph + fmDepth * e * sineAt(modPhase));
             }
             float s;
             switch (v.wave) {
                 case Wave::Sine:
-                    s = sineOf(ph);
+                    s = sineAt(ph);
                     break;
-                case Wave::Triangle: {
-                    const double frac = ph - std::floor(ph);
-                    s = static_cast<float>(frac < 0.5 ? 4 * frac - 1 : 3 - 4 * frac);
+                case Wave::Triangle:
+                    s = ph < 0.5f ? 4 * ph - 1 : 3 - 4 * ph;
                     break;
-                }
                 case Wave::Square:
-                    s = (ph - std::floor(ph)) < 0.5 ? 0.8f : -0.8f;
+                    s = ph < 0.5f ? 0.8f : -0.8f;
                     break;
                 case Wave::Saw:
-                    s = static_cast<float>(2 * (ph - std::floor(ph)) - 1);
+                    s = 2 * ph - 1;
                     break;
                 default:
                     noise ^= noise << 13;
@@ -125,6 +129,7 @@ void Track::add(const Voice& v, float startSec, bool wrap) {
                     break;
             }
             phase += step;
+            if (phase >= 1.0f) phase -= 1.0f;
             if (lpA > 0) {
                 lp += lpA * (s - lp);
                 s = lp;
