@@ -14,6 +14,10 @@ Random& effectRandom() {
     static Random r(0xEFFEC7);
     return r;
 }
+std::vector<ParticleBurst*>& registry() {
+    static std::vector<ParticleBurst*> list;
+    return list;
+}
 Color lerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
@@ -81,7 +85,12 @@ float ParticleBurst::sizeOf(const Particle& p) const {
     return p.size * (1.0f + (endSizeFactor - 1.0f) * t);
 }
 
+const std::vector<ParticleBurst*>& ParticleBurst::enabledEffects() { return registry(); }
+
+void ParticleBurst::onDisable() { std::erase(registry(), this); }
+
 void ParticleBurst::onEnable() {
+    registry().push_back(this);
     particles_.clear();
     elapsedSec_ = 0;
     rateCarry_ = 0;

@@ -64,7 +64,10 @@ public:
     float sizeOf(const Particle& p) const;
 
     void onEnable() override;
+    void onDisable() override;
     void update() override;
+    // Every enabled effect, in the order they were shown (the drawing list).
+    static const std::vector<ParticleBurst*>& enabledEffects();
 
     // Effects take their randomness from a generator of their own (seeded here for repeatable pictures), so
     // effects never change the game's random sequence.

@@ -16,3 +16,8 @@ struct AudioClip {
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
 }  // namespace qm
+
+namespace qm {
+// A clip over samples in memory.
+AudioClipRef makeAudioClip(std::string name, PcmClip pcm);
+}  // namespace qm

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/engine/engine.h"
 #include "platform/object/game_object.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace qm {
 namespace {
@@ -18,8 +20,21 @@ Camera* Camera::main() {
     return cams.empty() ? nullptr : cams.front();
 }
 
-void Camera::onEnable() { enabledCameras().push_back(this); }
-void Camera::onDisable() { std::erase(enabledCameras(), this); }
+void Camera::onEnable() {
+    enabledCameras().push_back(this);
+    engine().addHitTester(this);
+}
+
+void Camera::onDisable() {
+    std::erase(enabledCameras(), this);
+    engine().removeHitTester(this);
+}
+
+GameObject* Camera::hitTest(Vec2 canvasPoint) {
+    // Only the camera on screen answers, once.
+    if (main() != this) return nullptr;
+    return spriteHitTest(canvasToWorld(canvasPoint));
+}
 
 Vec2 Camera::canvasToWorld(Vec2 canvas) const {
     const Vec2 centre = gameObject().transform().position();

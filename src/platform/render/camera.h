@@ -2,6 +2,7 @@
 // The orthographic world camera. It shows `orthographicSize` world units above and below its centre; the
 // interface canvas (1920 × 1080 units, origin bottom-left) covers the same view, so canvas points and world
 // points convert one to the other here and nowhere else.
+#include "platform/engine/input_event.h"
 #include "platform/math/vec2.h"
 #include "platform/object/component.h"
 
@@ -10,7 +11,9 @@ namespace qm {
 constexpr float kCanvasWidth = 1920.0f;
 constexpr float kCanvasHeight = 1080.0f;
 
-class Camera : public Behaviour<Camera> {
+// The camera is also the last pointer hit tester of the world: a press that no interface widget and no physics
+// collider takes goes to the topmost sprite under it whose object takes pointer events.
+class Camera : public Behaviour<Camera>, public PointerHitTester {
 public:
     float orthographicSize = 5.0f;
     Color background{0.1f, 0.12f, 0.18f, 1.0f};
@@ -27,6 +30,11 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+
+    // Below physics colliders (which should use a priority between this and the interface's).
+    static constexpr int kSpriteHitPriority = -100;
+    int hitPriority() const override { return kSpriteHitPriority; }
+    GameObject* hitTest(Vec2 canvasPoint) override;
 };
 
 }  // namespace qm

@@ -17,6 +17,8 @@ struct Sprite {
     int heightPx = 0;
     float pixelsPerUnit = 100.0f;
     Vec2 pivot{0.5f, 0.5f};  // fraction of the size, from the bottom-left
+    // Nine-slice border in pixels on every side, for interface images drawn Sliced (0: not sliceable).
+    float sliceBorderPx = 0.0f;
     std::shared_ptr<const Image> image;  // the pixels, when the drawing layer has them
 
     Vec2 sizeUnits() const { return {widthPx / pixelsPerUnit, heightPx / pixelsPerUnit}; }

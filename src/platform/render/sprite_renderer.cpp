@@ -1,10 +1,26 @@
 #include "platform/render/sprite_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/object/game_object.h"
+#include "platform/ui/canvas.h"
 
 namespace qm {
+namespace {
+std::vector<SpriteRenderer*>& registry() {
+    static std::vector<SpriteRenderer*> list;
+    return list;
+}
+
+bool takesPointer(const GameObject* o) {
+    for (; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (c->isActiveAndEnabled() && (c->hasHook(kHookPointerDown) || c->hasHook(kHookPointerUp)))
+                return true;
+    return false;
+}
+}  // namespace
 
 Rect SpriteRenderer::bounds() const {
     if (!sprite) return {};
@@ -15,6 +31,25 @@ Rect SpriteRenderer::bounds() const {
     const float h = std::fabs(size.y * scale.y);
     const Vec2 p = t.position();
     return {p.x - w * sprite->pivot.x, p.y - h * sprite->pivot.y, w, h};
+}
+
+void SpriteRenderer::onEnable() { registry().push_back(this); }
+void SpriteRenderer::onDisable() { std::erase(registry(), this); }
+const std::vector<SpriteRenderer*>& SpriteRenderer::enabledRenderers() { return registry(); }
+
+GameObject* spriteHitTest(Vec2 worldPoint) {
+    const SpriteRenderer* best = nullptr;
+    for (const SpriteRenderer* s : registry()) {
+        if (!s->sprite || s->gameObject().isPendingDestroy()) continue;
+        if (best && (s->sortingLayer < best->sortingLayer ||
+                     (s->sortingLayer == best->sortingLayer && s->sortingOrder < best->sortingOrder)))
+            continue;
+        if (!s->bounds().contains(worldPoint)) continue;
+        if (UiCanvas::of(s->gameObject())) continue;
+        if (!takesPointer(&s->gameObject())) continue;
+        best = s;
+    }
+    return best ? &best->gameObject() : nullptr;
 }
 
 }  // namespace qm

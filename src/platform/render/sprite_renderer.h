@@ -1,6 +1,7 @@
 #pragma once
 // Draws a sprite at its object's transform in the world, ordered by sorting layer then order in layer.
 #include <string>
+#include <vector>
 
 #include "platform/math/vec2.h"
 #include "platform/object/component.h"
@@ -20,6 +21,15 @@ public:
     // The world-space box the sprite covers (its size × the object's scale, around the pivot); empty with no
     // sprite.
     Rect bounds() const;
+
+    void onEnable() override;
+    void onDisable() override;
+    // Every enabled renderer on an active object, in the order they were enabled (the drawing list).
+    static const std::vector<SpriteRenderer*>& enabledRenderers();
 };
+
+// The topmost sprite (by sorting layer, then order) whose bounds hold the world point and whose object, or an
+// ancestor, takes pointer events; null when none. Sprites under an interface canvas are not considered.
+GameObject* spriteHitTest(Vec2 worldPoint);
 
 }  // namespace qm

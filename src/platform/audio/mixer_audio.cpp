@@ -1,0 +1,148 @@
+#include "platform/audio/mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/pcm_clip.h"
+#include "platform/log/log.h"
+
+namespace qm {
+namespace {
+constexpr int kChannels = 32;
+}
+
+MixerAudio::MixerAudio() = default;
+
+MixerAudio::~MixerAudio() { close(); }
+
+bool MixerAudio::open() {
+    if (open_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        debuglog::write(std::string("audio: no audio device, the game goes on without sound: ") + SDL_GetError());
+        return false;
+    }
+    subsystem_ = true;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        debuglog::write(std::string("audio: the audio device cannot be opened, the game goes on without sound: ") +
+                        Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    open_ = true;
+    AudioBackend::setCurrent(this);
+    return true;
+}
+
+void MixerAudio::close() {
+    if (AudioBackend::current() == this) AudioBackend::setCurrent(nullptr);
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [k, v] : chunks_) Mix_FreeChunk(v.second);
+        chunks_.clear();
+        sources_.clear();
+        Mix_CloseAudio();
+        open_ = false;
+    }
+    if (subsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+    }
+}
+
+uint64_t MixerAudio::keyOf(const AudioSource& s) {
+    const ObjectId id = s.id();
+    return (uint64_t{id.index} << 32) | id.generation;
+}
+
+bool MixerAudio::stillPlaying(const Played& p) {
+    return p.channel >= 0 && Mix_Playing(p.channel) && Mix_GetChunk(p.channel) == p.chunk;
+}
+
+int MixerAudio::mixVolume(const AudioSource& s, float scale) {
+    if (s.mute()) return 0;
+    return static_cast<int>(std::lround(std::clamp(s.volume * scale, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+Mix_Chunk* MixerAudio::chunkFor(const AudioClip& clip) {
+    if (!clip.pcm || clip.pcm->samples.empty()) return nullptr;
+    auto it = chunks_.find(clip.pcm.get());
+    if (it != chunks_.end()) {
+        if (it->second.first.lock() == clip.pcm) return it->second.second;
+        Mix_FreeChunk(it->second.second);
+        chunks_.erase(it);
+    }
+    const std::vector<uint8_t> wav = wavBytes(*clip.pcm);
+    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) {
+        debuglog::write("audio: cannot load clip '" + clip.name + "': " + Mix_GetError());
+        return nullptr;
+    }
+    chunks_[clip.pcm.get()] = {clip.pcm, chunk};
+    return chunk;
+}
+
+void MixerAudio::play(AudioSource& source) {
+    if (!open_ || !source.clip) return;
+    SourceState& st = sources_[keyOf(source)];
+    if (stillPlaying(st.main)) Mix_HaltChannel(st.main.channel);
+    st.main = {};
+    Mix_Chunk* chunk = chunkFor(*source.clip);
+    if (!chunk) return;
+    const int ch = Mix_PlayChannel(-1, chunk, source.loop ? -1 : 0);
+    if (ch < 0) {
+        debuglog::write("audio: no free channel for '" + source.clip->name + "'");
+        return;
+    }
+    Mix_Volume(ch, mixVolume(source, 1.0f));
+    st.main = {ch, chunk, 1.0f};
+}
+
+void MixerAudio::stop(AudioSource& source) {
+    if (!open_) return;
+    auto it = sources_.find(keyOf(source));
+    if (it == sources_.end()) return;
+    if (stillPlaying(it->second.main)) Mix_HaltChannel(it->second.main.channel);
+    it->second.main = {};
+}
+
+void MixerAudio::playOneShot(AudioSource& source, const AudioClip& clip, float volumeScale) {
+    if (!open_) return;
+    Mix_Chunk* chunk = chunkFor(clip);
+    if (!chunk) return;
+    SourceState& st = sources_[keyOf(source)];
+    std::erase_if(st.oneShots, [](const Played& p) { return !stillPlaying(p); });
+    const int ch = Mix_PlayChannel(-1, chunk, 0);
+    if (ch < 0) return;  // every channel busy: this one-shot is dropped, as a full mixer would
+    Mix_Volume(ch, mixVolume(source, volumeScale));
+    st.oneShots.push_back({ch, chunk, volumeScale});
+}
+
+void MixerAudio::refresh(AudioSource& source) {
+    if (!open_) return;
+    auto it = sources_.find(keyOf(source));
+    if (it == sources_.end()) return;
+    SourceState& st = it->second;
+    if (stillPlaying(st.main)) Mix_Volume(st.main.channel, mixVolume(source, st.main.volumeScale));
+    std::erase_if(st.oneShots, [](const Played& p) { return !stillPlaying(p); });
+    for (const Played& p : st.oneShots) Mix_Volume(p.channel, mixVolume(source, p.volumeScale));
+}
+
+bool MixerAudio::isPlaying(const AudioSource& source) const {
+    if (!open_) return false;
+    auto it = sources_.find(keyOf(source));
+    return it != sources_.end() && stillPlaying(it->second.main);
+}
+
+int MixerAudio::channelVolume(const AudioSource& source) const {
+    auto it = sources_.find(keyOf(source));
+    if (!open_ || it == sources_.end() || !stillPlaying(it->second.main)) return -1;
+    return Mix_Volume(it->second.main.channel, -1);
+}
+
+}  // namespace qm

@@ -1,0 +1,62 @@
+#pragma once
+// The sound device through SDL_mixer: plays what AudioSources ask for. Each source's clip plays on a mixer
+// channel of its own (looping when the source loops); one-shots take any free channel and overlap. A muted
+// source keeps every channel running at volume 0, so unmuting picks up where the sound is now.
+//
+// Without an audio device (none, or it cannot be opened) it logs once and stays closed: sources keep their
+// state and nothing is heard. Samples are converted once per clip.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio_source.h"
+
+struct Mix_Chunk;
+
+namespace qm {
+
+struct PcmClip;
+
+class MixerAudio : public AudioBackend {
+public:
+    MixerAudio();
+    ~MixerAudio() override;
+    MixerAudio(const MixerAudio&) = delete;
+    MixerAudio& operator=(const MixerAudio&) = delete;
+
+    // Opens the device and becomes the current backend; false (logged) when there is no device.
+    bool open();
+    bool isOpen() const { return open_; }
+    void close();
+
+    void play(AudioSource& source) override;
+    void stop(AudioSource& source) override;
+    void playOneShot(AudioSource& source, const AudioClip& clip, float volumeScale) override;
+    void refresh(AudioSource& source) override;
+    bool isPlaying(const AudioSource& source) const override;
+
+    // Mixer volume (0..128) of a source's clip channel, -1 when it plays nothing (tests).
+    int channelVolume(const AudioSource& source) const;
+
+private:
+    struct Played {
+        int channel = -1;
+        Mix_Chunk* chunk = nullptr;
+        float volumeScale = 1;
+    };
+    struct SourceState {
+        Played main;
+        std::vector<Played> oneShots;
+    };
+    Mix_Chunk* chunkFor(const AudioClip& clip);
+    static uint64_t keyOf(const AudioSource& s);
+    static bool stillPlaying(const Played& p);
+    static int mixVolume(const AudioSource& s, float scale);
+
+    bool open_ = false;
+    bool subsystem_ = false;
+    std::map<const PcmClip*, std::pair<std::weak_ptr<const PcmClip>, Mix_Chunk*>> chunks_;
+    std::map<uint64_t, SourceState> sources_;
+};
+
+}  // namespace qm

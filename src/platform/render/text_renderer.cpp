@@ -1,0 +1,279 @@
+#include "platform/render/text_renderer.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log/log.h"
+#include "platform/render/texture_cache.h"
+#include "platform/ui/rich_text.h"
+
+namespace qm {
+namespace {
+
+uint8_t to8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// The file of a style and the style SDL_ttf must add when the family has no face for it.
+std::pair<std::string, int> faceFor(const Font& font, bool bold, bool italic) {
+    auto pick = [](const std::string& a, const std::string& fallback) { return a.empty() ? fallback : a; };
+    if (bold && italic) {
+        if (!font.boldItalicPath.empty()) return {font.boldItalicPath, TTF_STYLE_NORMAL};
+        if (!font.boldPath.empty()) return {font.boldPath, TTF_STYLE_ITALIC};
+        if (!font.italicPath.empty()) return {font.italicPath, TTF_STYLE_BOLD};
+        return {font.path, TTF_STYLE_BOLD | TTF_STYLE_ITALIC};
+    }
+    if (bold) return font.boldPath.empty() ? std::pair{font.path, TTF_STYLE_BOLD} : std::pair{font.boldPath, 0};
+    if (italic)
+        return font.italicPath.empty() ? std::pair{font.path, TTF_STYLE_ITALIC} : std::pair{pick(font.italicPath, font.path), 0};
+    return {font.path, TTF_STYLE_NORMAL};
+}
+
+int textWidth(TTF_Font* f, const std::string& s) {
+    int w = 0, h = 0;
+    if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+}  // namespace
+
+// --- fonts
+
+FontCache::FontCache() {
+    if (TTF_Init() == 0) {
+        ttfReady_ = true;  // SDL_ttf counts its users: this cache holds one until it goes
+    } else {
+        debuglog::write(std::string("text: SDL_ttf could not start, text will not be drawn: ") + TTF_GetError());
+    }
+}
+
+FontCache::~FontCache() {
+    for (auto& [k, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+    if (ttfReady_) TTF_Quit();
+}
+
+TTF_Font* FontCache::get(const Font& font, bool bold, bool italic, int pixelSize) {
+    if (!ttfReady_ || pixelSize <= 0) return nullptr;
+    auto [path, synth] = faceFor(font, bold, italic);
+    const auto key = std::make_tuple(path, pixelSize, synth);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (failed_.count(path)) return nullptr;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!f) {
+        debuglog::write("text: cannot open font '" + path + "', its labels will not be drawn: " + TTF_GetError());
+        failed_[path] = true;
+        return nullptr;
+    }
+    TTF_SetFontStyle(f, synth);
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    fonts_[key] = f;
+    return f;
+}
+
+// --- layout
+
+std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color baseColor, float boxW, float boxH,
+                                  float scale) {
+    std::vector<TextPiece> out;
+    const Font& font = label.font ? *label.font : *defaultFont();
+    const bool bold = label.fontStyle == FontStyle::Bold || label.fontStyle == FontStyle::BoldItalic;
+    const bool italic = label.fontStyle == FontStyle::Italic || label.fontStyle == FontStyle::BoldItalic;
+    const auto lines = parseRichText(label.text, label.fontSize, bold, italic, label.richText);
+    const bool wrap = label.horizontalOverflow == UiText::HorizontalOverflow::Wrap;
+
+    struct Piece {
+        std::string text;
+        TTF_Font* font;
+        Color color;
+        int w;
+    };
+    struct Line {
+        std::vector<Piece> pieces;
+        int width = 0, ascent = 0, height = 0;
+    };
+    std::vector<Line> laid;
+    const int basePx = std::max(1, static_cast<int>(std::lround(label.fontSize * scale)));
+    TTF_Font* baseFont = fonts.get(font, bold, italic, basePx);
+    if (!baseFont) return out;
+
+    auto finishLine = [&](Line& l) {
+        // Trailing spaces of a wrapped line take no room.
+        while (!l.pieces.empty()) {
+            Piece& p = l.pieces.back();
+            const size_t keep = p.text.find_last_not_of(' ');
+            if (keep == std::string::npos) {
+                l.pieces.pop_back();
+                continue;
+            }
+            if (keep + 1 < p.text.size()) {
+                p.text.erase(keep + 1);
+                p.w = textWidth(p.font, p.text);
+            }
+            break;
+        }
+        l.width = 0;
+        for (const auto& p : l.pieces) l.width += p.w;
+        laid.push_back(std::move(l));
+    };
+
+    for (const TextLine& line : lines) {
+        Line cur;
+        auto measureLine = [&](Line& l, TTF_Font* f) {
+            l.ascent = std::max(l.ascent, TTF_FontAscent(f));
+            l.height = std::max(l.height, TTF_FontLineSkip(f));
+        };
+        measureLine(cur, baseFont);
+        for (const TextRun& run : line.runs) {
+            const int px = std::max(1, static_cast<int>(std::lround(run.size * scale)));
+            TTF_Font* f = fonts.get(font, run.bold, run.italic, px);
+            if (!f) continue;
+            const Color c = run.hasColor ? Color{run.color.r, run.color.g, run.color.b, 1} : baseColor;
+            // Words keep their following space, so wrapping breaks after it.
+            size_t i = 0;
+            while (i < run.text.size()) {
+                size_t j = run.text.find(' ', i);
+                j = (j == std::string::npos) ? run.text.size() : j + 1;
+                const std::string word = run.text.substr(i, j - i);
+                i = j;
+                const int ww = textWidth(f, word);
+                int lineW = 0;
+                for (const auto& p : cur.pieces) lineW += p.w;
+                const std::string trimmed = word.substr(0, word.find_last_not_of(' ') + 1);
+                if (wrap && !cur.pieces.empty() && lineW + textWidth(f, trimmed) > boxW + 0.5f) {
+                    finishLine(cur);
+                    cur = Line{};
+                    measureLine(cur, baseFont);
+                }
+                measureLine(cur, f);
+                if (!cur.pieces.empty() && cur.pieces.back().font == f && cur.pieces.back().color == c) {
+                    cur.pieces.back().text += word;
+                    cur.pieces.back().w = textWidth(f, cur.pieces.back().text);
+                } else {
+                    cur.pieces.push_back({word, f, c, ww});
+                }
+            }
+        }
+        finishLine(cur);
+    }
+
+    // Vertical placement: every line's height scaled by the line spacing; truncation keeps whole lines that fit
+    // (always the first).
+    float total = 0;
+    size_t shown = 0;
+    for (size_t k = 0; k < laid.size(); ++k) {
+        const float h = laid[k].height * (k == 0 ? 1.0f : label.lineSpacing);
+        if (label.verticalOverflow == UiText::VerticalOverflow::Truncate && k > 0 && total + h > boxH + 0.5f) break;
+        total += h;
+        shown = k + 1;
+    }
+    const int align = static_cast<int>(label.alignment);
+    const int hAlign = align % 3, vAlign = align / 3;
+    float y = vAlign == 0 ? 0.0f : vAlign == 1 ? (boxH - total) * 0.5f : boxH - total;
+    for (size_t k = 0; k < shown; ++k) {
+        const Line& l = laid[k];
+        if (k > 0) y += l.height * (label.lineSpacing - 1.0f);
+        float x = hAlign == 0 ? 0.0f : hAlign == 1 ? (boxW - l.width) * 0.5f : boxW - l.width;
+        for (const Piece& p : l.pieces) {
+            TextPiece tp;
+            tp.text = p.text;
+            tp.font = p.font;
+            tp.color = p.color;
+            tp.x = std::round(x);
+            // Runs of different sizes share the line's baseline.
+            tp.y = std::round(y + static_cast<float>(l.ascent - TTF_FontAscent(p.font)));
+            tp.w = p.w;
+            tp.h = TTF_FontHeight(p.font);
+            out.push_back(std::move(tp));
+            x += p.w;
+        }
+        y += l.height;
+    }
+    return out;
+}
+
+// --- labels
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [k, l] : labels_) release(l);
+}
+
+void TextRenderer::release(Label& l) {
+    for (auto& [p, t] : l.pieces)
+        if (t) SDL_DestroyTexture(t);
+    l.pieces.clear();
+}
+
+void TextRenderer::draw(const UiText& label, Color displayed, float x, float y, float w, float h, Vec2 drawScale,
+                        float outputScale) {
+    if (!fonts_.available() || label.text.empty() || displayed.a <= 0.0f) return;
+    const ObjectId id = label.id();
+    const uint64_t slot = (uint64_t{id.index} << 32) | id.generation;
+    Key key{label.text,
+            label.font.get(),
+            label.fontSize,
+            static_cast<int>(label.fontStyle),
+            static_cast<int>(label.alignment),
+            static_cast<int>(label.horizontalOverflow),
+            static_cast<int>(label.verticalOverflow),
+            label.richText,
+            label.lineSpacing,
+            static_cast<int>(std::lround(w)),
+            static_cast<int>(std::lround(h)),
+            (uint32_t{to8(displayed.r)} << 16) | (uint32_t{to8(displayed.g)} << 8) | to8(displayed.b),
+            outputScale};
+    Label& l = labels_[slot];
+    l.used = true;
+    if (!(l.key == key) || !l.made) {
+        l.made = true;
+        release(l);
+        l.key = key;
+        ++rendersThisFrame_;
+        ++rendersTotal_;
+        const Color base{displayed.r, displayed.g, displayed.b, 1};
+        for (TextPiece& p : layoutText(fonts_, label, base, static_cast<float>(key.boxW),
+                                       static_cast<float>(key.boxH), outputScale)) {
+            const SDL_Color c{to8(p.color.r), to8(p.color.g), to8(p.color.b), 255};
+            SDL_Texture* tex = nullptr;
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(p.font, p.text.c_str(), c)) {
+                tex = SDL_CreateTextureFromSurface(renderer_, s);
+                if (tex) {
+                    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                    p.w = s->w;
+                    p.h = s->h;
+                }
+                SDL_FreeSurface(s);
+            }
+            l.pieces.emplace_back(std::move(p), tex);
+        }
+    }
+    const uint8_t alpha = to8(displayed.a);
+    for (auto& [p, tex] : l.pieces) {
+        if (!tex) continue;
+        SDL_SetTextureAlphaMod(tex, alpha);
+        SDL_FRect dst{x + p.x * drawScale.x, y + p.y * drawScale.y, p.w * drawScale.x, p.h * drawScale.y};
+        if (drawScale.x == 1.0f && drawScale.y == 1.0f) {
+            dst.x = std::round(dst.x);
+            dst.y = std::round(dst.y);
+        }
+        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+    }
+}
+
+void TextRenderer::beginFrame() { rendersThisFrame_ = 0; }
+
+void TextRenderer::endFrame() {
+    for (auto it = labels_.begin(); it != labels_.end();) {
+        if (!it->second.used) {
+            release(it->second);
+            it = labels_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+}
+
+}  // namespace qm

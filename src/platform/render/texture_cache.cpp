@@ -1,0 +1,143 @@
+#include "platform/render/texture_cache.h"
+
+#include <algorithm>
+
+#include "platform/log/log.h"
+#include "platform/render/resample.h"
+
+namespace qm {
+namespace {
+constexpr size_t kMaxBuiltSizes = 4;
+constexpr size_t kMaxWatchedSizes = 8;
+
+bool opaque(const Image& img) {
+    const auto& p = img.pixels();
+    for (size_t i = 3; i < p.size(); i += 4)
+        if (p[i] != 255) return false;
+    return true;
+}
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+TextureCache::~TextureCache() {
+    for (auto& [key, e] : entries_) release(e);
+}
+
+void TextureCache::release(Entry& e) {
+    if (e.base) SDL_DestroyTexture(e.base);
+    e.base = nullptr;
+    for (auto& v : e.variants)
+        if (v.texture) SDL_DestroyTexture(v.texture);
+    e.variants.clear();
+}
+
+SDL_Texture* TextureCache::makeTexture(SDL_Renderer* renderer, const Image& image) {
+    if (image.empty() || !renderer) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width(),
+                                       image.height());
+    if (!t) {
+        debuglog::write(std::string("texture: cannot make a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    // The renderer's own pixel order, so drawing needs no per-pixel conversion.
+    std::vector<uint32_t> argb(static_cast<size_t>(image.width()) * image.height());
+    const auto& p = image.pixels();
+    for (size_t i = 0; i < argb.size(); ++i)
+        argb[i] = (uint32_t{p[i * 4 + 3]} << 24) | (uint32_t{p[i * 4]} << 16) | (uint32_t{p[i * 4 + 1]} << 8) |
+                  uint32_t{p[i * 4 + 2]};
+    SDL_UpdateTexture(t, nullptr, argb.data(), image.width() * 4);
+    SDL_SetTextureBlendMode(t, opaque(image) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+TextureCache::Entry* TextureCache::entryFor(const std::shared_ptr<const Image>& image) {
+    if (!image || image->empty()) return nullptr;
+    Entry& e = entries_[image.get()];
+    if (e.owner.lock() != image) {
+        // A new picture (or a new one at the address of a freed one).
+        release(e);
+        e.owner = image;
+    }
+    return &e;
+}
+
+SDL_Texture* TextureCache::base(const std::shared_ptr<const Image>& image) {
+    Entry* e = entryFor(image);
+    if (!e) return nullptr;
+    if (!e->base) {
+        e->base = makeTexture(renderer_, *image);
+        if (e->base) ++madeThisFrame_;
+    }
+    return e->base;
+}
+
+SDL_Texture* TextureCache::sized(const std::shared_ptr<const Image>& image, int width, int height, float borderPx,
+                                 float borderScale) {
+    Entry* e = entryFor(image);
+    if (!e || width <= 0 || height <= 0) return nullptr;
+    if (borderPx <= 0 && width == image->width() && height == image->height()) return base(image);
+    auto it = std::find_if(e->variants.begin(), e->variants.end(),
+                           [&](const Variant& v) { return v.matches(width, height, borderPx, borderScale); });
+    if (it == e->variants.end()) {
+        if (e->variants.size() >= kMaxBuiltSizes + kMaxWatchedSizes) {
+            // Forget the least recently asked-for size.
+            auto oldest = std::min_element(e->variants.begin(), e->variants.end(),
+                                           [](const Variant& a, const Variant& b) { return a.lastFrame < b.lastFrame; });
+            if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+            e->variants.erase(oldest);
+        }
+        e->variants.push_back({width, height, borderPx, borderScale, nullptr, frame_, frame_});
+        it = e->variants.end() - 1;
+    }
+    const bool seenBefore = it->firstFrame < frame_ && it->lastFrame >= frame_ - 1;
+    it->lastFrame = frame_;
+    if (it->texture) return it->texture;
+    if (!buildAtOnce_ && !seenBefore) return nullptr;
+    const Image img = borderPx > 0 ? nineSliceImage(*image, width, height, borderPx, borderScale)
+                                   : resampleImage(*image, width, height);
+    it->texture = makeTexture(renderer_, img);
+    if (it->texture) ++madeThisFrame_;
+    // Keep only a few built sizes.
+    size_t built = 0;
+    for (const auto& v : e->variants) built += v.texture ? 1 : 0;
+    while (built > kMaxBuiltSizes) {
+        auto oldest = e->variants.end();
+        for (auto v = e->variants.begin(); v != e->variants.end(); ++v)
+            if (v->texture && v->lastFrame < frame_ && (oldest == e->variants.end() || v->lastFrame < oldest->lastFrame))
+                oldest = v;
+        if (oldest == e->variants.end()) break;
+        SDL_DestroyTexture(oldest->texture);
+        e->variants.erase(oldest);
+        --built;
+        it = std::find_if(e->variants.begin(), e->variants.end(),
+                          [&](const Variant& v) { return v.matches(width, height, borderPx, borderScale); });
+    }
+    return it->texture;
+}
+
+void TextureCache::beginFrame() {
+    ++frame_;
+    madeThisFrame_ = 0;
+    if (frame_ % 120 == 0) {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->second.owner.expired()) {
+                release(it->second);
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+size_t TextureCache::textureCount() const {
+    size_t n = 0;
+    for (const auto& [k, e] : entries_) {
+        n += e.base ? 1 : 0;
+        for (const auto& v : e.variants) n += v.texture ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace qm

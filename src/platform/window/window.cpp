@@ -1,0 +1,184 @@
+#include "platform/window/window.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
+#include "platform/render/viewport.h"
+#include "platform/ui/input_field.h"
+
+namespace qm {
+
+Window::Window(const WindowOptions& options) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // kept, and dropped below, so mice on touch laptops still work
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        debuglog::write(std::string("window: SDL video could not start: ") + SDL_GetError());
+        return;
+    }
+    videoInit_ = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
+    if (!window_) {
+        debuglog::write(std::string("window: cannot open the window: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowMinimumSize(window_, 160, 90);
+    renderer_ = SDL_CreateRenderer(window_, -1,
+                                   SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        debuglog::write(std::string("window: no renderer for the window: ") + SDL_GetError());
+        return;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) rendererName_ = info.name;
+    SDL_StartTextInput();
+}
+
+Window::~Window() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::toggleFullscreen() {
+    if (!window_) return;
+    SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+Vec2 Window::windowToCanvas(float x, float y) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    else {
+        ow = ww;
+        oh = wh;
+    }
+    // On high-density screens the output has more pixels than the window has points.
+    const float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
+    return letterbox(ow, oh).outputToCanvas({x * sx, y * sy});
+}
+
+int Window::fingerSlot(SDL_FingerID id, bool allocate) {
+    if (auto it = fingers_.find(id); it != fingers_.end()) return it->second;
+    if (!allocate) return -1;
+    for (int slot = 1; slot < 8; ++slot) {
+        bool used = false;
+        for (const auto& [f, s] : fingers_) used = used || s == slot;
+        if (!used) {
+            fingers_[id] = slot;
+            return slot;
+        }
+    }
+    return -1;  // more fingers than the engine follows: ignored
+}
+
+void Window::beginFrame(Engine& engine) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(engine, e);
+}
+
+void Window::handleEvent(Engine& engine, const SDL_Event& e) {
+    auto pointer = [&engine](PointerPhase phase, Vec2 canvas, int id) {
+        InputEvent ev;
+        ev.kind = InputEvent::Kind::Pointer;
+        ev.pointer.phase = phase;
+        ev.pointer.position = canvas;
+        ev.pointer.pointerId = id;
+        engine.queueInput(ev);
+    };
+    switch (e.type) {
+        case SDL_QUIT: {
+            InputEvent ev;
+            ev.kind = InputEvent::Kind::Quit;
+            engine.queueInput(ev);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                if (!e.key.repeat) {
+                    InputEvent ev;
+                    ev.kind = InputEvent::Kind::BackKey;
+                    engine.queueInput(ev);
+                }
+            } else if (e.key.keysym.sym == SDLK_F11) {
+                if (!e.key.repeat) toggleFullscreen();
+            } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                InputField::backspace();
+            } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+                InputField::submit();
+            }
+            break;
+        case SDL_TEXTINPUT: InputField::typeText(e.text.text); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            pointer(PointerPhase::Down, windowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                    0);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            pointer(PointerPhase::Drag, windowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+                    0);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            pointer(PointerPhase::Up, windowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), 0);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const int slot = fingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (slot < 0) break;
+            int ww = 1, wh = 1;
+            if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+            const Vec2 canvas = windowToCanvas(e.tfinger.x * ww, e.tfinger.y * wh);
+            const PointerPhase phase = e.type == SDL_FINGERDOWN   ? PointerPhase::Down
+                                       : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                                : PointerPhase::Drag;
+            pointer(phase, canvas, slot);
+            if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+            break;
+        }
+        default: break;
+    }
+}
+
+// --- frame pacing
+
+FrameClock::FrameClock() : frequency_(SDL_GetPerformanceFrequency()) {}
+
+float FrameClock::tick() {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (first_) {
+        first_ = false;
+        last_ = now;
+        return 0.0f;
+    }
+    const double dt = static_cast<double>(now - last_) / static_cast<double>(frequency_);
+    last_ = now;
+    return static_cast<float>(std::min(dt, 0.25));
+}
+
+void FrameClock::waitForNextFrame(int fps) {
+    if (fps <= 0 || first_) return;
+    const uint64_t due = last_ + frequency_ / static_cast<uint64_t>(fps);
+    for (;;) {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        if (now >= due) return;
+        const double leftMs = static_cast<double>(due - now) * 1000.0 / static_cast<double>(frequency_);
+        // Sleep in whole milliseconds while more than ~1.5 ms is left, then yield the last bit.
+        if (leftMs > 1.5) SDL_Delay(static_cast<Uint32>(leftMs - 1.0));
+        else SDL_Delay(0);
+    }
+}
+
+}  // namespace qm

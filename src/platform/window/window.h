@@ -1,0 +1,78 @@
+#pragma once
+// The game's window: landscape, resizable, fullscreen on F11, closed by its close button. Each frame it turns
+// SDL's events into the engine's input: the mouse and touch screens as pointer events in canvas units (mapped
+// through the letterbox, so a window of any size maps right), Escape (and the device back key) as the back key,
+// typed text to the focused input field.
+//
+// Touch and mouse: SDL also makes mouse events out of touches; those are dropped, so one touch is one pointer.
+// A touch is a pointer with an id from 1 up; the mouse is pointer 0 (left button only).
+#include <SDL.h>
+
+#include <map>
+#include <string>
+
+#include "platform/engine/engine_system.h"
+#include "platform/math/vec2.h"
+
+namespace qm {
+
+class Engine;
+
+struct WindowOptions {
+    std::string title = "Quillmoor";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+};
+
+class Window : public EngineSystem {
+public:
+    explicit Window(const WindowOptions& options = {});
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False when SDL could not make the window or its renderer (logged).
+    bool ok() const { return renderer_ != nullptr; }
+    SDL_Window* sdlWindow() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    const std::string& rendererName() const { return rendererName_; }
+
+    void beginFrame(Engine& engine) override;
+    // Handles one SDL event (beginFrame calls this for every queued event; tests push their own).
+    void handleEvent(Engine& engine, const SDL_Event& event);
+
+    void toggleFullscreen();
+    bool isFullscreen() const;
+    // Window coordinates (points, y down) to canvas units, through the current letterbox.
+    Vec2 windowToCanvas(float x, float y) const;
+
+private:
+    int fingerSlot(SDL_FingerID id, bool allocate);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::string rendererName_;
+    bool mouseDown_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+    bool videoInit_ = false;
+};
+
+// Paces the frame loop: measures each frame's real length and sleeps (rather than spins) until the next frame
+// is due at the target rate.
+class FrameClock {
+public:
+    FrameClock();
+    // Seconds since the previous call (0 at the first), capped at 0.25 s after a long stall.
+    float tick();
+    // Sleeps until 1 / fps seconds after the last tick. Returns at once when already late.
+    void waitForNextFrame(int fps);
+
+private:
+    uint64_t last_ = 0;
+    uint64_t frequency_ = 1;
+    bool first_ = true;
+};
+
+}  // namespace qm
