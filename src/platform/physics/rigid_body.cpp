@@ -1,0 +1,55 @@
+#include "platform/physics/rigid_body.h"
+
+#include <box2d/box2d.h>
+
+#include "platform/physics/physics_world.h"
+
+namespace qm {
+
+void RigidBody::setBodyType(BodyType type) {
+    if (type == type_) return;
+    type_ = type;
+    if (rt_.world) rt_.world->bodyTypeChanged(*this);
+}
+
+Vec2 RigidBody::velocity() const {
+    if (!rt_.body) return velocity_;
+    const b2Vec2 v = rt_.body->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+void RigidBody::setVelocity(Vec2 v) {
+    velocity_ = v;
+    if (rt_.body) rt_.body->SetLinearVelocity(b2Vec2(v.x, v.y));
+}
+
+void RigidBody::addImpulse(Vec2 impulse) {
+    if (rt_.body) rt_.body->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
+}
+
+void RigidBody::setGravityScale(float s) {
+    gravityScale_ = s;
+    if (rt_.body) rt_.body->SetGravityScale(s);
+}
+
+Vec2 RigidBody::position() const {
+    if (!rt_.body) return transform().position();
+    const b2Vec2 p = rt_.body->GetPosition();
+    return {p.x, p.y};
+}
+
+bool RigidBody::isSimulated() const { return rt_.body && rt_.body->IsEnabled(); }
+
+void RigidBody::onEnable() {
+    if (PhysicsWorld* w = PhysicsWorld::worldFor(rt_.world, "body", gameObject())) w->bodyEnabled(*this);
+}
+
+void RigidBody::onDisable() {
+    if (rt_.world) rt_.world->bodyDisabled(*this);
+}
+
+void RigidBody::onDestroy() {
+    if (rt_.world) rt_.world->bodyDestroyed(*this);
+}
+
+}  // namespace qm
