@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm::draw {
@@ -29,6 +30,22 @@ TEST(Canvas, FilledCircleIsAntiAliasedAndCoversItsArea) {
     EXPECT_GT(partial, 40);  // a soft rim all the way round
     EXPECT_FLOAT_EQ(alphaAt(c, 32, 32), 1.0f);
     EXPECT_FLOAT_EQ(alphaAt(c, 2, 2), 0.0f);
+}
+
+TEST(Canvas, EveryPixelGetsTheCoverageOfItsDistance) {
+    // Large fills skip whole tiles far from an edge; no pixel near one may be lost that way, even for shapes
+    // whose distance is only approximate (ellipses, squashed and combined shapes).
+    const Shape shape =
+        (Shape::star({40, 40}, 5, 30, 12) | Shape::ellipse({60, 70}, 30, 9)).scaled(1.0f, 0.7f, {50, 50}) -
+        Shape::circle({40, 45}, 6);
+    Canvas c(200, 200, 2.0f);
+    c.fill(shape, Color{1, 1, 1, 1});
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const float d = shape.distance({(x + 0.5f) / 2.0f, (y + 0.5f) / 2.0f}) * 2.0f;
+            ASSERT_NEAR(alphaAt(c, x, y), std::clamp(0.5f - d, 0.0f, 1.0f), 1e-5f) << x << "," << y;
+        }
+    }
 }
 
 TEST(Canvas, ShapesHaveTheirInsideAndOutside) {
