@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/save/estado_juego.h"
 #include "core/utils/utils.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/sprite_renderer.h"
@@ -63,6 +64,18 @@ TEST_F(UtilsTest, CheckMuteSfxMutesTheActiveTreeOnlyWhenMuted) {
     EXPECT_TRUE(a.mute());
     EXPECT_TRUE(b.mute());
     EXPECT_FALSE(c.mute()) << "inactive descendants are left alone";
+}
+
+TEST_F(UtilsTest, CheckMuteSfxFollowsTheSavedSetting) {
+    auto& state = engine->createObject("EstadoJuego").addComponent<EstadoJuego>();
+    driver->frame();  // loads (first run: sound on)
+    qm::GameObject& panel = engine->createObject("panel");
+    auto& source = panel.addComponent<qm::AudioSource>();
+    Utils::CheckMuteSfx(panel);
+    EXPECT_FALSE(source.mute());
+    state.muteSfx = true;
+    Utils::CheckMuteSfx(panel);
+    EXPECT_TRUE(source.mute());
 }
 
 TEST_F(UtilsTest, ProbabilityCheckEnds) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/save/estado_juego.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -55,6 +56,11 @@ void muteActiveTree(qm::GameObject& o) {
     }
 }
 }  // namespace
+
+void Utils::CheckMuteSfx(qm::GameObject& object) {
+    const EstadoJuego* state = EstadoJuego::estadoJuego.get();
+    CheckMuteSfx(object, state && state->muteSfx);
+}
 
 void Utils::CheckMuteSfx(qm::GameObject& object, bool muteSfx) {
     if (muteSfx) muteActiveTree(object);

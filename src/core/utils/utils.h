@@ -16,6 +16,7 @@ public:
     static int CompareLevelNames(const qm::GameObject& a, const qm::GameObject& b);
     // When sound effects are muted in the saved settings, mutes every audio source on the object and its
     // active descendants.
+    static void CheckMuteSfx(qm::GameObject& object);
     static void CheckMuteSfx(qm::GameObject& object, bool muteSfx);
     // False at exactly 0; otherwise a fresh uniform draw in [0, 100] at or below the percentage.
     static bool ProbabilityCheck(float percentage);
