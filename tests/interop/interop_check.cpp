@@ -1,7 +1,9 @@
 // Checks our save-file writer and reader against the .NET binary formatter (Mono's), case by case:
 // the formatter writes each case; our reader must read it to the values the formatter reads back; our writer
 // must produce the same bytes from those values; and the formatter must read our file to the same values.
-//   quillmoor_interop_check MONO QUILLMOOR_EXE WORK_DIR
+// The save tool goes through the same checks: its dump of the formatter's file, and the file it writes
+// from the formatter's values.
+//   quillmoor_interop_check MONO QUILLMOOR_EXE WORK_DIR SAVE_TOOL
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -48,11 +50,11 @@ std::size_t firstDifference(const std::vector<std::uint8_t>& a, const std::vecto
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fputs("usage: quillmoor_interop_check MONO QUILLMOOR_EXE WORK_DIR\n", stderr);
+    if (argc != 5) {
+        std::fputs("usage: quillmoor_interop_check MONO QUILLMOOR_EXE WORK_DIR SAVE_TOOL\n", stderr);
         return 2;
     }
-    const std::string mono = argv[1], exe = argv[2], dir = argv[3];
+    const std::string mono = argv[1], exe = argv[2], dir = argv[3], tool = argv[4];
     const std::string formatter = quote(mono) + " " + quote(exe);
 
     std::string list;
@@ -92,6 +94,21 @@ int main(int argc, char** argv) {
                                      std::to_string(goldenBytes.size()) + ")");
                 }
                 writeBytes(ours, mine);
+
+                std::string dumped;
+                if (!run(quote(tool) + " dump " + quote(golden), &dumped) ||
+                    nlohmann::json::parse(dumped, nullptr, false) != expected) {
+                    faults.push_back("quillmoor-save dump differs from the formatter's values: " + dumped);
+                }
+                if (mode == "canonical") {
+                    const std::string json = dir + "/formatter-" + name + ".json";
+                    const std::string written = dir + "/tool-" + name + ".dat";
+                    writeBytes(json, std::vector<std::uint8_t>(reference.begin(), reference.end()));
+                    if (!run(quote(tool) + " write " + quote(json) + " " + quote(written), nullptr) ||
+                        readBytes(written) != goldenBytes) {
+                        faults.push_back("quillmoor-save write does not give the formatter's bytes");
+                    }
+                }
                 if (!run(formatter + " dump " + quote(ours), &back)) {
                     faults.push_back("the formatter refused our file");
                 } else if (nlohmann::json::parse(back, nullptr, false) != expected) {
@@ -102,7 +119,7 @@ int main(int argc, char** argv) {
         if (faults.empty()) {
             ++passed;
             std::printf("ok    %-18s %s\n", name.c_str(),
-                        mode == "read" ? "read both ways" : "identical bytes, read both ways");
+                        mode == "read" ? "read both ways" : "identical bytes, read both ways, tool agrees");
         } else {
             ++failed;
             for (const std::string& f : faults) std::printf("FAIL  %-18s %s\n", name.c_str(), f.c_str());

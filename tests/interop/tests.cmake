@@ -16,9 +16,10 @@ if(QM_MCS AND QM_MONO)
     DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Quillmoor.cs
     COMMENT "Building the save-file reference program with mcs")
   add_custom_target(quillmoor_interop_reference ALL DEPENDS ${QM_INTEROP_DIR}/Quillmoor.exe)
-  add_dependencies(quillmoor_interop_check quillmoor_interop_reference)
+  add_dependencies(quillmoor_interop_check quillmoor_interop_reference quillmoor-save)
   add_test(NAME save_interop_with_binary_formatter
-           COMMAND quillmoor_interop_check ${QM_MONO} ${QM_INTEROP_DIR}/Quillmoor.exe ${QM_INTEROP_DIR})
+           COMMAND quillmoor_interop_check ${QM_MONO} ${QM_INTEROP_DIR}/Quillmoor.exe ${QM_INTEROP_DIR}
+                   $<TARGET_FILE:quillmoor-save>)
 else()
   message(WARNING "mcs or mono not found: the save interoperability test will fail (run scripts/install-deps.sh)")
   add_test(NAME save_interop_with_binary_formatter COMMAND ${CMAKE_COMMAND} -E false)
