@@ -1,6 +1,46 @@
-#include "platform/log/log.h"
+// The game: a window on the main menu, played with the mouse or a touch screen. Takes no options.
+#include <SDL.h>
 
-int main() {
-    qm::debuglog::write("Quillmoor: the engine is being built; nothing to play yet.");
+#include "content/scenes/scenes.h"
+#include "platform/audio/mixer_audio.h"
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
+#include "platform/render/renderer.h"
+#include "platform/services/analytics.h"
+#include "platform/services/app_services.h"
+#include "platform/window/window.h"
+
+int main(int, char**) {
+    qm::DesktopAppServices app;
+    const std::string folder = app.dataFolder();
+    qm::debuglog::attachFile(folder + "/quillmoor.log");
+    qm::JsonLinesAnalytics analytics(folder + "/analytics.jsonl");
+
+    qm::Engine engine({&analytics, &app});
+    qm::Window window;
+    if (!window.ok()) {
+        qm::debuglog::write("quillmoor: no window could be opened; stopping");
+        return 1;
+    }
+    qm::Renderer renderer(window.renderer());
+    renderer.presentAfterDrawing = true;
+    qm::MixerAudio audio;
+    audio.open();  // without a device the game plays silently
+
+    engine.addSystem(&window);
+    engine.addSystem(&audio);
+    engine.addSystem(&renderer);
+    scenes::registerScenes(engine);
+    engine.loadSceneNow(scenes::kMainScene);
+
+    qm::FrameClock clock;
+    while (!engine.quitRequested() && !app.quitRequested()) {
+        engine.runFrame(clock.tick());
+        const int fps = engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60;
+        clock.waitForNextFrame(fps);
+    }
+    engine.removeSystem(&renderer);
+    engine.removeSystem(&audio);
+    engine.removeSystem(&window);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/async_clip.h"
 #include "platform/audio/pcm_clip.h"
 #include "platform/log/log.h"
 
@@ -92,6 +93,11 @@ void MixerAudio::play(AudioSource& source) {
     SourceState& st = sources_[keyOf(source)];
     if (stillPlaying(st.main)) Mix_HaltChannel(st.main.channel);
     st.main = {};
+    std::erase_if(waiting_, [&source](const Handle<AudioSource>& h) { return h.get() == &source; });
+    if (!source.clip->pcm) {
+        waiting_.push_back(Handle<AudioSource>(&source));  // still being made: starts when it is
+        return;
+    }
     Mix_Chunk* chunk = chunkFor(*source.clip);
     if (!chunk) return;
     const int ch = Mix_PlayChannel(-1, chunk, source.loop ? -1 : 0);
@@ -103,8 +109,24 @@ void MixerAudio::play(AudioSource& source) {
     st.main = {ch, chunk, 1.0f};
 }
 
+void MixerAudio::beginFrame(Engine&) {
+    if (attachReadyClips() == 0 || waiting_.empty()) return;
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& h : waiting) {
+        AudioSource* s = h.get();
+        if (!s || !s->clip) continue;
+        if (s->clip->pcm) {
+            if (s->isActiveAndEnabled()) play(*s);
+        } else {
+            waiting_.push_back(h);
+        }
+    }
+}
+
 void MixerAudio::stop(AudioSource& source) {
     if (!open_) return;
+    std::erase_if(waiting_, [&source](const Handle<AudioSource>& h) { return h.get() == &source; });
     auto it = sources_.find(keyOf(source));
     if (it == sources_.end()) return;
     if (stillPlaying(it->second.main)) Mix_HaltChannel(it->second.main.channel);

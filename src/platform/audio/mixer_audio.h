@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/audio/audio_source.h"
+#include "platform/engine/engine_system.h"
+#include "platform/object/handle.h"
 
 struct Mix_Chunk;
 
@@ -17,7 +19,7 @@ namespace qm {
 
 struct PcmClip;
 
-class MixerAudio : public AudioBackend {
+class MixerAudio : public AudioBackend, public EngineSystem {
 public:
     MixerAudio();
     ~MixerAudio() override;
@@ -34,6 +36,9 @@ public:
     void playOneShot(AudioSource& source, const AudioClip& clip, float volumeScale) override;
     void refresh(AudioSource& source) override;
     bool isPlaying(const AudioSource& source) const override;
+
+    // Attaches clips made in the background and starts the sources that were waiting for them.
+    void beginFrame(Engine& engine) override;
 
     // Mixer volume (0..128) of a source's clip channel, -1 when it plays nothing (tests).
     int channelVolume(const AudioSource& source) const;
@@ -57,6 +62,7 @@ private:
     bool subsystem_ = false;
     std::map<const PcmClip*, std::pair<std::weak_ptr<const PcmClip>, Mix_Chunk*>> chunks_;
     std::map<uint64_t, SourceState> sources_;
+    std::vector<Handle<AudioSource>> waiting_;  // asked to play a clip whose samples were not made yet
 };
 
 }  // namespace qm

@@ -8,6 +8,7 @@
 #include "platform/anim/particle_burst.h"
 #include "platform/engine/engine.h"
 #include "platform/image/image.h"
+#include "platform/render/async_sprite.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/canvas.h"
@@ -59,6 +60,7 @@ SDL_Texture* Renderer::dotTexture() {
 void Renderer::drawFrame(Engine& engine) {
     const auto t0 = std::chrono::steady_clock::now();
     stats_ = {};
+    attachReadySprites();
     textures_.beginFrame();
     text_.beginFrame();
 

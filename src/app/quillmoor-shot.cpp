@@ -1,0 +1,124 @@
+// The screenshot tool: renders a scene after a number of 1/60 s frames into a PNG, with SDL's software renderer,
+// no window and no audio device.
+//
+//   quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] --out FILE.png
+//
+// --level chooses world W, level L as the current level for scenes that play one; --frames (default 1) is how
+// many frames run before the picture is taken (the last one is the picture); --seed seeds the game's and the
+// effects' random numbers; --size defaults to 1280x720. A fresh, empty data folder is used, so the picture never
+// depends on a player's save. Exit status: 0 written, 1 failed, 2 bad arguments.
+#include <SDL.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "content/scenes/scenes.h"
+#include "platform/anim/particle_burst.h"
+#include "platform/audio/async_clip.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/headless_driver.h"
+#include "platform/log/log.h"
+#include "platform/render/async_sprite.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/renderer.h"
+#include "platform/services/app_services.h"
+
+namespace {
+
+int usage(const char* why) {
+    std::fprintf(stderr,
+                 "quillmoor-shot: %s\n"
+                 "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] --out FILE.png\n",
+                 why);
+    return 2;
+}
+
+template <class T>
+bool number(std::string_view s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool pair(std::string_view s, char sep, int& a, int& b) {
+    const size_t at = s.find(sep);
+    return at != std::string_view::npos && number(s.substr(0, at), a) && number(s.substr(at + 1), b);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string scene, out;
+    int world = 0, level = 0, frames = 1, width = 1280, height = 720;
+    uint64_t seed = 1;
+    bool hasLevel = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view flag = argv[i];
+        if (i + 1 >= argc) return usage(("missing value after " + std::string(flag)).c_str());
+        const std::string_view value = argv[++i];
+        if (flag == "--scene") {
+            scene = value;
+        } else if (flag == "--out") {
+            out = value;
+        } else if (flag == "--level") {
+            if (!pair(value, '-', world, level) || world < 1 || level < 1) return usage("--level takes W-L, e.g. 1-12");
+            hasLevel = true;
+        } else if (flag == "--frames") {
+            if (!number(value, frames) || frames < 1 || frames > 100000) return usage("--frames takes 1 to 100000");
+        } else if (flag == "--seed") {
+            if (!number(value, seed)) return usage("--seed takes a whole number");
+        } else if (flag == "--size") {
+            if (!pair(value, 'x', width, height) || width < 16 || height < 16 || width > 8192 || height > 8192)
+                return usage("--size takes WxH, each 16 to 8192");
+        } else {
+            return usage(("unknown option " + std::string(flag)).c_str());
+        }
+    }
+    if (scene.empty() || out.empty()) return usage("--scene and --out are needed");
+
+    // A data folder of its own, removed afterwards.
+    const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-shot-" + std::to_string(::getpid()));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    int status = 1;
+    {
+        qm::FixedAppServices app(folder.string(), "en");
+        qm::Engine engine({nullptr, &app});
+        engine.random().seed(seed);
+        qm::ParticleBurst::seedEffects(seed);
+        scenes::registerScenes(engine);
+        if (!engine.hasScene(scene)) {
+            std::fprintf(stderr, "quillmoor-shot: no scene named '%s'\n", scene.c_str());
+        } else {
+            if (hasLevel)
+                engine.addSceneLoadedListener([&engine, world, level](qm::Scene&) { scenes::chooseLevel(engine, world, level); });
+            qm::OffscreenTarget target(width, height);
+            if (!target.ok()) {
+                std::fprintf(stderr, "quillmoor-shot: cannot make the offscreen picture\n");
+            } else {
+                qm::Renderer renderer(target.renderer());
+                renderer.setBuildTexturesAtOnce(true);
+                engine.loadSceneNow(scene);
+                qm::HeadlessDriver driver(engine);
+                driver.frames(frames - 1);
+                // Every picture of the scene is in before the frame that is kept.
+                qm::waitForAllSprites();
+                qm::waitForAllClips();
+                engine.addSystem(&renderer);
+                driver.frame();
+                engine.removeSystem(&renderer);
+                if (target.savePng(out)) {
+                    std::printf("quillmoor-shot: %s after %d frames, %dx%d -> %s\n", scene.c_str(), frames, width,
+                                height, out.c_str());
+                    status = 0;
+                }
+            }
+        }
+    }
+    std::filesystem::remove_all(folder, ec);
+    return status;
+}

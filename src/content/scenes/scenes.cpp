@@ -1,0 +1,40 @@
+#include "content/scenes/scenes.h"
+
+#include "core/level/level_controller.h"
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
+
+namespace scenes {
+namespace {
+LevelChooser& chooser() {
+    static LevelChooser c;
+    return c;
+}
+}  // namespace
+
+void registerScenes(qm::Engine& engine) {
+    engine.registerScene(std::string(kMainScene), buildMainScene);
+    engine.registerScene("ArtGallery", buildArtGallery);
+    engine.registerScene("TileGallery", buildTileGallery);
+    engine.registerScene("BusyScene", buildBusyScene);
+}
+
+void setLevelChooser(LevelChooser c) { chooser() = std::move(c); }
+
+bool chooseLevel(qm::Engine& engine, int world, int level) {
+    if (chooser()) return chooser()(engine, world, level);
+    LevelController* lc = LevelController::levelController.get();
+    if (lc) {
+        for (Level& l : lc->levels) {
+            if (l.numWorld == world && l.numLevel == level) {
+                lc->actualLevel = &l;
+                return true;
+            }
+        }
+    }
+    qm::debuglog::write("scenes: level " + std::to_string(world) + "-" + std::to_string(level) +
+                        " cannot be chosen (no catalogue entry)");
+    return false;
+}
+
+}  // namespace scenes
