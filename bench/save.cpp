@@ -1,13 +1,13 @@
 // Times saving and loading a state with 120 levels: encoding and decoding alone, then the whole save and
 // load through the crash-safe store in a temporary folder, with the disk flushes timed apart.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "core/save/save_codec.h"
 #include "core/save/save_file.h"
@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 // The real file system, its flushes skipped: the cost of a save apart from waiting for the disk.
 class NoFlushFileSystem : public qm::storage::PosixFileSystem {
-public:
+  public:
     int sync(int) override { return 0; }
     int syncFolder(int) override { return 0; }
 };
@@ -42,7 +42,9 @@ Stats measure(int runs, F&& f) {
     return {us[us.size() / 2], us[us.size() * 95 / 100]};
 }
 
-void print(const char* what, Stats s) { std::printf("%-44s median %8.1f us   p95 %8.1f us\n", what, s.medianUs, s.p95Us); }
+void print(const char* what, Stats s) {
+    std::printf("%-58s median %8.1f us   p95 %8.1f us\n", what, s.medianUs, s.p95Us);
+}
 
 }  // namespace
 
@@ -51,7 +53,8 @@ int main() {
     record.spinTickets = 3;
     record.adCoins = 250;
     record.gamesPlayed = 42;
-    for (int i = 0; i < 120; ++i) record.levels->push_back(SavedLevel{i / 30 + 1, i % 30 + 1, i < 60 ? i % 4 : -1});
+    for (int i = 0; i < 120; ++i)
+        record.levels->push_back(SavedLevel{i / 30 + 1, i % 30 + 1, i < 60 ? i % 4 : -1});
     const std::vector<std::uint8_t> bytes = encodeSave(record);
     std::printf("state with 120 levels: %zu bytes\n", bytes.size());
 
@@ -66,19 +69,32 @@ int main() {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("quillmoor-bench-save-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    {
+    // The same without the disk: a folder in memory, where the file calls cost only the system calls.
+    const std::filesystem::path memory =
+        std::filesystem::path("/dev/shm") / ("quillmoor-bench-save-" + std::to_string(::getpid()));
+    for (const auto& [folder, where] : {std::pair{dir, "disk"}, std::pair{memory, "memory"}}) {
+        std::error_code ec;
+        if (!std::filesystem::create_directories(folder, ec) && !std::filesystem::is_directory(folder))
+            continue;
         NoFlushFileSystem fast;
-        SaveFile file(fast, dir.string());
+        SaveFile file(fast, folder.string());
         file.open();
-        print("save without disk flushes (encode, write, rename)", measure(2000, [&] { file.save(record); }));
-        print("load (read, decode)", measure(2000, [&] { sink = sink + file.load().record.levels->size(); }));
+        const std::string save = std::string("save, no flushes (encode, write, link, rename), ") + where;
+        const std::string load = std::string("load (read, decode, make usable), ") + where;
+        print(save.c_str(), measure(2000, [&] { file.save(record); }));
+        print(load.c_str(), measure(2000, [&] {
+                  LoadedSave l = file.load();
+                  makeUsable(l.record);
+                  sink = sink + l.record.levels->size();
+              }));
     }
+    std::filesystem::remove_all(memory);
     {
         qm::storage::PosixFileSystem real;
         SaveFile file(real, dir.string());
         file.open();
         const Stats durable = measure(200, [&] { file.save(record); });
-        print("save with disk flushes (file and folder)", durable);
+        print("save with the disk flushes (file and folder), disk", durable);
     }
     std::filesystem::remove_all(dir);
     return 0;

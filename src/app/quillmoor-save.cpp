@@ -24,7 +24,8 @@ int refuse(const std::string& what, const std::string& why) {
 
 int dump(const std::string& path) {
     qm::storage::PosixFileSystem fs;
-    const qm::storage::ReadResult file = qm::storage::readWholeFile(fs, path, qm::nrbf::Limits{}.maxInputBytes);
+    const qm::storage::ReadResult file =
+        qm::storage::readWholeFile(fs, path, qm::nrbf::Limits{}.maxInputBytes);
     if (file.status != qm::storage::ReadStatus::Ok) return refuse(path, qm::storage::describe(file));
     const SaveDecodeResult decoded = decodeSave(file.bytes);
     if (!decoded.ok()) return refuse(path, "not a saved game: " + describeSaveError(decoded.error));

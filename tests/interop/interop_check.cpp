@@ -17,7 +17,9 @@
 
 namespace {
 
-std::string quote(const std::string& s) { return "'" + s + "'"; }
+std::string quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 bool run(const std::string& command, std::string* output) {
     std::FILE* pipe = ::popen(command.c_str(), "r");
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
             const std::vector<std::uint8_t> goldenBytes = readBytes(golden);
             const SaveDecodeResult decoded = decodeSave(goldenBytes);
             if (!decoded.ok()) {
-                faults.push_back("our reader refused the formatter's file: " + describeSaveError(decoded.error));
+                faults.push_back("our reader refused the formatter's file: " +
+                                 describeSaveError(decoded.error));
             } else {
                 if (nlohmann::json::parse(savedRecordToJson(decoded.record)) != expected) {
                     faults.push_back("our reader read other values than the formatter: " +

@@ -52,7 +52,8 @@ void EstadoJuego::awake() {
         saveFile_ = std::make_unique<SaveFile>(fileSystem(), folder);
         qm::Engine* e = &engine();
         saveFile_->setDamageReporter([e](std::string_view file, std::string_view reason) {
-            e->analytics().event("save_damaged", {{"file", std::string(file)}, {"reason", std::string(reason)}});
+            e->analytics().event("save_damaged",
+                                 {{"file", std::string(file)}, {"reason", std::string(reason)}});
         });
         // Takes the single-writer lock and clears what an interrupted save left behind.
         saveFile_->open();
@@ -71,7 +72,9 @@ void EstadoJuego::onDestroy() {
     if (estadoJuego.get() == this) estadoJuego.reset();
 }
 
-bool EstadoJuego::canSave() const { return saveFile_ && saveFile_->canSave(); }
+bool EstadoJuego::canSave() const {
+    return saveFile_ && saveFile_->canSave();
+}
 
 void EstadoJuego::apply(SavedRecord&& r) {
     for (const std::string& line : makeUsable(r)) qm::debuglog::write(line);
@@ -122,7 +125,8 @@ const std::vector<LevelStatus>& EstadoJuego::CreateAndReloadLevelsSatus() {
     }
     std::vector<LevelStatus> rebuilt;
     rebuilt.reserve(catalogue->levels.size());
-    for (const Level& level : catalogue->levels) rebuilt.emplace_back(level.numWorld, level.numLevel, level.status());
+    for (const Level& level : catalogue->levels)
+        rebuilt.emplace_back(level.numWorld, level.numLevel, level.status());
     levels = std::move(rebuilt);
     return levels;
 }
@@ -141,7 +145,8 @@ void EstadoJuego::Guardar() {
     r.toquesHelados = toquesHelados;
     r.adCoins = adCoins;
     r.levels.emplace();
-    for (const LevelStatus& l : CreateAndReloadLevelsSatus()) r.levels->push_back(SavedLevel{l.numWorld, l.numLevel, l.status});
+    for (const LevelStatus& l : CreateAndReloadLevelsSatus())
+        r.levels->push_back(SavedLevel{l.numWorld, l.numLevel, l.status});
     r.nextPromo = nextPromo;
     r.guideCompleted = guideCompleted;
     r.gamesPlayed = gamesPlayed;
@@ -162,4 +167,6 @@ int EstadoJuego::languageFor(std::string_view code) {
     return primary == "es" || primary == "ca" || primary == "eu" ? 0 : 1;
 }
 
-void EstadoJuego::autodetectLanguage() { languageDetected = languageFor(engine().app().systemLanguage()); }
+void EstadoJuego::autodetectLanguage() {
+    languageDetected = languageFor(engine().app().systemLanguage());
+}

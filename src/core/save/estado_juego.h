@@ -18,7 +18,7 @@ class SaveFile;
 struct SavedRecord;
 
 class EstadoJuego : public qm::Behaviour<EstadoJuego> {
-public:
+  public:
     static inline qm::Handle<EstadoJuego> estadoJuego;
 
     bool muteMusic = false;
@@ -71,7 +71,7 @@ public:
     // could not be moved aside).
     bool canSave() const;
 
-private:
+  private:
     void apply(SavedRecord&& record);
     // Gives each stored status to the first catalogue level with the same world and number. Done right
     // after loading, and again before a save if the catalogue was still empty at load time.

@@ -31,8 +31,8 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// A library's full name ("Name, Version=..., Culture=..., PublicKeyToken=...") or simple name: only the simple
-// name identifies it; version, culture and key token may be anything.
+// A library's full name ("Name, Version=..., Culture=..., PublicKeyToken=...") or simple name: only the
+// simple name identifies it; version, culture and key token may be anything.
 bool isGameLibrary(std::string_view fullName) {
     return trim(fullName.substr(0, fullName.find(','))) == kSaveLibraryName;
 }
@@ -84,7 +84,8 @@ const qm::nrbf::Schema& saveSchema() {
           {"nextPromo", MemberKind::Int32},
           {"guideCompleted", MemberKind::Boolean},
           {"gamesPlayed", MemberKind::Int32}}},
-        {true, [](std::string_view type, std::string_view) { return isLevelList(type); },
+        {true,
+         [](std::string_view type, std::string_view) { return isLevelList(type); },
          {{"_items", MemberKind::Object}, {"_size", MemberKind::Int32}, {"_version", MemberKind::Int32}}},
         {false,
          [](std::string_view type, std::string_view library) {
@@ -162,7 +163,8 @@ std::vector<std::uint8_t> encodeSave(const SavedRecord& r, const SaveEncodeOptio
         if (layout.capacity < size) layout.capacity = size;
 
         const std::array<qm::nrbf::MemberInfo, 3> listMembers{
-            qm::nrbf::MemberInfo{"_items", BinaryType::Class, PrimitiveType::Int32, kLevelArrayClass, kLibraryId},
+            qm::nrbf::MemberInfo{"_items", BinaryType::Class, PrimitiveType::Int32, kLevelArrayClass,
+                                 kLibraryId},
             prim("_size", PrimitiveType::Int32),
             prim("_version", PrimitiveType::Int32),
         };
@@ -246,11 +248,13 @@ SaveDecodeResult decodeSave(std::span<const std::uint8_t> bytes) {
     // root -> list -> array -> levels: each step checks the kind of record it reaches, so the walk is a
     // tree of fixed depth whatever the references say.
     const qm::nrbf::Object& list = g.objects[levelsSlot.object];
-    if (list.kind != qm::nrbf::Object::Kind::Class || list.classIndex != kList) return shapeError(list.offset);
+    if (list.kind != qm::nrbf::Object::Kind::Class || list.classIndex != kList)
+        return shapeError(list.offset);
     const auto lm = g.members(list);
     if (lm[0].kind != qm::nrbf::Slot::Kind::Object) return shapeError(list.offset);
     const qm::nrbf::Object& items = g.objects[lm[0].object];
-    if (items.kind != qm::nrbf::Object::Kind::Array || (items.classIndex != kLevel && items.classIndex != -1)) {
+    if (items.kind != qm::nrbf::Object::Kind::Array ||
+        (items.classIndex != kLevel && items.classIndex != -1)) {
         return shapeError(items.offset);
     }
     const std::int32_t size = lm[1].value;

@@ -9,7 +9,9 @@ using qm::storage::SaveSlot;
 
 namespace {
 
-const char* slotName(SaveSlot slot) { return slot == SaveSlot::Main ? "main" : "backup"; }
+const char* slotName(SaveSlot slot) {
+    return slot == SaveSlot::Main ? "main" : "backup";
+}
 
 }  // namespace
 
@@ -23,9 +25,14 @@ bool SaveFile::tryLoad(SaveSlot slot, SavedRecord& out, std::vector<std::uint8_t
                        std::string& detail) {
     qm::storage::ReadResult file = store_.read(slot, qm::nrbf::Limits{}.maxInputBytes);
     switch (file.status) {
-        case qm::storage::ReadStatus::Ok: break;
-        case qm::storage::ReadStatus::Missing: reason = "missing"; return false;
-        case qm::storage::ReadStatus::TooLarge: reason = "too-large"; return false;
+        case qm::storage::ReadStatus::Ok:
+            break;
+        case qm::storage::ReadStatus::Missing:
+            reason = "missing";
+            return false;
+        case qm::storage::ReadStatus::TooLarge:
+            reason = "too-large";
+            return false;
         case qm::storage::ReadStatus::IoError:
             reason = "io-error";
             detail = std::strerror(file.error);
@@ -48,7 +55,8 @@ bool SaveFile::tryLoad(SaveSlot slot, SavedRecord& out, std::vector<std::uint8_t
 
 void SaveFile::setAside(SaveSlot slot, const std::string& reason, const std::string& detail) {
     const std::string& file = slot == SaveSlot::Main ? store_.names().main : store_.names().backup;
-    std::string line = "save: " + file + " could not be loaded (" + reason + (detail.empty() ? "" : ": " + detail) + ")";
+    std::string line =
+        "save: " + file + " could not be loaded (" + reason + (detail.empty() ? "" : ": " + detail) + ")";
     if (reporter_) reporter_(slotName(slot), reason);
     std::string newName;
     const int e = store_.moveAside(slot, newName);
@@ -58,7 +66,8 @@ void SaveFile::setAside(SaveSlot slot, const std::string& reason, const std::str
     }
     // The file stays where it is, so nothing may replace it in this run.
     blocked_ = true;
-    qm::debuglog::write(line + "; it could not be moved aside (" + std::strerror(e) + "), so this run will not save");
+    qm::debuglog::write(line + "; it could not be moved aside (" + std::strerror(e) +
+                        "), so this run will not save");
 }
 
 LoadedSave SaveFile::load() {
@@ -77,7 +86,8 @@ LoadedSave SaveFile::load() {
         // The saves never leave the main file missing while a backup exists: either of these means the
         // main file was lost, and the backup is the last good state.
         if (mainMissing) {
-            qm::debuglog::write("save: " + store_.names().main + " is missing; restoring " + store_.names().backup);
+            qm::debuglog::write("save: " + store_.names().main + " is missing; restoring " +
+                                store_.names().backup);
             if (reporter_) reporter_("main", "missing");
         }
         result.source = LoadedSave::Source::Backup;
@@ -93,7 +103,8 @@ LoadedSave SaveFile::load() {
         setAside(SaveSlot::Backup, backupReason, backupDetail);
     }
     result.lostProgress = !mainMissing || backupReason != "missing";
-    if (result.lostProgress) qm::debuglog::write("save: no save could be loaded; starting from the first-run state");
+    if (result.lostProgress)
+        qm::debuglog::write("save: no save could be loaded; starting from the first-run state");
     return result;
 }
 

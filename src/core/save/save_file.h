@@ -25,7 +25,7 @@ struct LoadedSave {
 };
 
 class SaveFile {
-public:
+  public:
     // Called once per file that could not be loaded: which file ("main" or "backup") and the reason code
     // ("missing", "too-large", "parse-error", "io-error").
     using DamageReporter = std::function<void(std::string_view file, std::string_view reason)>;
@@ -50,7 +50,7 @@ public:
     int failuresInARow() const { return failuresInARow_; }
     qm::storage::SaveStore& store() { return store_; }
 
-private:
+  private:
     // Reads and decodes one file; on failure returns false with the reason code and a detail for the log.
     bool tryLoad(qm::storage::SaveSlot slot, SavedRecord& out, std::vector<std::uint8_t>& bytes,
                  std::string& reason, std::string& detail);

@@ -1,10 +1,10 @@
 #include "core/save/save_json.h"
 
-#include "core/save/save_codec.h"
-
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+
+#include "core/save/save_codec.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ bool readInt(const Json& object, const char* name, std::int32_t& out, std::strin
             }
         } else {
             const auto v = it->get<std::int64_t>();
-            if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
+            if (v >= std::numeric_limits<std::int32_t>::min() &&
+                v <= std::numeric_limits<std::int32_t>::max()) {
                 out = static_cast<std::int32_t>(v);
                 return true;
             }
@@ -142,18 +143,21 @@ bool savedRecordFromJson(std::string_view text, SavedRecord& record, std::string
         error = "the JSON text must be an object";
         return false;
     }
-    if (!onlyMembers(j, {"muteMusic", "muteSfx", "spinTickets", "bombasDeColor", "bombasEnCruz", "toquesMagicos",
-                         "toquesHelados", "adCoins", "levels", "nextPromo", "guideCompleted", "gamesPlayed"},
+    if (!onlyMembers(j,
+                     {"muteMusic", "muteSfx", "spinTickets", "bombasDeColor", "bombasEnCruz", "toquesMagicos",
+                      "toquesHelados", "adCoins", "levels", "nextPromo", "guideCompleted", "gamesPlayed"},
                      error)) {
         return false;
     }
     SavedRecord r;
     if (!readBool(j, "muteMusic", r.muteMusic, error) || !readBool(j, "muteSfx", r.muteSfx, error) ||
-        !readInt(j, "spinTickets", r.spinTickets, error) || !readInt(j, "bombasDeColor", r.bombasDeColor, error) ||
+        !readInt(j, "spinTickets", r.spinTickets, error) ||
+        !readInt(j, "bombasDeColor", r.bombasDeColor, error) ||
         !readInt(j, "bombasEnCruz", r.bombasEnCruz, error) ||
         !readInt(j, "toquesMagicos", r.toquesMagicos, error) ||
         !readInt(j, "toquesHelados", r.toquesHelados, error) || !readInt(j, "adCoins", r.adCoins, error) ||
-        !readInt(j, "nextPromo", r.nextPromo, error) || !readBool(j, "guideCompleted", r.guideCompleted, error) ||
+        !readInt(j, "nextPromo", r.nextPromo, error) ||
+        !readBool(j, "guideCompleted", r.guideCompleted, error) ||
         !readInt(j, "gamesPlayed", r.gamesPlayed, error)) {
         return false;
     }

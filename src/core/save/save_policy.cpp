@@ -4,7 +4,9 @@
 
 namespace {
 
-bool knownStatus(std::int32_t status) { return status >= -1 && status <= 3; }
+bool knownStatus(std::int32_t status) {
+    return status >= -1 && status <= 3;
+}
 
 }  // namespace
 
@@ -42,7 +44,9 @@ std::vector<std::string> makeUsable(SavedRecord& r) {
         }
     }
     if (nulls) changes.push_back("save: dropped " + std::to_string(nulls) + " null levels entries");
-    if (unknown) changes.push_back("save: dropped " + std::to_string(unknown) + " levels entries with an unknown status");
+    if (unknown)
+        changes.push_back("save: dropped " + std::to_string(unknown) +
+                          " levels entries with an unknown status");
     if (nulls || unknown) *r.levels = std::move(kept);
     return changes;
 }

@@ -10,28 +10,50 @@ namespace qm::nrbf {
 
 const char* describe(ErrorCode code) {
     switch (code) {
-        case ErrorCode::None: return "no error";
-        case ErrorCode::TooLarge: return "input too large";
-        case ErrorCode::Truncated: return "input cut short";
-        case ErrorCode::BadHeader: return "not an NRBF stream header";
-        case ErrorCode::BadString: return "bad length-prefixed string";
-        case ErrorCode::UnsupportedRecord: return "unsupported record type";
-        case ErrorCode::UnexpectedRecord: return "record not allowed here";
-        case ErrorCode::UnknownClass: return "unknown class";
-        case ErrorCode::BadMemberList: return "bad member list";
-        case ErrorCode::BadMemberType: return "member type does not fit";
-        case ErrorCode::BadPrimitive: return "bad primitive type or value";
-        case ErrorCode::BadId: return "bad or duplicate object id";
-        case ErrorCode::UndefinedLibrary: return "undefined library";
-        case ErrorCode::DuplicateLibrary: return "duplicate library id";
-        case ErrorCode::UndefinedMetadata: return "ClassWithId names no earlier class";
-        case ErrorCode::BadArray: return "unsupported or bad array";
-        case ErrorCode::NullRunOverflow: return "null run past the end of its array";
-        case ErrorCode::TooManyRecords: return "too many records";
-        case ErrorCode::TooDeep: return "inline records nested too deep";
-        case ErrorCode::DanglingReference: return "reference to an undefined object";
-        case ErrorCode::BadRoot: return "root object missing or not a class";
-        case ErrorCode::BadShape: return "not the expected object graph";
+        case ErrorCode::None:
+            return "no error";
+        case ErrorCode::TooLarge:
+            return "input too large";
+        case ErrorCode::Truncated:
+            return "input cut short";
+        case ErrorCode::BadHeader:
+            return "not an NRBF stream header";
+        case ErrorCode::BadString:
+            return "bad length-prefixed string";
+        case ErrorCode::UnsupportedRecord:
+            return "unsupported record type";
+        case ErrorCode::UnexpectedRecord:
+            return "record not allowed here";
+        case ErrorCode::UnknownClass:
+            return "unknown class";
+        case ErrorCode::BadMemberList:
+            return "bad member list";
+        case ErrorCode::BadMemberType:
+            return "member type does not fit";
+        case ErrorCode::BadPrimitive:
+            return "bad primitive type or value";
+        case ErrorCode::BadId:
+            return "bad or duplicate object id";
+        case ErrorCode::UndefinedLibrary:
+            return "undefined library";
+        case ErrorCode::DuplicateLibrary:
+            return "duplicate library id";
+        case ErrorCode::UndefinedMetadata:
+            return "ClassWithId names no earlier class";
+        case ErrorCode::BadArray:
+            return "unsupported or bad array";
+        case ErrorCode::NullRunOverflow:
+            return "null run past the end of its array";
+        case ErrorCode::TooManyRecords:
+            return "too many records";
+        case ErrorCode::TooDeep:
+            return "inline records nested too deep";
+        case ErrorCode::DanglingReference:
+            return "reference to an undefined object";
+        case ErrorCode::BadRoot:
+            return "root object missing or not a class";
+        case ErrorCode::BadShape:
+            return "not the expected object graph";
     }
     return "unknown error";
 }
@@ -63,13 +85,17 @@ struct Frame {
 struct Pending {
     std::int32_t id = 0;
     std::size_t offset = 0;
-    bool element = false;      // in Graph::elements rather than Graph::memberSlots
+    bool element = false;            // in Graph::elements rather than Graph::memberSlots
     std::uint32_t slot = kNoObject;  // kNoObject: an extra member's reference, only checked
 };
 
-bool validPrimitive(std::uint8_t p) { return (p >= 1 && p <= 16) && p != 4; }
+bool validPrimitive(std::uint8_t p) {
+    return (p >= 1 && p <= 16) && p != 4;
+}
 
-bool isClassRecord(std::uint8_t t) { return t >= 1 && t <= 5; }
+bool isClassRecord(std::uint8_t t) {
+    return t >= 1 && t <= 5;
+}
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool validUtf8(std::span<const std::uint8_t> s) {
@@ -110,7 +136,7 @@ bool validUtf8(std::span<const std::uint8_t> s) {
 }
 
 class Decoder {
-public:
+  public:
     Decoder(std::span<const std::uint8_t> input, const Schema& schema, const Limits& limits)
         : in_(input), schema_(schema), limits_(limits) {}
 
@@ -128,7 +154,7 @@ public:
         return result;
     }
 
-private:
+  private:
     // ---- failure and raw reads ----
     bool fail(ErrorCode code, std::size_t offset) {
         error_ = {code, offset};
@@ -198,23 +224,32 @@ private:
                 value = b != 0;
                 return true;
             }
-            case PrimitiveType::Int32: return i32(value);
+            case PrimitiveType::Int32:
+                return i32(value);
             case PrimitiveType::Byte:
-            case PrimitiveType::SByte: return skip(1);
+            case PrimitiveType::SByte:
+                return skip(1);
             case PrimitiveType::Int16:
-            case PrimitiveType::UInt16: return skip(2);
+            case PrimitiveType::UInt16:
+                return skip(2);
             case PrimitiveType::UInt32:
-            case PrimitiveType::Single: return skip(4);
+            case PrimitiveType::Single:
+                return skip(4);
             case PrimitiveType::Int64:
             case PrimitiveType::UInt64:
             case PrimitiveType::Double:
             case PrimitiveType::TimeSpan:
-            case PrimitiveType::DateTime: return skip(8);
+            case PrimitiveType::DateTime:
+                return skip(8);
             case PrimitiveType::Char: {
                 // The UTF-8 form of one UTF-16 unit: 1 to 3 bytes, never a surrogate.
                 std::uint8_t lead;
                 if (!u8(lead)) return false;
-                const std::size_t n = lead < 0x80 ? 0 : lead < 0xC2 ? 9 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 9;
+                const std::size_t n = lead < 0x80   ? 0
+                                      : lead < 0xC2 ? 9
+                                      : lead < 0xE0 ? 1
+                                      : lead < 0xF0 ? 2
+                                                    : 9;
                 if (n == 9) return fail(ErrorCode::BadPrimitive, start);
                 if (left() < n) return truncated();
                 if (!validUtf8(in_.subspan(start, n + 1))) return fail(ErrorCode::BadPrimitive, start);
@@ -281,7 +316,8 @@ private:
     int matchClass(std::string_view name, std::string_view libraryName, bool system) const {
         for (std::size_t i = 0; i < schema_.classes.size(); ++i) {
             const ClassSchema& c = schema_.classes[i];
-            if (c.systemClass == system && c.matches && c.matches(name, libraryName)) return static_cast<int>(i);
+            if (c.systemClass == system && c.matches && c.matches(name, libraryName))
+                return static_cast<int>(i);
         }
         return -1;
     }
@@ -527,7 +563,8 @@ private:
                 } else if (!i32(count)) {
                     return false;
                 }
-                if (count < 0 || count > arr.length - position) return fail(ErrorCode::NullRunOverflow, start);
+                if (count < 0 || count > arr.length - position)
+                    return fail(ErrorCode::NullRunOverflow, start);
                 stack_.back().next += static_cast<std::uint32_t>(count);
                 return true;
             }
@@ -558,12 +595,12 @@ private:
         const std::uint32_t slotIndex =
             m.schemaMember < 0 ? kNoObject
                                : g_.objects[f.object].firstSlot + static_cast<std::uint32_t>(m.schemaMember);
-        const auto kind = m.schemaMember < 0
-                              ? std::optional<MemberKind>{}
-                              : std::optional<MemberKind>{
-                                    schema_.classes[static_cast<std::size_t>(meta.classIndex)]
-                                        .members[static_cast<std::size_t>(m.schemaMember)]
-                                        .kind};
+        const auto kind =
+            m.schemaMember < 0
+                ? std::optional<MemberKind>{}
+                : std::optional<MemberKind>{schema_.classes[static_cast<std::size_t>(meta.classIndex)]
+                                                .members[static_cast<std::size_t>(m.schemaMember)]
+                                                .kind};
 
         if (m.type == BinaryType::Primitive) {
             std::int32_t value;
@@ -669,7 +706,8 @@ private:
 
         for (const Pending& p : pending_) {
             auto it = ids_.find(p.id);
-            if (it == ids_.end() || it->second == kNoObject) return fail(ErrorCode::DanglingReference, p.offset);
+            if (it == ids_.end() || it->second == kNoObject)
+                return fail(ErrorCode::DanglingReference, p.offset);
             if (p.slot == kNoObject) continue;
             Slot& s = p.element ? g_.elements[p.slot].slot : g_.memberSlots[p.slot];
             s.kind = Slot::Kind::Object;

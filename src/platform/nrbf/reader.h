@@ -26,27 +26,27 @@ namespace qm::nrbf {
 
 enum class ErrorCode : std::uint8_t {
     None,
-    TooLarge,            // the input exceeds Limits::maxInputBytes
-    Truncated,           // the input ends inside a record or before MessageEnd
-    BadHeader,           // not a stream header, wrong version, or a root id of 0
-    BadString,           // bad length prefix, too long, or not UTF-8
-    UnsupportedRecord,   // a record type no save can hold (strings, primitive arrays, method calls, unknown)
-    UnexpectedRecord,    // a known record where the grammar does not allow it
-    UnknownClass,        // a class the schema does not describe
-    BadMemberList,       // too many members, a member twice, a schema member missing, or an unknown one untyped
-    BadMemberType,       // a declared or carried type that does not fit the schema member
-    BadPrimitive,        // an undefined primitive type or an invalid primitive value
-    BadId,               // an object id of 0, a duplicate id, a reference to id <= 0
-    UndefinedLibrary,    // a library id with no earlier BinaryLibrary record
-    DuplicateLibrary,    // two BinaryLibrary records with one id
-    UndefinedMetadata,   // ClassWithId naming no earlier class record
-    BadArray,            // not single-dimensional, zero-based, of a schema class or of objects; bad length
-    NullRunOverflow,     // a null run past the end of its array
-    TooManyRecords,      // more than Limits::maxRecords records
-    TooDeep,             // inline records nested beyond Limits::maxInlineDepth
-    DanglingReference,   // a reference to an id that no record defines
-    BadRoot,             // the header's root id names no class record
-    BadShape,            // set by callers: valid records, but not the graph the caller expects
+    TooLarge,           // the input exceeds Limits::maxInputBytes
+    Truncated,          // the input ends inside a record or before MessageEnd
+    BadHeader,          // not a stream header, wrong version, or a root id of 0
+    BadString,          // bad length prefix, too long, or not UTF-8
+    UnsupportedRecord,  // a record type no save can hold (strings, primitive arrays, method calls, unknown)
+    UnexpectedRecord,   // a known record where the grammar does not allow it
+    UnknownClass,       // a class the schema does not describe
+    BadMemberList,     // too many members, a member twice, a schema member missing, or an unknown one untyped
+    BadMemberType,     // a declared or carried type that does not fit the schema member
+    BadPrimitive,      // an undefined primitive type or an invalid primitive value
+    BadId,             // an object id of 0, a duplicate id, a reference to id <= 0
+    UndefinedLibrary,  // a library id with no earlier BinaryLibrary record
+    DuplicateLibrary,  // two BinaryLibrary records with one id
+    UndefinedMetadata,  // ClassWithId naming no earlier class record
+    BadArray,           // not single-dimensional, zero-based, of a schema class or of objects; bad length
+    NullRunOverflow,    // a null run past the end of its array
+    TooManyRecords,     // more than Limits::maxRecords records
+    TooDeep,            // inline records nested beyond Limits::maxInlineDepth
+    DanglingReference,  // a reference to an id that no record defines
+    BadRoot,            // the header's root id names no class record
+    BadShape,           // set by callers: valid records, but not the graph the caller expects
 };
 
 // A short English description of an error code, for logs and the save tool.
@@ -102,8 +102,8 @@ struct Object {
     // Array: its non-null elements from `firstSlot` in Graph::elements, in ascending position.
     std::uint32_t firstSlot = 0;
     std::uint32_t slotCount = 0;
-    std::int32_t length = 0;   // Array: its declared length (null slots included)
-    std::size_t offset = 0;    // where its record starts in the input
+    std::int32_t length = 0;  // Array: its declared length (null slots included)
+    std::size_t offset = 0;   // where its record starts in the input
 };
 
 struct Element {
@@ -115,8 +115,8 @@ struct Graph {
     std::vector<Object> objects;
     std::vector<Slot> memberSlots;
     std::vector<Element> elements;
-    std::uint32_t root = 0;          // index of the root object, always a class object
-    std::size_t trailingBytes = 0;   // bytes after MessageEnd (ignored)
+    std::uint32_t root = 0;         // index of the root object, always a class object
+    std::size_t trailingBytes = 0;  // bytes after MessageEnd (ignored)
 
     std::span<const Slot> members(const Object& o) const {
         return {memberSlots.data() + o.firstSlot, o.slotCount};

@@ -7,7 +7,9 @@ void Writer::int32(std::int32_t value) {
     for (int shift = 0; shift < 32; shift += 8) byte(static_cast<std::uint8_t>(u >> shift));
 }
 
-void Writer::boolean(bool value) { byte(value ? 1 : 0); }
+void Writer::boolean(bool value) {
+    byte(value ? 1 : 0);
+}
 
 void Writer::string(std::string_view value) {
     auto length = static_cast<std::uint32_t>(value.size());
@@ -112,6 +114,8 @@ void Writer::nulls(std::int32_t count) {
     }
 }
 
-void Writer::messageEnd() { byte(static_cast<std::uint8_t>(RecordType::MessageEnd)); }
+void Writer::messageEnd() {
+    byte(static_cast<std::uint8_t>(RecordType::MessageEnd));
+}
 
 }  // namespace qm::nrbf

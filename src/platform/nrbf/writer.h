@@ -22,7 +22,7 @@ struct MemberInfo {
 };
 
 class Writer {
-public:
+  public:
     explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
 
     void header(std::int32_t rootId, std::int32_t headerId = -1);
@@ -48,7 +48,7 @@ public:
     // A LengthPrefixedString: its UTF-8 byte count as a 7-bit varint, then the bytes.
     void string(std::string_view value);
 
-private:
+  private:
     void byte(std::uint8_t b) { out_.push_back(b); }
     void memberTypes(std::span<const MemberInfo> members);
 

@@ -12,25 +12,40 @@ namespace {
 
 const char* stepName(SaveStep step) {
     switch (step) {
-        case SaveStep::None: return "none";
-        case SaveStep::Lock: return "lock";
-        case SaveStep::Serialise: return "serialise";
-        case SaveStep::OpenFolder: return "open-folder";
-        case SaveStep::CreateTemp: return "create-temp";
-        case SaveStep::Write: return "write";
-        case SaveStep::SyncFile: return "sync-file";
-        case SaveStep::CloseFile: return "close-file";
-        case SaveStep::Backup: return "backup";
-        case SaveStep::Rename: return "rename";
-        case SaveStep::SyncFolder: return "sync-folder";
+        case SaveStep::None:
+            return "none";
+        case SaveStep::Lock:
+            return "lock";
+        case SaveStep::Serialise:
+            return "serialise";
+        case SaveStep::OpenFolder:
+            return "open-folder";
+        case SaveStep::CreateTemp:
+            return "create-temp";
+        case SaveStep::Write:
+            return "write";
+        case SaveStep::SyncFile:
+            return "sync-file";
+        case SaveStep::CloseFile:
+            return "close-file";
+        case SaveStep::Backup:
+            return "backup";
+        case SaveStep::Rename:
+            return "rename";
+        case SaveStep::SyncFolder:
+            return "sync-folder";
     }
     return "?";
 }
 
-WriteOutcome failed(SaveStep step, int error) { return {WriteOutcome::Status::Failed, step, error}; }
+WriteOutcome failed(SaveStep step, int error) {
+    return {WriteOutcome::Status::Failed, step, error};
+}
 
 // File systems that cannot make hard links at all; a save then goes on without refreshing the backup.
-bool noHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK; }
+bool noHardLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
+}
 
 void splitPath(const std::string& path, std::string& folder, std::string& name) {
     const std::size_t slash = path.rfind('/');
@@ -81,7 +96,8 @@ WriteOutcome replaceInFolder(FileSystem& fs, int folder, const std::string& targ
                     return abandon(SaveStep::Backup, r, false);
                 }
             } else if (noHardLinks(e)) {
-                qm::debuglog::write("save: this folder cannot keep a backup (no hard links); saving without one");
+                qm::debuglog::write(
+                    "save: this folder cannot keep a backup (no hard links); saving without one");
             } else {
                 return abandon(SaveStep::Backup, e, false);
             }
@@ -91,7 +107,8 @@ WriteOutcome replaceInFolder(FileSystem& fs, int folder, const std::string& targ
     }
 
     if (int e = fs.rename(folder, temp, target)) return abandon(SaveStep::Rename, e, false);
-    if (int e = fs.syncFolder(folder)) return {WriteOutcome::Status::SavedNotDurable, SaveStep::SyncFolder, e};
+    if (int e = fs.syncFolder(folder))
+        return {WriteOutcome::Status::SavedNotDurable, SaveStep::SyncFolder, e};
     return {WriteOutcome::Status::Saved, SaveStep::None, 0};
 }
 
@@ -161,26 +178,33 @@ ReadResult readWholeFile(FileSystem& fs, const std::string& path, std::size_t ma
 
 std::string describe(const ReadResult& r) {
     switch (r.status) {
-        case ReadStatus::Ok: return "read";
-        case ReadStatus::Missing: return "missing";
-        case ReadStatus::TooLarge: return "too-large";
-        case ReadStatus::IoError: return std::string("io-error (") + std::strerror(r.error) + ")";
+        case ReadStatus::Ok:
+            return "read";
+        case ReadStatus::Missing:
+            return "missing";
+        case ReadStatus::TooLarge:
+            return "too-large";
+        case ReadStatus::IoError:
+            return std::string("io-error (") + std::strerror(r.error) + ")";
     }
     return "?";
 }
 
 std::string describe(const WriteOutcome& o) {
     switch (o.status) {
-        case WriteOutcome::Status::Saved: return "saved";
+        case WriteOutcome::Status::Saved:
+            return "saved";
         case WriteOutcome::Status::SavedNotDurable:
             return std::string("saved, folder flush failed (") + std::strerror(o.error) + ")";
         case WriteOutcome::Status::Failed:
-            return std::string("failed at ") + stepName(o.step) + (o.error ? std::string(" (") + std::strerror(o.error) + ")" : "");
+            return std::string("failed at ") + stepName(o.step) +
+                   (o.error ? std::string(" (") + std::strerror(o.error) + ")" : "");
     }
     return "?";
 }
 
-WriteOutcome writeFileAtomically(FileSystem& fs, const std::string& path, std::span<const std::uint8_t> bytes) {
+WriteOutcome writeFileAtomically(FileSystem& fs, const std::string& path,
+                                 std::span<const std::uint8_t> bytes) {
     std::string folderPath, name;
     splitPath(path, folderPath, name);
     if (name.empty()) return failed(SaveStep::CreateTemp, EISDIR);
@@ -209,10 +233,11 @@ bool SaveStore::acquireLock() {
     const int e = fs_.lock(folder, names_.lock, handle);
     fs_.closeFolder(folder);
     if (e) {
-        qm::debuglog::write(e == EWOULDBLOCK ? std::string("save: another copy of the game holds the save lock; "
-                                                           "this one will not save")
-                                             : std::string("save: lock cannot be taken (") + std::strerror(e) +
-                                                   "); this copy will not save");
+        qm::debuglog::write(e == EWOULDBLOCK
+                                ? std::string("save: another copy of the game holds the save lock; "
+                                              "this one will not save")
+                                : std::string("save: lock cannot be taken (") + std::strerror(e) +
+                                      "); this copy will not save");
         return false;
     }
     lockHandle_ = handle;

@@ -33,8 +33,8 @@ std::string describe(const ReadResult& result);
 
 enum class SaveStep : std::uint8_t {
     None,
-    Lock,        // this process does not hold the single-writer lock
-    Serialise,   // nothing to write (set by callers whose encoding failed)
+    Lock,       // this process does not hold the single-writer lock
+    Serialise,  // nothing to write (set by callers whose encoding failed)
     OpenFolder,
     CreateTemp,
     Write,
@@ -56,7 +56,8 @@ struct WriteOutcome {
 std::string describe(const WriteOutcome& outcome);
 
 // Replaces `path` with `bytes` by the recipe above, without a backup or a lock (for tools).
-WriteOutcome writeFileAtomically(FileSystem& fs, const std::string& path, std::span<const std::uint8_t> bytes);
+WriteOutcome writeFileAtomically(FileSystem& fs, const std::string& path,
+                                 std::span<const std::uint8_t> bytes);
 
 // ---- the save files of one folder ----
 
@@ -73,7 +74,7 @@ struct SaveFileNames {
 enum class SaveSlot : std::uint8_t { Main, Backup };
 
 class SaveStore {
-public:
+  public:
     // `fs` must outlive the store. `folder` is the data folder, without a trailing separator.
     SaveStore(FileSystem& fs, std::string folder, SaveFileNames names = {});
     ~SaveStore();
@@ -102,8 +103,10 @@ public:
     const SaveFileNames& names() const { return names_; }
     const std::string& folder() const { return folder_; }
 
-private:
-    const std::string& name(SaveSlot slot) const { return slot == SaveSlot::Main ? names_.main : names_.backup; }
+  private:
+    const std::string& name(SaveSlot slot) const {
+        return slot == SaveSlot::Main ? names_.main : names_.backup;
+    }
 
     FileSystem& fs_;
     std::string folder_;

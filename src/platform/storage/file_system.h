@@ -9,7 +9,7 @@
 namespace qm::storage {
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     virtual int openFolder(const std::string& path, int& folder) = 0;
@@ -47,7 +47,7 @@ public:
 
 // The real file system (POSIX).
 class PosixFileSystem : public FileSystem {
-public:
+  public:
     int openFolder(const std::string& path, int& folder) override;
     int closeFolder(int folder) override;
     int syncFolder(int folder) override;

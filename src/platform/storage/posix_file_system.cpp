@@ -11,7 +11,9 @@
 namespace qm::storage {
 namespace {
 
-int result(int rc) { return rc == 0 ? 0 : errno; }
+int result(int rc) {
+    return rc == 0 ? 0 : errno;
+}
 
 }  // namespace
 
@@ -20,9 +22,13 @@ int PosixFileSystem::openFolder(const std::string& path, int& folder) {
     return folder >= 0 ? 0 : errno;
 }
 
-int PosixFileSystem::closeFolder(int folder) { return result(::close(folder)); }
+int PosixFileSystem::closeFolder(int folder) {
+    return result(::close(folder));
+}
 
-int PosixFileSystem::syncFolder(int folder) { return result(::fsync(folder)); }
+int PosixFileSystem::syncFolder(int folder) {
+    return result(::fsync(folder));
+}
 
 int PosixFileSystem::createForWrite(int folder, const std::string& name, int& file) {
     do {
@@ -37,14 +43,20 @@ int PosixFileSystem::write(int file, const std::uint8_t* data, std::size_t size,
     return n >= 0 ? 0 : errno;
 }
 
-int PosixFileSystem::sync(int file) { return result(::fsync(file)); }
+int PosixFileSystem::sync(int file) {
+    return result(::fsync(file));
+}
 
 // Linux releases the descriptor even when close reports EINTR, so it is never retried.
-int PosixFileSystem::close(int file) { return result(::close(file)); }
+int PosixFileSystem::close(int file) {
+    return result(::close(file));
+}
 
+// Non-blocking, so that a FIFO or device planted under the file's name cannot hang the caller; size()
+// then refuses anything that is not a regular file.
 int PosixFileSystem::openForRead(int folder, const std::string& name, int& file) {
     do {
-        file = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
+        file = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (file < 0 && errno == EINTR);
     return file >= 0 ? 0 : errno;
 }

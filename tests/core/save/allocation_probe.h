@@ -14,14 +14,15 @@
 
 #ifdef QM_TEST_HAVE_ASAN
 // From the sanitizer runtime (declared here: gcc ships no header for it).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
                                                          void (*free_hook)(const volatile void*));
 #endif
 
 namespace savetest {
 
 class AllocationProbe {
-public:
+  public:
     AllocationProbe() {
         install();
         largest_().store(0);
@@ -38,9 +39,11 @@ public:
         return false;
 #endif
     }
-    std::size_t largest() const { return largest_().load(); }
+    std::size_t largest() const {
+        return largest_().load();
+    }
 
-private:
+  private:
     static std::atomic<bool>& on_() {
         static std::atomic<bool> on{false};
         return on;

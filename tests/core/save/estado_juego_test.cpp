@@ -26,7 +26,7 @@ std::vector<Level> catalogue(int worlds) {
 }
 
 class EstadoJuegoTest : public qmtest::EngineTest {
-protected:
+  protected:
     // A fresh run of the app on the same device: a new engine, the same data folder and language.
     void restart() {
         driver.reset();
@@ -50,15 +50,16 @@ protected:
     std::string savePath() const { return folder.str() + "/datos.dat"; }
     SavedRecord fileRecord() const {
         std::ifstream in(savePath(), std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                              std::istreambuf_iterator<char>()};
         const SaveDecodeResult d = decodeSave(bytes);
         EXPECT_TRUE(d.ok()) << describeSaveError(d.error);
         return d.record;
     }
     void writeFile(const SavedRecord& r) const {
         const auto bytes = encodeSave(r);
-        std::ofstream(savePath(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(savePath(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 };
 
@@ -82,9 +83,9 @@ TEST_F(EstadoJuegoTest, AFirstRunHasTheFirstRunValues) {
 }
 
 TEST_F(EstadoJuegoTest, SpanishCatalanAndBasqueGetTheSpanishTexts) {
-    const std::pair<const char*, int> cases[] = {{"es", 0},    {"ca", 0}, {"eu", 0}, {"es-MX", 0}, {"CA_es", 0},
-                                                 {"en", 1},    {"fr", 1}, {"gl", 1}, {"pt", 1},    {"", 1},
-                                                 {"eus", 1},   {"e", 1}};
+    const std::pair<const char*, int> cases[] = {{"es", 0},    {"ca", 0}, {"eu", 0},  {"es-MX", 0},
+                                                 {"CA_es", 0}, {"en", 1}, {"fr", 1},  {"gl", 1},
+                                                 {"pt", 1},    {"", 1},   {"eus", 1}, {"e", 1}};
     for (auto [code, expected] : cases) EXPECT_EQ(EstadoJuego::languageFor(code), expected) << code;
 
     // Chosen again at every start, from the device.
@@ -143,11 +144,13 @@ TEST_F(EstadoJuegoTest, EverySaveStoresOneEntryPerCatalogueLevelInOrder) {
     const SavedRecord r = fileRecord();
     ASSERT_EQ(r.levels->size(), 60u);
     for (std::size_t i = 0; i < 60; ++i) {
-        const SavedLevel expected{static_cast<int>(i / 30 + 1), static_cast<int>(i % 30 + 1), i == 31 ? 2 : -1};
+        const SavedLevel expected{static_cast<int>(i / 30 + 1), static_cast<int>(i % 30 + 1),
+                                  i == 31 ? 2 : -1};
         EXPECT_EQ((*r.levels)[i], expected) << i;
     }
     std::ifstream in(savePath(), std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     EXPECT_EQ(bytes, encodeSave(r)) << "the layout of a list built by appending";
 }
 

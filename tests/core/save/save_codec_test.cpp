@@ -6,9 +6,9 @@
 #include <iterator>
 #include <random>
 
+#include "core/save/allocation_probe.h"
 #include "core/save/save_policy.h"
 #include "core/save/save_stream_builder.h"
-#include "core/save/allocation_probe.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ std::vector<std::uint8_t> golden(const std::string& name) {
 SavedRecord withLevels(std::size_t n) {
     SavedRecord r;
     for (std::size_t i = 0; i < n; ++i) {
-        r.levels->push_back(SavedLevel{static_cast<std::int32_t>(i / 30 + 1), static_cast<std::int32_t>(i % 30 + 1),
+        r.levels->push_back(SavedLevel{static_cast<std::int32_t>(i / 30 + 1),
+                                       static_cast<std::int32_t>(i % 30 + 1),
                                        static_cast<std::int32_t>(i % 5) - 1});
     }
     return r;
@@ -36,8 +37,8 @@ SavedRecord withLevels(std::size_t n) {
 // this library name, a null run for the spare capacity, a reference per level, 71 bytes for the first
 // LevelStatus record and 21 for each further one (a null list: 438 bytes).
 TEST(SaveCodec, WriterSizesFollowTheFormatterLayout) {
-    const std::pair<std::size_t, std::size_t> cases[] = {
-        {0, 655}, {1, 730}, {3, 781}, {4, 806}, {5, 834}, {120, 3824}, {300, 8504}, {700, 18907}};
+    const std::pair<std::size_t, std::size_t> cases[] = {{0, 655}, {1, 730},    {3, 781},    {4, 806},
+                                                         {5, 834}, {120, 3824}, {300, 8504}, {700, 18907}};
     for (auto [n, size] : cases) EXPECT_EQ(encodeSave(withLevels(n)).size(), size) << n << " levels";
     SavedRecord nullList;
     nullList.levels.reset();
@@ -45,7 +46,7 @@ TEST(SaveCodec, WriterSizesFollowTheFormatterLayout) {
 }
 
 TEST(SaveCodec, AppendedListCapacity) {
-    const std::pair<std::size_t, std::int32_t> cases[] = {{0, 0},   {1, 4},    {4, 4},     {5, 8},
+    const std::pair<std::size_t, std::int32_t> cases[] = {{0, 0},   {1, 4},     {4, 4},     {5, 8},
                                                           {20, 32}, {120, 128}, {300, 512}, {700, 1024}};
     for (auto [n, capacity] : cases) {
         EXPECT_EQ(appendedListLayout(n), (SavedListLayout{capacity, static_cast<std::int32_t>(n)})) << n;
@@ -55,8 +56,8 @@ TEST(SaveCodec, AppendedListCapacity) {
 // The files the .NET formatter wrote (kept as fuzz seeds): our writer gives the same bytes from the values
 // our reader finds in them.
 TEST(SaveCodec, ReproducesTheFormatterFilesByteForByte) {
-    const char* canonical[] = {"first-run", "null-list", "one",   "four",      "five",
-                               "120",       "300",       "700",   "extremes",  "null-entry"};
+    const char* canonical[] = {"first-run", "null-list", "one", "four",     "five",
+                               "120",       "300",       "700", "extremes", "null-entry"};
     for (const char* name : canonical) {
         const auto bytes = golden(name);
         ASSERT_FALSE(bytes.empty()) << name;
@@ -141,7 +142,8 @@ TEST(SaveCodec, AcceptsEveryValidEncodingOfTheGraph) {
     add("as our writer lays it out", [](Layout&) {});
     add("spare nulls one by one", [](Layout& l) { l.spareNulls = {0x0A, 0x0A}; });
     add("spare nulls as ObjectNullMultiple", [](Layout& l) { l.spareNulls = {0x0E, 2, 0, 0, 0}; });
-    add("several and empty null runs", [](Layout& l) { l.spareNulls = {0x0D, 0, 0x0D, 1, 0x0E, 0, 0, 0, 0, 0x0A}; });
+    add("several and empty null runs",
+        [](Layout& l) { l.spareNulls = {0x0D, 0, 0x0D, 1, 0x0E, 0, 0, 0, 0, 0x0A}; });
     add("no spare capacity", [](Layout& l) { l.capacity = 2, l.spareNulls = {}; });
     add("large capacity and any change counter", [](Layout& l) {
         l.capacity = 1000, l.version = 99, l.spareNulls = {0x0E, 0xE6, 0x03, 0, 0};
@@ -149,9 +151,8 @@ TEST(SaveCodec, AcceptsEveryValidEncodingOfTheGraph) {
     add("untyped records", [](Layout& l) { l.untyped = true; });
     add("list inline in the root", [](Layout& l) { l.inlineList = true; });
     add("levels inline in the array", [](Layout& l) { l.inlineLevels = true; });
-    add("inline records with negative ids", [](Layout& l) {
-        l.inlineLevels = true, l.levelIds[0] = -7, l.levelIds[1] = -8;
-    });
+    add("inline records with negative ids",
+        [](Layout& l) { l.inlineLevels = true, l.levelIds[0] = -7, l.levelIds[1] = -8; });
     add("references backward, root last", [](Layout& l) { l.rootLast = true; });
     add("arbitrary ids", [](Layout& l) {
         l.rootId = 1000, l.listId = 77, l.arrayId = 999999, l.levelIds[0] = 12, l.levelIds[1] = 5;
@@ -184,17 +185,20 @@ TEST(SaveCodec, AcceptsEveryValidEncodingOfTheGraph) {
     }
 }
 
-std::vector<std::uint8_t> replaced(std::vector<std::uint8_t> bytes, std::size_t at, std::vector<std::uint8_t> with,
-                                   std::size_t removing = 0) {
-    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + removing));
+std::vector<std::uint8_t> replaced(std::vector<std::uint8_t> bytes, std::size_t at,
+                                   std::vector<std::uint8_t> with, std::size_t removing = 0) {
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                bytes.begin() + static_cast<std::ptrdiff_t>(at + removing));
     bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), with.begin(), with.end());
     return bytes;
 }
 
 // Offset of the record type byte of the first record of `type` after `from`, in a stream laid out by
 // build(): found by decoding positions, which is enough for the fixed layouts used here.
-std::size_t find(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t> pattern, std::size_t from = 0) {
-    auto it = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), pattern.begin(), pattern.end());
+std::size_t find(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t> pattern,
+                 std::size_t from = 0) {
+    auto it = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), pattern.begin(),
+                          pattern.end());
     return static_cast<std::size_t>(it - bytes.begin());
 }
 
@@ -228,12 +232,21 @@ TEST(SaveCodec, RefusesBrokenAndHostileStreams) {
         {"levels is the array", with([](Layout& l) { l.levelsRef = 4; }), ErrorCode::BadShape},
         {"forward metadata id", with([](Layout& l) { l.metadataRef = 6; }), ErrorCode::UndefinedMetadata},
         {"undefined library", with([](Layout& l) { l.rootLibraryRef = 9; }), ErrorCode::UndefinedLibrary},
-        {"null run past the array end", with([](Layout& l) { l.spareNulls = {0x0D, 3}; }), ErrorCode::NullRunOverflow},
-        {"null run short of the array end", with([](Layout& l) { l.inlineLevels = true, l.spareNulls = {0x0D, 1}; }),
-         ErrorCode::UnexpectedRecord},
-        {"ObjectNullMultiple of 2^31-1", with([](Layout& l) { l.spareNulls = {0x0E, 0xFF, 0xFF, 0xFF, 0x7F}; }),
+        {"null run past the array end", with([](Layout& l) {
+             l.spareNulls = {0x0D, 3};
+         }),
          ErrorCode::NullRunOverflow},
-        {"negative null run", with([](Layout& l) { l.spareNulls = {0x0E, 0xFF, 0xFF, 0xFF, 0xFF}; }),
+        {"null run short of the array end", with([](Layout& l) {
+             l.inlineLevels = true, l.spareNulls = {0x0D, 1};
+         }),
+         ErrorCode::UnexpectedRecord},
+        {"ObjectNullMultiple of 2^31-1", with([](Layout& l) {
+             l.spareNulls = {0x0E, 0xFF, 0xFF, 0xFF, 0x7F};
+         }),
+         ErrorCode::NullRunOverflow},
+        {"negative null run", with([](Layout& l) {
+             l.spareNulls = {0x0E, 0xFF, 0xFF, 0xFF, 0xFF};
+         }),
          ErrorCode::NullRunOverflow},
         {"negative array length", replaced(good, lengthAt, {0xFF, 0xFF, 0xFF, 0xFF}, 4), ErrorCode::BadArray},
         {"array longer than any save", with([](Layout& l) { l.capacity = 100'001; }), ErrorCode::BadArray},
@@ -242,15 +255,20 @@ TEST(SaveCodec, RefusesBrokenAndHostileStreams) {
         {"_size over a null slot", with([](Layout& l) { l.size = 3; }), ErrorCode::None},
         {"root class in another case", with([](Layout& l) { l.rootClass = "estadoJuego+DatosAGuardar"; }),
          ErrorCode::UnknownClass},
-        {"root class from another library", with([](Layout& l) { l.library = "Quillmoor2, Version=0.0.0.0"; }),
+        {"root class from another library",
+         with([](Layout& l) { l.library = "Quillmoor2, Version=0.0.0.0"; }), ErrorCode::UnknownClass},
+        {"list of Int32",
+         with([](Layout& l) { l.listClass = "System.Collections.Generic.List`1[[System.Int32, mscorlib]]"; }),
          ErrorCode::UnknownClass},
-        {"list of Int32", with([](Layout& l) { l.listClass = "System.Collections.Generic.List`1[[System.Int32, mscorlib]]"; }),
+        {"array of another class",
+         replaced(good, itemsNameAt, {0x0B, 'L', 'e', 'v', 'e', 'l', 'S', 't', 'a', 't', 'u', 'z'}, 12),
          ErrorCode::UnknownClass},
-        {"array of another class", replaced(good, itemsNameAt, {0x0B, 'L', 'e', 'v', 'e', 'l', 'S', 't', 'a', 't', 'u', 'z'}, 12),
-         ErrorCode::UnknownClass},
-        {"Int32 member declared Int64", with([](Layout& l) { l.spinTicketsPrimitive = 9; }), ErrorCode::BadMemberType},
-        {"undefined primitive type 4", with([](Layout& l) { l.spinTicketsPrimitive = 4; }), ErrorCode::BadPrimitive},
-        {"string primitive type 18", with([](Layout& l) { l.spinTicketsPrimitive = 18; }), ErrorCode::BadPrimitive},
+        {"Int32 member declared Int64", with([](Layout& l) { l.spinTicketsPrimitive = 9; }),
+         ErrorCode::BadMemberType},
+        {"undefined primitive type 4", with([](Layout& l) { l.spinTicketsPrimitive = 4; }),
+         ErrorCode::BadPrimitive},
+        {"string primitive type 18", with([](Layout& l) { l.spinTicketsPrimitive = 18; }),
+         ErrorCode::BadPrimitive},
         {"no MessageEnd", std::vector<std::uint8_t>(good.begin(), good.end() - 1), ErrorCode::Truncated},
     };
     // _size over a null slot reads as a null entry (the game's policy drops it); it is listed to pin that.
@@ -274,8 +292,23 @@ TEST(SaveCodec, HugeClaimsAreRefusedWithoutAllocatingThem) {
         ErrorCode expected;
     };
     savetest::Bytes array, string, varint, deep;
-    array.u8(0).i32(1).i32(-1).i32(1).i32(0).u8(12).i32(2).str("Quillmoor").u8(7).i32(4).u8(0).i32(1).i32(0x7FFFFFFF)
-        .u8(4).str("LevelStatus").i32(2).raw({9, 5, 0, 0, 0, 10, 10, 10, 10, 10});
+    array.u8(0)
+        .i32(1)
+        .i32(-1)
+        .i32(1)
+        .i32(0)
+        .u8(12)
+        .i32(2)
+        .str("Quillmoor")
+        .u8(7)
+        .i32(4)
+        .u8(0)
+        .i32(1)
+        .i32(0x7FFFFFFF)
+        .u8(4)
+        .str("LevelStatus")
+        .i32(2)
+        .raw({9, 5, 0, 0, 0, 10, 10, 10, 10, 10});
     string.u8(0).i32(1).i32(-1).i32(1).i32(0).u8(12).i32(2).raw({0xFF, 0xFF, 0xFF, 0xFF, 0x07, 'Q'});
     varint.u8(0).i32(1).i32(-1).i32(1).i32(0).u8(12).i32(2).raw({0xFF, 0xFF, 0xFF, 0xFF, 0x0F});
     auto sixByte = varint;
@@ -284,8 +317,9 @@ TEST(SaveCodec, HugeClaimsAreRefusedWithoutAllocatingThem) {
     // 100,000 nested inline records (3.5 MB): roots whose `levels` member, declared Object, holds the next.
     deep.u8(0).i32(1).i32(-1).i32(1).i32(0).u8(12).i32(2).str("Quillmoor");
     deep.u8(5).i32(1).str("EstadoJuego+DatosAGuardar").i32(12);
-    for (const char* m : {"muteMusic", "muteSfx", "spinTickets", "bombasDeColor", "bombasEnCruz", "toquesMagicos",
-                          "toquesHelados", "adCoins", "levels", "nextPromo", "guideCompleted", "gamesPlayed"}) {
+    for (const char* m :
+         {"muteMusic", "muteSfx", "spinTickets", "bombasDeColor", "bombasEnCruz", "toquesMagicos",
+          "toquesHelados", "adCoins", "levels", "nextPromo", "guideCompleted", "gamesPlayed"}) {
         deep.str(m);
     }
     deep.raw({0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 1, 8, 8, 8, 8, 8, 8, 8, 1, 8}).i32(2);

@@ -22,7 +22,8 @@ SavedRecord progress(std::int32_t gamesPlayed) {
     SavedRecord r;
     r.gamesPlayed = gamesPlayed;
     r.adCoins = 40;
-    for (int i = 1; i <= 120; ++i) r.levels->push_back(SavedLevel{(i - 1) / 30 + 1, (i - 1) % 30 + 1, i < 20 ? 2 : -1});
+    for (int i = 1; i <= 120; ++i)
+        r.levels->push_back(SavedLevel{(i - 1) / 30 + 1, (i - 1) % 30 + 1, i < 20 ? 2 : -1});
     return r;
 }
 
@@ -36,7 +37,7 @@ struct Reports {
 };
 
 class SaveFileTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { qm::debuglog::startCapture(); }
     void TearDown() override { qm::debuglog::stopCapture(); }
 
@@ -167,7 +168,8 @@ TEST_F(SaveFileTest, ResetDeletesTheSaveAndItsBackup) {
 // A process killed at a random moment while it saves, many times over: the file left behind always loads,
 // to a state at least as new as the last save the process saw succeed; never to defaults.
 TEST(SaveFileKill, AProcessKilledWhileSavingAlwaysLeavesALoadableSave) {
-    const std::string dir = (std::filesystem::temp_directory_path() / ("quillmoor-kill-" + std::to_string(::getpid()))).string();
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("quillmoor-kill-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     qm::storage::PosixFileSystem fs;

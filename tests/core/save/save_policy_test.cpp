@@ -19,8 +19,8 @@ TEST(SavePolicy, MendsWhatTheGameCannotUseAndKeepsTheRest) {
     EXPECT_FALSE(isUsable(r));
     EXPECT_EQ(makeUsable(r).size(), 9u);
     EXPECT_TRUE(isUsable(r));
-    EXPECT_EQ(r.spinTickets + r.bombasDeColor + r.bombasEnCruz + r.toquesMagicos + r.toquesHelados + r.adCoins +
-                  r.nextPromo + r.gamesPlayed,
+    EXPECT_EQ(r.spinTickets + r.bombasDeColor + r.bombasEnCruz + r.toquesMagicos + r.toquesHelados +
+                  r.adCoins + r.nextPromo + r.gamesPlayed,
               0);
     EXPECT_EQ(*r.levels, (std::vector<std::optional<SavedLevel>>{SavedLevel{1, 3, -1}, SavedLevel{1, 4, 3}}));
 

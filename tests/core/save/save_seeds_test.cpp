@@ -10,11 +10,13 @@
 #include "core/save/save_policy.h"
 
 TEST(SaveSeeds, EverySeedPassesTheFuzzChecksAndRealSavesAreAccepted) {
-    const std::filesystem::path dir = std::filesystem::path(QM_TEST_DIR) / ".." / "fuzz" / "seeds" / "save_reader";
+    const std::filesystem::path dir =
+        std::filesystem::path(QM_TEST_DIR) / ".." / "fuzz" / "seeds" / "save_reader";
     int seeds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                              std::istreambuf_iterator<char>()};
         const std::string name = entry.path().filename().string();
         ++seeds;
         const SaveDecodeResult d = decodeSave(bytes);

@@ -29,13 +29,14 @@ inline SavedRecord expectedRecord() {
 }
 
 class Bytes {
-public:
+  public:
     Bytes& u8(std::uint8_t v) {
         b.push_back(v);
         return *this;
     }
     Bytes& i32(std::int32_t v) {
-        for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k)));
         return *this;
     }
     Bytes& raw(const std::vector<std::uint8_t>& v) {
@@ -60,16 +61,16 @@ public:
 };
 
 struct Layout {
-    bool untyped = false;          // ClassWithMembers / SystemClassWithMembers, no member types
-    bool inlineList = false;       // the list record written inside the root's `levels` slot
-    bool inlineLevels = false;     // the LevelStatus records written inside the array's slots
-    bool rootLast = false;         // levels, array, list, root: every reference points backward
-    bool metadataEach = false;     // full metadata on every LevelStatus instead of ClassWithId
-    bool reversedMembers = false;  // every class's members in reverse order
-    bool objectTyped = false;      // primitive members declared Object, values as MemberPrimitiveTyped
+    bool untyped = false;                 // ClassWithMembers / SystemClassWithMembers, no member types
+    bool inlineList = false;              // the list record written inside the root's `levels` slot
+    bool inlineLevels = false;            // the LevelStatus records written inside the array's slots
+    bool rootLast = false;                // levels, array, list, root: every reference points backward
+    bool metadataEach = false;            // full metadata on every LevelStatus instead of ClassWithId
+    bool reversedMembers = false;         // every class's members in reverse order
+    bool objectTyped = false;             // primitive members declared Object, values as MemberPrimitiveTyped
     bool libraryBetweenElements = false;  // an extra BinaryLibrary record before each array element
-    bool extraMembers = false;     // unknown members of other primitive types, to be skipped
-    int padStrings = 0;            // non-minimal length prefixes on member names
+    bool extraMembers = false;            // unknown members of other primitive types, to be skipped
+    int padStrings = 0;                   // non-minimal length prefixes on member names
     enum class Items { Class, ObjectArray, SingleObject } items = Items::Class;
 
     std::int32_t rootId = 1, libraryId = 2, listId = 3, arrayId = 4;
@@ -96,9 +97,9 @@ inline std::vector<std::uint8_t> build(const Layout& o) {
         std::int32_t value;
     };
     const SavedRecord r = expectedRecord();
-    const std::string listName = o.listClass.empty()
-                                     ? "System.Collections.Generic.List`1[[" + o.levelClass + ", " + o.library + "]]"
-                                     : o.listClass;
+    const std::string listName =
+        o.listClass.empty() ? "System.Collections.Generic.List`1[[" + o.levelClass + ", " + o.library + "]]"
+                            : o.listClass;
     Bytes s;
     s.u8(0).i32(o.headerRootId.value_or(o.rootId)).i32(-1).i32(1).i32(0);
     s.u8(12).i32(o.libraryId).str(o.library);
@@ -112,13 +113,19 @@ inline std::vector<std::uint8_t> build(const Layout& o) {
         }
         if (o.reversedMembers) std::reverse(members.begin(), members.end());
         const bool typed = !o.untyped;
-        s.u8(system ? (typed ? 4 : 2) : (typed ? 5 : 3)).i32(id).str(name).i32(static_cast<std::int32_t>(members.size()));
+        s.u8(system ? (typed ? 4 : 2) : (typed ? 5 : 3))
+            .i32(id)
+            .str(name)
+            .i32(static_cast<std::int32_t>(members.size()));
         for (const M& m : members) s.str(m.name, o.padStrings);
         if (typed) {
             for (const M& m : members) {
-                if (m.name == "extraLong") s.u8(0);
-                else if (m.name == "extraText") s.u8(1);
-                else s.u8(m.kind == Ref ? (refTypeName.ends_with("[]") ? 4 : 3) : (o.objectTyped ? 2 : 0));
+                if (m.name == "extraLong")
+                    s.u8(0);
+                else if (m.name == "extraText")
+                    s.u8(1);
+                else
+                    s.u8(m.kind == Ref ? (refTypeName.ends_with("[]") ? 4 : 3) : (o.objectTyped ? 2 : 0));
             }
             for (const M& m : members) {
                 if (m.name == "extraLong") {
@@ -154,8 +161,8 @@ inline std::vector<std::uint8_t> build(const Layout& o) {
         const SavedLevel& l = *(*r.levels)[static_cast<std::size_t>(k)];
         if (first || o.metadataEach) {
             classRecord(o.levelIds[k], o.levelClass,
-                        {{"numWorld", I, l.numWorld}, {"numLevel", I, l.numLevel}, {"status", I, l.status}}, false,
-                        "", [] {});
+                        {{"numWorld", I, l.numWorld}, {"numLevel", I, l.numLevel}, {"status", I, l.status}},
+                        false, "", [] {});
         } else {
             s.u8(1).i32(o.levelIds[k]).i32(o.metadataRef.value_or(o.levelIds[0]));
             std::vector<std::int32_t> values{l.numWorld, l.numLevel, l.status};
@@ -167,7 +174,8 @@ inline std::vector<std::uint8_t> build(const Layout& o) {
         }
     };
     auto list = [&] {
-        classRecord(o.listId, listName, {{"_items", Ref, 0}, {"_size", I, o.size}, {"_version", I, o.version}}, true,
+        classRecord(o.listId, listName,
+                    {{"_items", Ref, 0}, {"_size", I, o.size}, {"_version", I, o.version}}, true,
                     o.levelClass + "[]", [&] { s.u8(9).i32(o.itemsRef.value_or(o.arrayId)); });
     };
     auto array = [&] {

@@ -17,11 +17,15 @@ std::vector<std::uint8_t> written(void (*emit)(qm::nrbf::Writer&)) {
 
 TEST(NrbfWriter, StringLengthsAreShortestVarints) {
     const std::pair<std::size_t, std::vector<std::uint8_t>> cases[] = {
-        {0, {0x00}}, {63, {0x3F}}, {127, {0x7F}}, {128, {0x80, 0x01}}, {146, {0x92, 0x01}}, {16384, {0x80, 0x80, 0x01}}};
+        {0, {0x00}},         {63, {0x3F}},        {127, {0x7F}},
+        {128, {0x80, 0x01}}, {146, {0x92, 0x01}}, {16384, {0x80, 0x80, 0x01}}};
     for (const auto& [length, prefix] : cases) {
         std::vector<std::uint8_t> out;
         qm::nrbf::Writer(out).string(std::string(length, 'a'));
-        EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(prefix.size())), prefix) << length;
+        EXPECT_EQ(
+            std::vector<std::uint8_t>(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(prefix.size())),
+            prefix)
+            << length;
         EXPECT_EQ(out.size(), prefix.size() + length);
     }
 }
@@ -37,13 +41,15 @@ TEST(NrbfWriter, NullRunsTakeTheFormattersForm) {
 
 // A one-class schema: "C" in library "L" with an Int32 `x`.
 qm::nrbf::Schema tinySchema() {
-    return {{{false, [](std::string_view t, std::string_view l) { return t == "C" && l == "L"; },
+    return {{{false,
+              [](std::string_view t, std::string_view l) { return t == "C" && l == "L"; },
               {{"x", qm::nrbf::MemberKind::Int32}}}}};
 }
 
 // A stream whose one record declares `x` after extra members of the given types and raw values.
-std::vector<std::uint8_t> withExtras(const std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>>& extras,
-                                     const std::string& className = "C") {
+std::vector<std::uint8_t> withExtras(
+    const std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>>& extras,
+    const std::string& className = "C") {
     savetest::Bytes s;
     s.u8(0).i32(1).i32(-1).i32(1).i32(0).u8(12).i32(2).str("L");
     s.u8(5).i32(1).str(className).i32(static_cast<std::int32_t>(extras.size() + 1));
@@ -60,11 +66,22 @@ std::vector<std::uint8_t> withExtras(const std::vector<std::pair<std::uint8_t, s
 // Unknown members are skipped by their declared width, so the member after them reads right.
 TEST(NrbfReader, SkipsUnknownMembersOfEveryPrimitiveType) {
     const std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>> extras = {
-        {1, {2}},                 {2, {0xAB}},           {3, {'A'}},         {3, {0xC3, 0xA9}},
-        {3, {0xE2, 0x82, 0xAC}},  {5, {8, '1', '2', '3', '.', '4', '5', '0', '0'}},
-        {6, std::vector<std::uint8_t>(8, 0)}, {7, {0xD4, 0xFE}}, {9, std::vector<std::uint8_t>(8, 1)},
-        {10, {0xFE}},             {11, {0, 0, 0xC0, 0x3F}}, {12, std::vector<std::uint8_t>(8, 2)},
-        {13, std::vector<std::uint8_t>(8, 3)}, {14, {1, 2}}, {15, {1, 2, 3, 4}}, {16, std::vector<std::uint8_t>(8, 4)}};
+        {1, {2}},
+        {2, {0xAB}},
+        {3, {'A'}},
+        {3, {0xC3, 0xA9}},
+        {3, {0xE2, 0x82, 0xAC}},
+        {5, {8, '1', '2', '3', '.', '4', '5', '0', '0'}},
+        {6, std::vector<std::uint8_t>(8, 0)},
+        {7, {0xD4, 0xFE}},
+        {9, std::vector<std::uint8_t>(8, 1)},
+        {10, {0xFE}},
+        {11, {0, 0, 0xC0, 0x3F}},
+        {12, std::vector<std::uint8_t>(8, 2)},
+        {13, std::vector<std::uint8_t>(8, 3)},
+        {14, {1, 2}},
+        {15, {1, 2, 3, 4}},
+        {16, std::vector<std::uint8_t>(8, 4)}};
     const auto r = qm::nrbf::decode(withExtras(extras), tinySchema());
     ASSERT_TRUE(r.ok()) << qm::nrbf::describe(r.error.code) << " at " << r.error.offset;
     EXPECT_EQ(r.graph.members(r.graph.objects[r.graph.root])[0].value, -77);

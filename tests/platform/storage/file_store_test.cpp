@@ -1,7 +1,7 @@
 #include "platform/storage/file_store.h"
 
-#include <sys/wait.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -68,7 +68,8 @@ TEST(SaveStore, ASaveFailingAtAnyStepLeavesTheOldFileIntact) {
     for (int error : {ENOSPC, EIO, EACCES, EROFS, EFBIG}) {
         for (bool persistent : {false, true}) {
             for (int k = 1; k <= steps; ++k) {
-                SCOPED_TRACE(testing::Message() << "errno " << error << (persistent ? " from" : " at") << " step " << k);
+                SCOPED_TRACE(testing::Message()
+                             << "errno " << error << (persistent ? " from" : " at") << " step " << k);
                 MemoryFileSystem fs;
                 fs.put("datos.dat", kOld);
                 auto store = std::make_unique<SaveStore>(fs, "/data");
@@ -104,7 +105,8 @@ TEST(SaveStore, ASaveFailingAtAnyStepLeavesTheOldFileIntact) {
 TEST(SaveStore, APowerCutAtAnyStepLeavesTheOldOrTheNewFile) {
     for (bool scramble : {false, true}) {
         for (int k = 1; k <= 20; ++k) {
-            SCOPED_TRACE(testing::Message() << "cut before step " << k << (scramble ? ", unsynced data scrambled" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << "cut before step " << k << (scramble ? ", unsynced data scrambled" : ""));
             MemoryFileSystem fs;
             fs.put("datos.dat", kOld);
             SaveStore store(fs, "/data");
@@ -184,7 +186,8 @@ TEST(SaveStore, MovingAsideNeverReplacesAnotherFile) {
         EXPECT_TRUE(aside[i].starts_with("datos.dat.corrupt-")) << aside[i];
     }
     EXPECT_FALSE(fs.file("datos.dat"));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(fs.file(aside[i]), std::vector<std::uint8_t>(10, static_cast<std::uint8_t>(i)));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fs.file(aside[i]), std::vector<std::uint8_t>(10, static_cast<std::uint8_t>(i)));
 }
 
 TEST(SaveStore, ReadingIsCappedBeforeAnythingIsRead) {
@@ -214,7 +217,7 @@ TEST(SaveStore, ResetRemovesTheMainFileAndTheBackup) {
 // ---- on the real file system ----
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "quillmoor-store-XXXXXX").string();
         path = ::mkdtemp(pattern.data()) ? pattern : "";

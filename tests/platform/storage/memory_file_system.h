@@ -15,12 +15,13 @@
 namespace storagetest {
 
 class MemoryFileSystem : public qm::storage::FileSystem {
-public:
+  public:
     static constexpr int kFolder = 3;
     explicit MemoryFileSystem(std::string folderPath = "/data") : path_(std::move(folderPath)) {}
 
     // ---- faults ----
-    // Operation number `k` (1-based, counted from now) fails with `error`; with `persistent`, every later one too.
+    // Operation number `k` (1-based, counted from now) fails with `error`; with `persistent`, every later one
+    // too.
     void failAt(int k, int error, bool persistent = false) {
         counted_ = 0;
         failAt_ = k;
@@ -151,7 +152,8 @@ public:
         const auto& d = nodes_[open_.at(file)]->data;
         std::size_t& pos = readPos_[file];
         got = std::min(size, d.size() - std::min(pos, d.size()));
-        std::copy(d.begin() + static_cast<std::ptrdiff_t>(pos), d.begin() + static_cast<std::ptrdiff_t>(pos + got), data);
+        std::copy(d.begin() + static_cast<std::ptrdiff_t>(pos),
+                  d.begin() + static_cast<std::ptrdiff_t>(pos + got), data);
         pos += got;
         return 0;
     }
@@ -199,7 +201,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     struct Node {
         std::vector<std::uint8_t> data;
         std::vector<std::uint8_t> durable;
