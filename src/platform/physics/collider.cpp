@@ -30,10 +30,13 @@ bool Collider::overlapPoint(Vec2 worldPoint) const {
 
 Rect Collider::bounds() const {
     if (!isInWorld()) return {};
+    const b2Shape* shape = rt_.fixture->GetShape();
     b2AABB box;
-    rt_.fixture->GetShape()->ComputeAABB(&box, rt_.fixture->GetBody()->GetTransform(), 0);
-    return {box.lowerBound.x, box.lowerBound.y, box.upperBound.x - box.lowerBound.x,
-            box.upperBound.y - box.lowerBound.y};
+    shape->ComputeAABB(&box, rt_.fixture->GetBody()->GetTransform(), 0);
+    // Box2D pads polygons and lines with a skin; the bounds are those of the shape as described.
+    const float skin = shape->GetType() == b2Shape::e_circle ? 0.0f : shape->m_radius;
+    return {box.lowerBound.x + skin, box.lowerBound.y + skin, box.upperBound.x - box.lowerBound.x - 2 * skin,
+            box.upperBound.y - box.lowerBound.y - 2 * skin};
 }
 
 void Collider::onEnable() {

@@ -54,7 +54,7 @@ public:
 
     // True when the live shape contains the world point (lines contain nothing).
     bool overlapPoint(Vec2 worldPoint) const;
-    // The live shape's world bounding box (empty when not live).
+    // The live shape's world bounding box, without Box2D's skin (empty when not in the world).
     Rect bounds() const;
     // True while the shape takes part in the world: the component is live and its body switched on.
     bool isInWorld() const;

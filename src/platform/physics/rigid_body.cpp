@@ -40,6 +40,8 @@ Vec2 RigidBody::position() const {
 
 bool RigidBody::isSimulated() const { return rt_.body && rt_.body->IsEnabled(); }
 
+bool RigidBody::isAwake() const { return rt_.body && rt_.body->IsAwake(); }
+
 void RigidBody::onEnable() {
     if (PhysicsWorld* w = PhysicsWorld::worldFor(rt_.world, "body", gameObject())) w->bodyEnabled(*this);
 }

@@ -69,6 +69,8 @@ public:
     Vec2 position() const;
     // True when the Box2D body exists and is switched on.
     bool isSimulated() const;
+    // False once Box2D has put the body to sleep (at rest for half a second); trigger pairs are unaffected.
+    bool isAwake() const;
 
     void onEnable() override;
     void onDisable() override;
