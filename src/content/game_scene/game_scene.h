@@ -1,0 +1,56 @@
+#pragma once
+// The game scene ("GameScene"): the level play controller with its interface (time bar and star marks, goals
+// panel, level indicator, tapped-tiles marker, power-up mode indicators, success and game-over panels), the
+// per-world characters and backgrounds, the board and its spawner, and the spiders.
+//
+// The scene plays the current level of the catalogue (`actualLevel`); whoever loads it chooses that level first
+// (the level map, the next-level button, the bot, the screenshot tool, a test). See level_start.h.
+#include <string_view>
+
+#include "platform/object/handle.h"
+
+namespace qm {
+class Button;
+class Engine;
+class GameObject;
+class Scene;
+}  // namespace qm
+class GameController;
+class SpidersController;
+
+namespace gamescene {
+
+inline constexpr std::string_view kSceneName = "GameScene";
+
+// Registers the scene's builder under "GameScene".
+void registerGameScene(qm::Engine& engine);
+// The builder itself: builds the whole scene into the engine's active scene.
+void buildGameScene(qm::Engine& engine, qm::Scene& scene);
+
+// What the navigation buttons, the tools and the tests reach in a built scene.
+struct GameSceneParts {
+    qm::Handle<GameController> controller;
+    qm::Handle<qm::GameObject> interfaceCanvas;
+    qm::Handle<qm::Button> extraTimeButton;     // game-over panel: asks for the extra-time video
+    qm::Handle<qm::Button> retryButton;         // game-over panel (ordinary content)
+    qm::Handle<qm::Button> specialRetryButton;  // game-over panel (special-level content)
+    qm::Handle<qm::Button> successRetryButton;  // success panel
+    qm::Handle<qm::Button> nextLevelButton;     // success panel
+    qm::Handle<SpidersController> spiders;
+    qm::Handle<qm::GameObject> spawner;
+};
+
+// The controller and its interface, the world decoration and the camera; no board, no spiders. The scene builder
+// calls it first; tests of the controller use it alone with tiles of their own.
+GameSceneParts buildLevelInterface(qm::Engine& engine);
+
+// The spiders, their cobweb holders and their controller, under `parent` (an object laid out in the spawner's
+// local frame, placed so that a spider's start height is just above the board). `prefabTile3C` / `prefabTile4C`
+// measure a column of a three- and a four-column level.
+SpidersController& buildSpiders(qm::Engine& engine, qm::GameObject& parent, const qm::GameObject* prefabTile3C,
+                                const qm::GameObject* prefabTile4C);
+
+// The parts of the game scene that is active now (found again by name), or all-empty handles.
+GameSceneParts findParts(qm::Engine& engine);
+
+}  // namespace gamescene
