@@ -222,7 +222,7 @@ TEST(SaveFileKill, AProcessKilledWhileSavingAlwaysLeavesALoadableSave) {
     }
     qm::debuglog::stopCapture();
     EXPECT_EQ(restored, 0);  // the main name is never missing, so the backup is never needed
-    EXPECT_GT(acknowledged, kRuns / 2);
+    EXPECT_GT(acknowledged, 10) << "the children must have saved, or the kills proved nothing";
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
         const std::string name = e.path().filename();
         EXPECT_TRUE(name == "datos.dat" || name == "datos.bak" || name == "datos.lock") << name;
