@@ -8,13 +8,6 @@
 #include "core/save/save_codec.h"
 #include "core/save/save_policy.h"
 
-// The fuzz build instruments only this target's own sources for coverage, not the libraries it links, so
-// the code under test is compiled in here; the library's copies are then never linked in.
-#include "core/save/save_codec.cpp"
-#include "core/save/save_policy.cpp"
-#include "platform/nrbf/reader.cpp"
-#include "platform/nrbf/writer.cpp"
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const SaveDecodeResult decoded = decodeSave(std::span(data, size));
     if (!decoded.ok()) return 0;

@@ -13,7 +13,7 @@ ctest --preset sanitize
 fuzz_seconds="${QM_FUZZ_SECONDS:-60}"
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz
+  cmake --build --preset fuzz --target fuzzers
   for target in build/fuzz/fuzz/quillmoor-fuzz-*; do
     name="${target##*/quillmoor-fuzz-}"
     corpus="build/fuzz/corpus-${name}"
