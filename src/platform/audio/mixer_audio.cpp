@@ -110,7 +110,8 @@ void MixerAudio::play(AudioSource& source) {
 }
 
 void MixerAudio::beginFrame(Engine&) {
-    if (attachReadyClips() == 0 || waiting_.empty()) return;
+    attachReadyClips();
+    if (waiting_.empty()) return;
     auto waiting = std::move(waiting_);
     waiting_.clear();
     for (auto& h : waiting) {

@@ -1,0 +1,108 @@
+// The language rule: the saved language picks the English or the Spanish wording of every listed widget.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "content/scenes/scenes.h"
+#include "core/save/estado_juego.h"
+#include "menus/language_controller.h"
+#include "menus/multilanguage_text.h"
+#include "menus/sound_manager.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+class LanguageTest : public qmtest::EngineTest {
+protected:
+    ~LanguageTest() override {
+        EstadoJuego::estadoJuego.reset();
+        SoundManager::soundManager.reset();
+    }
+    void openScene(const std::string& deviceLanguage) {
+        app->setLanguage(deviceLanguage);
+        loadScene("Menu", [this](qm::Engine& e, qm::Scene&) {
+            e.createObject("EstadoJuego").addComponent<EstadoJuego>();
+            qm::GameObject& canvas = e.createObject("Canvas");
+            canvas.addComponent<qm::RectTransform>();
+            canvas.addComponent<qm::UiCanvas>();
+            for (const char* name : {"Play", "Exit", "Unlisted"}) {
+                qm::GameObject& o = e.createObject(name, &canvas);
+                o.addComponent<qm::RectTransform>();
+                o.addComponent<qm::UiText>().text = std::string("authored ") + name;
+            }
+            auto& lc = e.createObject("Language").addComponent<LanguageController>();
+            lc.multilanguageTexts = {
+                {qm::Handle<qm::UiText>(canvas.find("Play")->getComponent<qm::UiText>()), "Jugar", "Play"},
+                {qm::Handle<qm::UiText>(canvas.find("Exit")->getComponent<qm::UiText>()), "¿Salir?\nSí o no", "Leave?\nYes or no"},
+            };
+            controller = &lc;
+        });
+    }
+    std::string text(const char* name) {
+        return engine->findByName("Canvas")->find(name)->getComponent<qm::UiText>()->text;
+    }
+    LanguageController* controller = nullptr;
+};
+
+TEST_F(LanguageTest, SavedLanguageChoosesTheWordingOfListedWidgetsOnly) {
+    struct Case {
+        const char* device;
+        const char* play;
+        const char* exit;
+    };
+    const Case cases[] = {
+        {"en", "Play", "Leave?\nYes or no"},
+        {"de", "Play", "Leave?\nYes or no"},
+        {"es", "Jugar", "¿Salir?\nSí o no"},
+        {"eu", "Jugar", "¿Salir?\nSí o no"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        EstadoJuego::estadoJuego.reset();
+        openScene(c.device);
+        // Before the scene's first frame the authored texts are shown; the controller acts at its start.
+        EXPECT_EQ(text("Play"), "authored Play");
+        driver->frame();
+        EXPECT_EQ(text("Play"), c.play);
+        EXPECT_EQ(text("Exit"), c.exit);
+        EXPECT_EQ(text("Unlisted"), "authored Unlisted");
+    }
+}
+
+TEST_F(LanguageTest, AnyOtherLanguageValueLeavesTheWidgetsAsAuthored) {
+    openScene("en");
+    driver->frame();
+    controller->multilanguageTexts[0].textComponent->text = "authored Play";
+    controller->applyLanguage(2);
+    EXPECT_EQ(text("Play"), "authored Play");
+    controller->applyLanguage(0);
+    EXPECT_EQ(text("Play"), "Jugar");
+}
+
+TEST_F(LanguageTest, SceneTableBindsByPathAndReportsWhatItCannot) {
+    const auto path = folder.path() / "texts.json";
+    std::ofstream(path) << R"({"Menu": [ {"path": "Canvas/Play", "es": "Jugar", "en": "Play"},
+                                        {"path": "Canvas/Missing", "es": "x", "en": "y"},
+                                        {"path": "Canvas/Exit", "es": 3} ]})";
+    openScene("en");
+    const auto entries = loadSceneTexts("Menu", path.string());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(logCount("texts: entry 2 of 'Menu' needs string fields path, es and en; skipped"), 1);
+    const auto bound = bindSceneTexts(engine->activeScene(), entries);
+    ASSERT_EQ(bound.size(), 1u);
+    EXPECT_EQ(bound[0].spanish, "Jugar");
+    EXPECT_EQ(logCount("texts: no text widget at 'Canvas/Missing' in scene 'Menu'"), 1);
+    EXPECT_TRUE(loadSceneTexts("Menu", (folder.path() / "none.json").string()).empty());
+}
+
+TEST_F(LanguageTest, EveryMainMenuTextOfTheTableHasItsWidget) {
+    engine->registerScene("MainScene", scenes::buildMainScene);
+    engine->loadSceneNow("MainScene");
+    const auto entries = loadSceneTexts("MainScene");
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(bindSceneTexts(engine->activeScene(), entries).size(), entries.size());
+}
+
+}  // namespace
