@@ -21,10 +21,7 @@ namespace {
 
 uint8_t to8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-void modulate(SDL_Texture* t, Color c) {
-    SDL_SetTextureColorMod(t, to8(c.r), to8(c.g), to8(c.b));
-    SDL_SetTextureAlphaMod(t, to8(c.a));
-}
+void modulate(SDL_Texture* t, Color c) { TextureCache::modulate(t, c.r, c.g, c.b, c.a); }
 
 bool nearlyZero(double a) { return std::fabs(a) < 0.01; }
 

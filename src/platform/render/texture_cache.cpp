@@ -1,6 +1,7 @@
 #include "platform/render/texture_cache.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/log/log.h"
 #include "platform/render/resample.h"
@@ -47,8 +48,21 @@ SDL_Texture* TextureCache::makeTexture(SDL_Renderer* renderer, const Image& imag
         argb[i] = (uint32_t{p[i * 4 + 3]} << 24) | (uint32_t{p[i * 4]} << 16) | (uint32_t{p[i * 4 + 1]} << 8) |
                   uint32_t{p[i * 4 + 2]};
     SDL_UpdateTexture(t, nullptr, argb.data(), image.width() * 4);
-    SDL_SetTextureBlendMode(t, opaque(image) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const bool solid = opaque(image);
+    SDL_SetTextureBlendMode(t, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // Remembered on the texture: an opaque picture drawn with an alpha below 1 must blend after all.
+    static char opaqueTag;
+    SDL_SetTextureUserData(t, solid ? &opaqueTag : nullptr);
     return t;
+}
+
+void TextureCache::modulate(SDL_Texture* t, float r, float g, float b, float a) {
+    auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    SDL_SetTextureColorMod(t, to8(r), to8(g), to8(b));
+    const uint8_t alpha = to8(a);
+    SDL_SetTextureAlphaMod(t, alpha);
+    const bool opaque = SDL_GetTextureUserData(t) != nullptr;
+    SDL_SetTextureBlendMode(t, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 TextureCache::Entry* TextureCache::entryFor(const std::shared_ptr<const Image>& image) {

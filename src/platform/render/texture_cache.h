@@ -38,7 +38,10 @@ public:
     size_t textureCount() const;
     int texturesMadeThisFrame() const { return madeThisFrame_; }
     // A texture from straight-alpha RGBA pixels (also used for text and the particle dot). Caller owns it.
+    // Fully opaque pictures are copied without blending (the fast path) unless drawn with an alpha below 1.
     static SDL_Texture* makeTexture(SDL_Renderer* renderer, const Image& image);
+    // Sets the colour and alpha a texture is drawn with, and the blending that alpha needs.
+    static void modulate(SDL_Texture* texture, float r, float g, float b, float a);
 
 private:
     struct Variant {

@@ -1,0 +1,218 @@
+// Drawing with the pinned software renderer into an offscreen picture: where things land, letterboxing, colours
+// and blending within a tolerance, and labels drawn again only when they change.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/image/image.h"
+#include "platform/render/camera.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/viewport.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "support/engine_fixture.h"
+
+using qm::Vec2;
+
+namespace {
+
+TEST(Letterbox, KeepsTheCanvasWholeAndCentredAndMapsPointsBothWays) {
+    struct Case {
+        int w, h;
+        int x, y, vw, vh;
+    };
+    const Case cases[] = {
+        {1280, 720, 0, 0, 1280, 720},  {1920, 1080, 0, 0, 1920, 1080}, {1280, 800, 0, 40, 1280, 720},
+        {3000, 1000, 611, 0, 1778, 1000}, {800, 800, 0, 175, 800, 450}, {16, 9, 0, 0, 16, 9},
+        {1, 1, 0, 0, 1, 1},            {7680, 4320, 0, 0, 7680, 4320}, {0, -5, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        const qm::Letterbox lb = qm::letterbox(c.w, c.h);
+        EXPECT_EQ(lb.x, c.x);
+        EXPECT_EQ(lb.y, c.y);
+        EXPECT_EQ(lb.w, c.vw);
+        EXPECT_EQ(lb.h, c.vh);
+        // The canvas corners land on the view's corners (y flips), and back.
+        const Vec2 topLeft = lb.canvasToOutput({0, 1080});
+        EXPECT_NEAR(topLeft.x, c.x, 1e-3);
+        EXPECT_NEAR(topLeft.y, c.y, 1e-3);
+        const Vec2 centre = lb.outputToCanvas({c.x + c.vw / 2.0f, c.y + c.vh / 2.0f});
+        EXPECT_NEAR(centre.x, 960, 1e-2);
+        EXPECT_NEAR(centre.y, 540, 1e-2);
+    }
+}
+
+std::shared_ptr<const qm::Image> solid(int w, int h, qm::Rgba8 c) {
+    auto img = std::make_shared<qm::Image>(w, h);
+    img->fill(c);
+    return img;
+}
+
+qm::SpriteRef spriteOf(std::shared_ptr<const qm::Image> img, float ppu = 100) {
+    auto s = std::make_shared<qm::Sprite>();
+    s->widthPx = img->width();
+    s->heightPx = img->height();
+    s->pixelsPerUnit = ppu;
+    s->image = std::move(img);
+    return s;
+}
+
+class RenderTest : public qmtest::EngineTest {
+protected:
+    // A picture of 1280 × 800: the canvas takes 1280 × 720 with 40-pixel bars above and below.
+    RenderTest() : target(1280, 800), renderer(target.renderer()) {
+        renderer.setBuildTexturesAtOnce(true);
+        loadScene("Picture", [this](qm::Engine& e, qm::Scene&) {
+            qm::GameObject& cam = e.createObject("Camera");
+            auto& c = cam.addComponent<qm::Camera>();
+            c.orthographicSize = 5;  // 108 canvas units per world unit
+            c.background = {0.2f, 0.4f, 0.6f, 1};
+
+            qm::GameObject& red = e.createObject("Red");
+            red.transform().localPosition = {-2, 0};
+            red.addComponent<qm::SpriteRenderer>().sprite = spriteOf(solid(50, 50, {255, 0, 0, 255}), 50);
+            // Drawn above the red one by its order, half over it.
+            qm::GameObject& blue = e.createObject("Blue");
+            blue.transform().localPosition = {-1.5f, 0};
+            auto& b = blue.addComponent<qm::SpriteRenderer>();
+            b.sprite = spriteOf(solid(50, 50, {0, 0, 255, 255}), 50);
+            b.sortingOrder = 1;
+            b.color = {1, 1, 1, 0.5f};
+
+            canvas = &e.createObject("Canvas");
+            canvas->addComponent<qm::RectTransform>().stretchToParent();
+            canvas->addComponent<qm::UiCanvas>();
+            qm::GameObject& panel = e.createObject("Panel", canvas);
+            panel.addComponent<qm::RectTransform>().place({1, 1}, {480, 270}, {-30, -30});
+            panel.addComponent<qm::UiImage>().sprite = spriteOf(solid(8, 8, {255, 255, 255, 255}));
+            qm::GameObject& labelObj = e.createObject("Label", &panel);
+            labelObj.addComponent<qm::RectTransform>().stretchToParent();
+            label = &labelObj.addComponent<qm::UiText>();
+            label->text = "HELLO";
+            label->fontSize = 120;
+            label->alignment = qm::TextAnchor::MiddleCenter;
+            label->color = qm::Color::black();
+            qm::GameObject& dim = e.createObject("Dimmer", canvas);
+            dim.addComponent<qm::RectTransform>().place({0, 0}, {480, 270}, {0, 0});
+            dim.addComponent<qm::UiImage>().color = {0, 0, 0, 0.5f};
+        });
+    }
+    qm::Image frame() {
+        engine->addSystem(&renderer);
+        driver->frame();
+        engine->removeSystem(&renderer);
+        return target.read();
+    }
+    // Pixel at canvas point p (through the letterbox of this picture).
+    static qm::Rgba8 at(const qm::Image& img, Vec2 canvasPoint) {
+        const Vec2 px = qm::letterbox(1280, 800).canvasToOutput(canvasPoint);
+        return img.at(static_cast<int>(px.x), static_cast<int>(px.y));
+    }
+    static void expectColour(qm::Rgba8 got, int r, int g, int b, int tol = 3) {
+        EXPECT_NEAR(got.r, r, tol);
+        EXPECT_NEAR(got.g, g, tol);
+        EXPECT_NEAR(got.b, b, tol);
+    }
+    qm::OffscreenTarget target;
+    qm::Renderer renderer;
+    qm::GameObject* canvas = nullptr;
+    qm::UiText* label = nullptr;
+};
+
+TEST_F(RenderTest, FrameMatchesTheExpectedPixels) {
+    ASSERT_TRUE(target.ok());
+    const qm::Image img = frame();
+    // Bars above and below the 16:9 view.
+    expectColour(img.at(640, 10), 0, 0, 0);
+    expectColour(img.at(640, 795), 0, 0, 0);
+    // The camera's background.
+    expectColour(at(img, {960, 900}), 51, 102, 153);
+    // World: red alone at its left half, red under half-transparent blue where they overlap, blue over the
+    // background on its right. A world unit is 108 canvas units.
+    const float unit = 108, cx = 960, cy = 540;
+    expectColour(at(img, {cx - 2.3f * unit, cy}), 255, 0, 0);
+    expectColour(at(img, {cx - 1.75f * unit, cy}), 128, 0, 128);
+    expectColour(at(img, {cx - 1.2f * unit, cy}), 26, 51, 204);
+    // Outside the sprites' boxes the background shows.
+    expectColour(at(img, {cx - 2.6f * unit, cy}), 51, 102, 153);
+    // Interface: the white panel in the top-right corner, 30 units in; the black dimmer at half over the
+    // background in the bottom-left corner.
+    expectColour(at(img, {1920 - 40, 1080 - 40}), 255, 255, 255);
+    expectColour(at(img, {1920 - 20, 1080 - 20}), 51, 102, 153);
+    expectColour(at(img, {100, 100}), 26, 51, 77);
+    // The label: dark glyph pixels inside the panel's middle band, none outside the panel.
+    int dark = 0;
+    for (int x = 1280 - 20 - 320; x < 1280 - 20; ++x)
+        for (int y = 40 + 20; y < 40 + 20 + 180; ++y)
+            if (img.at(x, y).r < 60) ++dark;
+    EXPECT_GT(dark, 2000);
+    EXPECT_LT(dark, 320 * 180 / 2);
+}
+
+TEST_F(RenderTest, LabelsAreRenderedAgainOnlyWhenWhatTheyShowChanges) {
+    frame();
+    EXPECT_EQ(renderer.lastFrame().labelRenders, 1);
+    frame();
+    EXPECT_EQ(renderer.lastFrame().labelRenders, 0);
+    // Moving or fading a label reuses its textures.
+    canvas->find("Panel")->transform().localPosition += Vec2{-100, 0};
+    label->color.a = 0.5f;
+    frame();
+    EXPECT_EQ(renderer.lastFrame().labelRenders, 0);
+    struct Change {
+        const char* what;
+        void (*apply)(qm::UiText&);
+    };
+    const Change changes[] = {
+        {"text", [](qm::UiText& t) { t.text = "WORLD"; }},
+        {"size", [](qm::UiText& t) { t.fontSize = 90; }},
+        {"colour", [](qm::UiText& t) { t.color = {1, 0, 0, 1}; }},
+        {"style", [](qm::UiText& t) { t.fontStyle = qm::FontStyle::Bold; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply(*label);
+        frame();
+        EXPECT_EQ(renderer.lastFrame().labelRenders, 1);
+        frame();
+        EXPECT_EQ(renderer.lastFrame().labelRenders, 0);
+    }
+    EXPECT_EQ(renderer.text().cachedLabels(), 1u);
+    engine->destroyImmediate(label->gameObject().parent());
+    frame();
+    EXPECT_EQ(renderer.text().cachedLabels(), 0u);
+}
+
+TEST_F(RenderTest, MissingFontLogsAndTheRestIsStillDrawn) {
+    auto font = std::make_shared<qm::Font>();
+    font->name = "Missing";
+    font->path = "/nonexistent/font.ttf";
+    label->font = font;
+    const qm::Image img = frame();
+    frame();
+    int reports = 0;
+    for (const std::string& line : qm::debuglog::captured())
+        if (line.rfind("text: cannot open font '/nonexistent/font.ttf'", 0) == 0) ++reports;
+    EXPECT_EQ(reports, 1);  // once, not every frame
+    expectColour(at(img, {1920 - 40 - 240, 1080 - 30 - 135}), 255, 255, 255);  // the panel, with no glyphs
+}
+
+TEST_F(RenderTest, ScaledSpritesGetASharpTextureAfterTwoFramesOfTheSameSize) {
+    renderer.setBuildTexturesAtOnce(false);
+    frame();
+    const size_t first = renderer.textures().textureCount();
+    frame();
+    // The 50-pixel sprites are drawn 72 pixels wide: a texture of that size is made on the second frame.
+    EXPECT_GT(renderer.textures().textureCount(), first);
+    const size_t second = renderer.textures().textureCount();
+    frame();
+    EXPECT_EQ(renderer.textures().textureCount(), second);
+    EXPECT_EQ(renderer.lastFrame().texturesMade, 0);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The window's input under the dummy video driver: mouse and touch reach the engine as one pointer each, in
+// canvas units through the letterbox at any window size; Escape is the back key; the close button quits.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/window/window.h"
+#include "support/engine_fixture.h"
+
+using qm::Vec2;
+
+namespace {
+
+struct Recorder : qm::Behaviour<Recorder> {
+    std::vector<std::pair<qm::PointerPhase, qm::PointerEvent>> events;
+    void onPointerDown(const qm::PointerEvent& e) override { events.emplace_back(e.phase, e); }
+    void onPointerDrag(const qm::PointerEvent& e) override { events.emplace_back(e.phase, e); }
+    void onPointerUp(const qm::PointerEvent& e) override { events.emplace_back(e.phase, e); }
+};
+
+class WindowTest : public qmtest::EngineTest {
+protected:
+    WindowTest() {
+        loadScene("Input", [this](qm::Engine& e, qm::Scene&) {
+            qm::GameObject& c = e.createObject("Canvas");
+            c.addComponent<qm::RectTransform>().stretchToParent();
+            c.addComponent<qm::UiCanvas>();
+            c.addComponent<qm::UiImage>();
+            recorder = &c.addComponent<Recorder>();
+        });
+    }
+    void send(const SDL_Event& ev) { window.handleEvent(*engine, ev); }
+    static SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.which = which;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.which = which;
+        }
+        return e;
+    }
+    static SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    }
+    qm::Window window{qm::WindowOptions{"test", 1280, 720, false, false}};
+    Recorder* recorder = nullptr;
+};
+
+TEST_F(WindowTest, PointerMapsThroughTheLetterboxAtAnyWindowSize) {
+    ASSERT_TRUE(window.ok());
+    struct Case {
+        int w, h;
+        Vec2 point;   // window point
+        Vec2 canvas;  // where it lands
+    };
+    const Case cases[] = {
+        {1280, 720, {640, 360}, {960, 540}},
+        {1280, 720, {0, 720}, {0, 0}},
+        {1600, 720, {160, 0}, {0, 1080}},     // bars left and right
+        {800, 1200, {400, 375}, {960, 1080}},  // tall: bars above and below
+        {200, 113, {100, 56.5f}, {960, 540}},  // very small
+        {5120, 2880, {5120, 2880}, {1920, 0}},  // very large
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        SDL_SetWindowSize(window.sdlWindow(), c.w, c.h);
+        const Vec2 got = window.windowToCanvas(c.point.x, c.point.y);
+        EXPECT_NEAR(got.x, c.canvas.x, 2.0f);
+        EXPECT_NEAR(got.y, c.canvas.y, 2.0f);
+    }
+}
+
+TEST_F(WindowTest, MouseAndTouchGiveOnePointerEachAndTouchMadeMouseIsDropped) {
+    ASSERT_TRUE(window.ok());
+    SDL_SetWindowSize(window.sdlWindow(), 1280, 720);
+    send(mouse(SDL_MOUSEBUTTONDOWN, 640, 360));
+    send(mouse(SDL_MOUSEMOTION, 650, 360));
+    send(mouse(SDL_MOUSEBUTTONUP, 660, 360));
+    // What SDL makes out of a touch arrives as both finger and mouse events: only the finger counts.
+    send(finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f));
+    send(mouse(SDL_MOUSEBUTTONDOWN, 320, 360, SDL_TOUCH_MOUSEID));
+    send(finger(SDL_FINGERUP, 77, 0.25f, 0.5f));
+    send(mouse(SDL_MOUSEBUTTONUP, 320, 360, SDL_TOUCH_MOUSEID));
+    // Motion without a pressed button is no drag.
+    send(mouse(SDL_MOUSEMOTION, 10, 10));
+    driver->frame();
+    ASSERT_EQ(recorder->events.size(), 5u);
+    EXPECT_EQ(recorder->events[0].first, qm::PointerPhase::Down);
+    EXPECT_EQ(recorder->events[0].second.pointerId, 0);
+    EXPECT_NEAR(recorder->events[0].second.position.x, 960, 1.0f);
+    EXPECT_EQ(recorder->events[1].first, qm::PointerPhase::Drag);
+    EXPECT_EQ(recorder->events[2].first, qm::PointerPhase::Up);
+    EXPECT_NEAR(recorder->events[2].second.position.x, 990, 1.0f);
+    EXPECT_EQ(recorder->events[3].first, qm::PointerPhase::Down);
+    EXPECT_EQ(recorder->events[3].second.pointerId, 1);
+    EXPECT_NEAR(recorder->events[3].second.position.x, 480, 1.0f);
+    EXPECT_NEAR(recorder->events[3].second.position.y, 540, 1.0f);
+    EXPECT_EQ(recorder->events[4].first, qm::PointerPhase::Up);
+}
+
+TEST_F(WindowTest, EscapeIsTheBackKeyAndClosingQuits) {
+    ASSERT_TRUE(window.ok());
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    send(key);
+    key.key.repeat = 1;  // a held key is one press
+    send(key);
+    driver->frame();
+    EXPECT_TRUE(engine->backPressedThisFrame());
+    driver->frame();
+    EXPECT_FALSE(engine->backPressedThisFrame());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    send(quit);
+    driver->frame();
+    EXPECT_TRUE(engine->quitRequested());
+}
+
+TEST(FrameClock, SleepsUntilTheNextFrameIsDue) {
+    qm::FrameClock clock;
+    clock.tick();
+    const Uint64 t0 = SDL_GetPerformanceCounter();
+    clock.waitForNextFrame(50);
+    const double waited = static_cast<double>(SDL_GetPerformanceCounter() - t0) / SDL_GetPerformanceFrequency();
+    EXPECT_GE(waited, 0.018);
+    EXPECT_GT(clock.tick(), 0.018f);
+}
+
+}  // namespace
