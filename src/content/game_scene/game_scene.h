@@ -11,6 +11,7 @@
 
 namespace qm {
 class Button;
+class Camera;
 class Engine;
 class GameObject;
 class Scene;
@@ -38,6 +39,9 @@ struct GameSceneParts {
     qm::Handle<qm::Button> nextLevelButton;     // success panel
     qm::Handle<SpidersController> spiders;
     qm::Handle<qm::GameObject> spawner;
+    qm::Handle<qm::GameObject> boardRoot;
+    qm::Handle<qm::Camera> camera;
+    int boardColumns = 0;  // the column count the board was built for
 };
 
 // The controller and its interface, the world decoration and the camera; no board, no spiders. The scene builder

@@ -58,10 +58,11 @@ GameObject& modeIndicator(qm::Engine& e, std::string name, GameObject* parent, C
         rt.sizeDelta = s.size;
         ui::tint(strip, color, false);
     }
-    GameObject& ribbon = centred(e, "Caption", &o, {0.5f, 0.0f}, {760.0f, 96.0f}, {0.0f, 80.0f});
+    // Beside the board, under the goals panel: the caption never hides a tile.
+    GameObject& ribbon = centred(e, "Caption", &o, {1.0f, 0.0f}, {470.0f, 96.0f}, {-265.0f, 70.0f});
     ui::sliced(ribbon, "PanelInner").color = {color.r, color.g, color.b, 0.9f};
     GameObject& text = ui::filler(e, "Text", &ribbon);
-    ui::label(text, std::move(caption), 48);
+    ui::label(text, std::move(caption), 40);
     o.setActive(false);
     return o;
 }
@@ -86,7 +87,9 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     const SceneTemplates& templates = sceneTemplates(e);
 
     GameObject& cameraObject = e.createObject("Main Camera");
-    cameraObject.addComponent<qm::Camera>().orthographicSize = 5.0f;
+    auto& camera = cameraObject.addComponent<qm::Camera>();
+    camera.orthographicSize = 2.5f;  // the board builder frames it on the board
+    parts.camera = qm::Handle<qm::Camera>(&camera);
 
     // Below the world: the world's background and its character.
     GameObject& backdrop = canvas(e, "Backdrop", -10);
@@ -96,7 +99,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         ui::image(bg, "Background" + std::to_string(w)).preserveAspect = false;
         bg.setActive(w == 1);  // world 1's stays as the base the other worlds cover
     }
-    GameObject& characters = ui::widget(e, "Personajes", &backdrop, {0.0f, 0.0f}, {380.0f, 380.0f}, {60.0f, 20.0f});
+    GameObject& characters = ui::widget(e, "Personajes", &backdrop, {0.0f, 0.0f}, {380.0f, 380.0f}, {75.0f, 15.0f});
     for (int w = 1; w <= 4; ++w) {
         GameObject& c = ui::filler(e, "Character" + std::to_string(w), &characters);
         ui::image(c, "Character" + std::to_string(w));
@@ -124,7 +127,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
 
     // Time bar. Children: 0 frame, 1 fill area, 2 handle area, 3 marks (6-8: the caged knights of worlds 1-3),
     // 4-6 the star marks, 7 the frost shown while time is frozen.
-    GameObject& bar = centred(e, "TimeBar", &ui, {0.5f, 1.0f}, {760.0f, 76.0f}, {0.0f, -70.0f});
+    // The board fills the screen's height in the middle; the interface lives in the two side columns.
+    GameObject& bar = ui::widget(e, "TimeBar", &ui, {0.0f, 1.0f}, {340.0f, 72.0f}, {40.0f, -46.0f});
     auto& slider = bar.addComponent<qm::Slider>();
     slider.interactable = false;
     gc.timeSlider = qm::Handle<qm::Slider>(&slider);
@@ -144,7 +148,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         ui::tint(centred(e, "Tick", &marks, {t, 0.5f}, {6.0f, 48.0f}), {1.0f, 1.0f, 1.0f, 0.55f}, false);
     for (int w = 1; w <= 3; ++w) {
         GameObject& knight = centred(e, "Knight" + std::to_string(w) + "Caged", &marks, {1.0f, 0.5f},
-                                     {150.0f, 188.0f}, {120.0f, -40.0f});
+                                     {112.0f, 140.0f}, {74.0f, 0.0f});
         ui::image(knight, "Knight" + std::to_string(w) + "Caged");
         knight.setActive(false);
     }
@@ -163,7 +167,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     // Goals panel: its lower edge is moved by the controller to fit the number of goals (925.8 - 260 × n,
     // canvas units, anchored at the canvas's lower-left corner).
     GameObject& goalsPanel = ui::widget(e, "GoalsPanel", &ui, {0.0f, 0.0f}, {380.0f, 1040.0f - 665.8f},
-                                        {1500.0f, 665.8f});
+                                        {1470.0f, 665.8f});
     ui::sliced(goalsPanel, "Panel");
     GameObject& goalsTitle = centred(e, "Title", &goalsPanel, {0.5f, 1.0f}, {360.0f, 90.0f}, {0.0f, -55.0f});
     ui::label(goalsTitle, "Goals", 60, qm::TextAnchor::MiddleCenter, {1.0f, 0.95f, 0.82f, 1.0f});
@@ -184,15 +188,15 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     gc.superMario = qm::boldFont();
 
     // Level indicator: the controller keeps the first line and adds the level and world in big type.
-    GameObject& indicator = ui::widget(e, "LevelIndicator", &ui, {0.0f, 1.0f}, {420.0f, 400.0f}, {60.0f, -40.0f});
+    GameObject& indicator = ui::widget(e, "LevelIndicator", &ui, {0.0f, 1.0f}, {440.0f, 330.0f}, {40.0f, -140.0f});
     ui::sliced(indicator, "PanelInner").color = {1.0f, 1.0f, 1.0f, 0.85f};
     GameObject& indicatorText = ui::filler(e, "Text", &indicator);
-    ui::label(indicatorText, "Level", 80, qm::TextAnchor::MiddleCenter, {1.0f, 0.95f, 0.82f, 1.0f});
+    ui::label(indicatorText, "Level", 70, qm::TextAnchor::MiddleCenter, {1.0f, 0.95f, 0.82f, 1.0f});
     indicator.setActive(false);
     gc.levelActualIndicator = qm::Handle<GameObject>(&indicator);
 
     // Tapped-tiles marker: three slots; the marker object itself holds no image (its first image is slot 1).
-    GameObject& markerFrame = ui::widget(e, "TappedTilesFrame", &ui, {0.0f, 0.5f}, {470.0f, 190.0f}, {35.0f, 0.0f});
+    GameObject& markerFrame = ui::widget(e, "TappedTilesFrame", &ui, {0.0f, 0.0f}, {470.0f, 180.0f}, {30.0f, 410.0f});
     ui::sliced(markerFrame, "PanelInner");
     GameObject& marker = ui::filler(e, "TappedTilesMarker", &markerFrame);
     for (int k = 0; k < 3; ++k) {

@@ -5,11 +5,9 @@
 #include <string>
 
 #include "content/game_scene/ui_kit.h"
-#include "content/sound/sound_book.h"
-#include "content/sprites/sprite_library.h"
+#include "content/scenes/scene_kit.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/particle_burst.h"
-#include "platform/audio/pcm_clip.h"
 #include "platform/engine/engine.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/canvas.h"
@@ -35,7 +33,7 @@ struct BurstLook {
 
 qm::ParticleBurst& burst(qm::GameObject& o, const BurstLook& look) {
     auto& b = o.addComponent<qm::ParticleBurst>();
-    b.sprite = qm::gameSprite(look.particle);
+    b.sprite = scenes::worldSprite(look.particle);
     b.burstCount = look.count;
     b.speedMin = look.speedMin;
     b.speedMax = look.speedMax;
@@ -150,7 +148,7 @@ SceneTemplates makeTemplates(qm::Engine& e) {
     }
     {
         qm::GameObject& o = e.createTemplate("Spider");
-        o.addComponent<qm::SpriteRenderer>().sprite = qm::gameSprite("Spider");
+        o.addComponent<qm::SpriteRenderer>().sprite = scenes::worldSprite("Spider");
         t.spiderGoal = qm::Handle<qm::GameObject>(&o);
     }
     return t;
@@ -169,17 +167,6 @@ const SceneTemplates& sceneTemplates(qm::Engine& engine) {
     return it->second;
 }
 
-qm::AudioClipRef sceneClip(std::string_view name) {
-    static std::map<std::string, qm::AudioClipRef, std::less<>> clips;
-    auto it = clips.find(name);
-    if (it != clips.end()) return it->second;
-    auto pcm = std::make_shared<qm::PcmClip>(qm::makeClip(name));
-    auto clip = std::make_shared<qm::AudioClip>();
-    clip->name = std::string(name);
-    clip->lengthSec = static_cast<float>(pcm->durationSec());
-    clip->pcm = std::move(pcm);
-    clips.emplace(std::string(name), clip);
-    return clip;
-}
+qm::AudioClipRef sceneClip(std::string_view name) { return scenes::soundClip(name); }
 
 }  // namespace gamescene

@@ -1,6 +1,6 @@
 #include "content/game_scene/ui_kit.h"
 
-#include "content/sprites/sprite_library.h"
+#include "content/scenes/scene_kit.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -23,7 +23,7 @@ qm::GameObject& filler(qm::Engine& e, std::string name, qm::GameObject* parent) 
 
 qm::UiImage& image(qm::GameObject& o, std::string_view artName, bool takesTaps) {
     auto& img = o.addComponent<qm::UiImage>();
-    img.sprite = qm::gameSprite(artName);
+    img.sprite = scenes::uiSprite(artName);
     img.preserveAspect = true;
     img.raycastTarget = takesTaps;
     return img;
@@ -31,7 +31,7 @@ qm::UiImage& image(qm::GameObject& o, std::string_view artName, bool takesTaps) 
 
 qm::UiImage& sliced(qm::GameObject& o, std::string_view artName, bool takesTaps) {
     auto& img = o.addComponent<qm::UiImage>();
-    img.sprite = qm::gameSprite(artName);
+    img.sprite = scenes::uiSprite(artName);
     img.type = qm::UiImage::Type::Sliced;
     img.raycastTarget = takesTaps;
     return img;

@@ -80,6 +80,9 @@ private:
     std::vector<std::string> seen_;
 };
 
+// The goals panel has room for three pictures.
+constexpr size_t kMaxGoals = 3;
+
 bool isTileName(std::string_view name) {
     const auto& names = tileTemplateNames();
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -134,6 +137,7 @@ LevelEntry readLevel(const json& v, int numWorld, size_t index) {
 
     const json& goals = r.required("goals");
     if (!goals.is_array() || goals.empty()) r.fail("goals", "must be a non-empty list");
+    if (goals.size() > kMaxGoals) r.fail("goals", "holds " + std::to_string(goals.size()) + " goals; the goals panel shows at most 3");
     for (size_t i = 0; i < goals.size(); ++i) {
         const std::string at = "goals[" + std::to_string(i) + "]";
         if (!goals[i].is_object()) r.fail(at, "must be an object, found " + describe(goals[i]));

@@ -82,6 +82,12 @@ TEST(LevelCatalogue, BadFilesStopWithTheLevelAndFieldNamed) {
         {"empty goal", [&](json& d) { lvl(d, 1)["goals"][0]["numTaps"] = 0; },
          "world 1 level 1: field 'goals[0].numTaps' must be above 0"},
         {"no goals", [&](json& d) { lvl(d, 4)["goals"] = json::array(); }, "world 1 level 4: field 'goals' must be a non-empty"},
+        {"four goals",
+         [&](json& d) {
+             json& g = lvl(d, 29)["goals"];
+             for (const char* k : {"Red", "Yellow", "Green", "Blue"}) g.push_back({{"prefab", k}, {"numTaps", 3}});
+         },
+         "world 1 level 29: field 'goals' holds"},
         {"spiders without interval",
          [&](json& d) {
              lvl(d, 4)["spiderProb"] = 30;

@@ -1,0 +1,112 @@
+// The level bot: plays levels headless through the taps a player makes and reports how each went.
+//
+//   quillmoor-bot --level W-L [--seed N] [--interval SEC]
+//   quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC]
+//
+// One JSON line per level played: {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}.
+// --world plays levels 1 to 30 of the world (each with seeds N to N+K-1) and ends with a summary line.
+// --interval is the shortest wait between two taps (default 0.3 s of game time). Exit status: 0 played,
+// 1 a level could not be played, 2 bad arguments.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/bot/level_bot.h"
+#include "core/level/level_terms.h"
+#include "platform/log/log.h"
+
+namespace {
+
+int usage(const char* why) {
+    std::fprintf(stderr,
+                 "quillmoor-bot: %s\n"
+                 "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC]\n"
+                 "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC]\n",
+                 why);
+    return 2;
+}
+
+template <class T>
+bool number(std::string_view s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool seconds(std::string_view s, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(std::string(s), &used);
+        return used == s.size() && out >= 0.0f && out <= 10.0f;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int world = 0, level = 0, seeds = 1;
+    bot::BotOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view flag = argv[i];
+        if (i + 1 >= argc) return usage(("missing value after " + std::string(flag)).c_str());
+        const std::string_view value = argv[++i];
+        if (flag == "--level") {
+            const size_t dash = value.find('-');
+            if (dash == std::string_view::npos || !number(value.substr(0, dash), world) ||
+                !number(value.substr(dash + 1), level) || world < 1 || level < 1)
+                return usage("--level takes W-L, e.g. 1-12");
+        } else if (flag == "--world") {
+            if (!number(value, world) || world < 1) return usage("--world takes a world number");
+            level = 0;
+        } else if (flag == "--seed") {
+            if (!number(value, options.seed)) return usage("--seed takes a whole number");
+        } else if (flag == "--seeds") {
+            if (!number(value, seeds) || seeds < 1 || seeds > 1000) return usage("--seeds takes 1 to 1000");
+        } else if (flag == "--interval") {
+            if (!seconds(value, options.tapIntervalSec)) return usage("--interval takes seconds from 0 to 10");
+        } else {
+            return usage(("unknown option " + std::string(flag)).c_str());
+        }
+    }
+    if (world == 0) return usage("--level or --world is needed");
+    qm::debuglog::startCapture(false);  // the game's log lines stay out of the report
+
+    if (level > 0) {
+        bot::BotResult r = bot::playLevel(world, level, options);
+        if (!r.error.empty()) {
+            std::fprintf(stderr, "quillmoor-bot: %s\n", r.error.c_str());
+            return 1;
+        }
+        std::printf("%s\n", r.json().c_str());
+        return 0;
+    }
+
+    int runs = 0, wins = 0, finalThreeStars = 0, finalRuns = 0;
+    const uint64_t firstSeed = options.seed;
+    for (int n = 1; n <= kLevelsPerWorld; ++n) {
+        for (int k = 0; k < seeds; ++k) {
+            options.seed = firstSeed + static_cast<uint64_t>(k);
+            bot::BotResult r = bot::playLevel(world, n, options);
+            if (!r.error.empty()) {
+                std::fprintf(stderr, "quillmoor-bot: %s\n", r.error.c_str());
+                return 1;
+            }
+            std::printf("%s\n", r.json().c_str());
+            std::fflush(stdout);
+            ++runs;
+            wins += r.won;
+            if (n == kLevelsPerWorld) {
+                ++finalRuns;
+                finalThreeStars += (r.won && r.stars == 3);
+            }
+        }
+    }
+    std::printf("{\"world\":%d,\"runs\":%d,\"wins\":%d,\"winRate\":%.3f,\"finalLevelThreeStarWins\":%d,"
+                "\"finalLevelRuns\":%d}\n",
+                world, runs, wins, runs ? static_cast<double>(wins) / runs : 0.0, finalThreeStars, finalRuns);
+    return 0;
+}

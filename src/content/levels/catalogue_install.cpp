@@ -1,0 +1,63 @@
+#include "content/levels/catalogue_install.h"
+
+#include <map>
+
+#include "content/board/tile_templates.h"
+#include "content/game_scene/scene_assets.h"
+#include "core/level/level_controller.h"
+#include "platform/engine/engine.h"
+
+namespace levels {
+
+const board::TileTemplates& engineTileTemplates(qm::Engine& engine) {
+    // Keyed by engine; an entry left by an engine made earlier at the same address has lost its templates.
+    static std::map<const qm::Engine*, board::TileTemplates> perEngine;
+    auto it = perEngine.find(&engine);
+    if (it == perEngine.end() || !it->second.holder) {
+        perEngine[&engine] = board::makeTileTemplates(engine);
+        it = perEngine.find(&engine);
+    }
+    return it->second;
+}
+
+TemplateSource engineTemplateSource(qm::Engine& engine) {
+    TemplateSource tiles = engineTileTemplates(engine).source();
+    const qm::Handle<qm::GameObject> spider = gamescene::sceneTemplates(engine).spiderGoal;
+    TemplateSource s;
+    s.find = [tiles, spider](std::string_view name) -> const qm::GameObject* {
+        return name == kSpiderGoal ? spider.get() : tiles.find(name);
+    };
+    s.baseSpeed = tiles.baseSpeed;
+    return s;
+}
+
+const CatalogueLoad& shippedCatalogue() {
+    static const CatalogueLoad load = loadCatalogueFile(defaultCataloguePath());
+    return load;
+}
+
+bool fillCatalogue(qm::Engine& engine, LevelController& holder, std::string& error) {
+    const CatalogueLoad& load = shippedCatalogue();
+    if (!load) {
+        error = load.error;
+        return false;
+    }
+    holder.actualLevel = nullptr;
+    return buildLevels(*load.catalogue, engineTemplateSource(engine), holder.levels, error);
+}
+
+LevelController* ensureCatalogue(qm::Engine& engine, std::string& error) {
+    if (LevelController* live = LevelController::levelController.get()) {
+        if (!live->levels.empty()) return live;
+        return fillCatalogue(engine, *live, error) ? live : nullptr;
+    }
+    qm::GameObject& o = engine.createObject("LevelController");
+    auto& holder = o.addComponent<LevelController>();
+    if (!fillCatalogue(engine, holder, error)) {
+        engine.destroyImmediate(&o);
+        return nullptr;
+    }
+    return LevelController::levelController.get() == &holder ? &holder : nullptr;
+}
+
+}  // namespace levels
