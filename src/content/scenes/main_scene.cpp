@@ -123,15 +123,15 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     qm::GameObject& ui = canvas(e, "Canvas", 0);
     auto& starter = ui.addComponent<MenuStarter>();
 
-    qm::GameObject& title = widget(e, "Title", ui, {0.5f, 1}, {1100, 344}, {0, -40});
+    qm::GameObject& title = widget(e, "Title", ui, {0.5f, 1}, {1100, 344}, {0, -150});
     image(title, "Ribbon");
-    qm::GameObject& titleText = stretched(e, "Text", title, {120, 120}, {-120, -40});
+    qm::GameObject& titleText = stretched(e, "Text", title, {140, 110}, {-140, -30});
     label(titleText, "Quillmoor", 118, qm::TextAnchor::MiddleCenter, qm::Color::white());
 
-    qm::GameObject& mascot = widget(e, "Character", ui, {0.2f, 0.36f}, {460, 460});
+    qm::GameObject& mascot = widget(e, "Character", ui, {0.17f, 0.33f}, {440, 440});
     image(mascot, "Character1");
 
-    qm::Button& play = captionButton(e, "PlayButton", ui, {0.5f, 0.42f}, {0, 0}, {560, 190}, "ButtonGreen", "Play");
+    qm::Button& play = captionButton(e, "PlayButton", ui, {0.5f, 0.36f}, {0, 0}, {560, 190}, "ButtonGreen", "Play");
     play.onClick.addPersistentListener(starter, &MenuStarter::playButton);
 
     starter.starsText = qm::Handle<qm::UiText>(&counter(e, ui, "Stars", 40, "StarFull"));
