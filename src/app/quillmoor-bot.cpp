@@ -2,11 +2,14 @@
 //
 //   quillmoor-bot --level W-L [--seed N] [--interval SEC]
 //   quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC]
+//   quillmoor-bot --level W-L --shot FILE.png [--shot-at SEC] [--idle]
 //
 // One JSON line per level played: {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}.
 // --world plays levels 1 to 30 of the world (each with seeds N to N+K-1) and ends with a summary line.
 // --interval is the shortest wait between two taps (default 0.3 s of game time). Exit status: 0 played,
 // 1 a level could not be played, 2 bad arguments.
+// --shot saves a picture of the screen (1280 x 720) three seconds after the level ended, or --shot-at SEC seconds
+// after it opened; --idle plays no tap at all (so the level runs out into its game-over panel).
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -52,6 +55,10 @@ int main(int argc, char** argv) {
     bot::BotOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
+        if (flag == "--idle") {
+            options.idle = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage(("missing value after " + std::string(flag)).c_str());
         const std::string_view value = argv[++i];
         if (flag == "--level") {
@@ -66,6 +73,14 @@ int main(int argc, char** argv) {
             if (!number(value, options.seed)) return usage("--seed takes a whole number");
         } else if (flag == "--seeds") {
             if (!number(value, seeds) || seeds < 1 || seeds > 1000) return usage("--seeds takes 1 to 1000");
+        } else if (flag == "--shot") {
+            options.shotPath = value;
+        } else if (flag == "--shot-at") {
+            try {
+                options.shotAtSec = std::stof(std::string(value));
+            } catch (...) {
+                return usage("--shot-at takes seconds");
+            }
         } else if (flag == "--interval") {
             if (!seconds(value, options.tapIntervalSec)) return usage("--interval takes seconds from 0 to 10");
         } else {
@@ -82,6 +97,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%s\n", r.json().c_str());
+        if (!options.shotPath.empty()) {
+            if (!r.shotTaken) {
+                std::fprintf(stderr, "quillmoor-bot: the picture could not be saved to %s\n", options.shotPath.c_str());
+                return 1;
+            }
+            std::fprintf(stderr, "quillmoor-bot: picture saved to %s\n", options.shotPath.c_str());
+        }
         return 0;
     }
 

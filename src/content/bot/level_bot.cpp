@@ -16,6 +16,9 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/headless_driver.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/async_sprite.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/renderer.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/services/analytics.h"
@@ -44,6 +47,19 @@ GameController* controller(qm::Engine& e) {
 }
 
 bool isTileKind(const std::string& name) { return !name.empty() && !tapchain::ignoresTaps(name); }
+
+// Draws the next frame into an offscreen picture and saves it.
+bool takeShot(qm::Engine& engine, const BotOptions& options) {
+    qm::OffscreenTarget target(options.shotWidth, options.shotHeight);
+    if (!target.ok()) return false;
+    qm::Renderer renderer(target.renderer());
+    renderer.setBuildTexturesAtOnce(true);
+    qm::waitForAllSprites();
+    engine.addSystem(&renderer);
+    engine.runFrame(options.frameSec);
+    engine.removeSystem(&renderer);
+    return target.savePng(options.shotPath);
+}
 
 }  // namespace
 
@@ -188,7 +204,7 @@ void LevelBot::tap(qm::Vec2 canvasPoint) {
 
 void LevelBot::decide() {
     GameController* gc = controller(engine_);
-    if (!gc || !gc->isGameStarted || gc->gameOver || GameController::isGameFinished) return;
+    if (options_.idle || !gc || !gc->isGameStarted || gc->gameOver || GameController::isGameFinished) return;
     if (engine_.timeScale() != 1.0f || engine_.time().time < nextTapAt_) return;
     look();
 
@@ -295,9 +311,19 @@ BotResult playLevel(int world, int level, const BotOptions& options) {
             result = failed;
         } else {
             LevelBot bot(engine, options);
+            const bool shootDuringPlay = !options.shotPath.empty() && options.shotAtSec >= 0.0f;
+            bool shot = false;
             while (bot.step()) {
+                if (shootDuringPlay && !shot && engine.time().unscaledTime >= options.shotAtSec)
+                    shot = takeShot(engine, options);
             }
             result = bot.result();
+            if (!options.shotPath.empty() && !shootDuringPlay) {
+                qm::HeadlessDriver driver(engine);
+                driver.runFor(3.0f, options.frameSec);
+                shot = takeShot(engine, options);
+            }
+            result.shotTaken = shot;
         }
     }
     std::filesystem::remove_all(folder, ec);

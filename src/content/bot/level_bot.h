@@ -33,6 +33,13 @@ struct BotOptions {
     float hesitationSec = 0.1f;   // up to this much more, drawn per tap
     float frameSec = 1.0f / 60.0f;
     float maxSimSec = 900.0f;     // a level that runs longer is given up (reported as lost)
+    bool idle = false;            // never tap (the level runs out: the game-over panel)
+
+    // A picture of the screen, for people to look at: taken `shotAtSec` seconds of play after the level opened,
+    // or, with a negative value, three seconds after the level ended (its end panel is up by then).
+    std::string shotPath;
+    float shotAtSec = -1.0f;
+    int shotWidth = 1280, shotHeight = 720;
 };
 
 struct BotResult {
@@ -46,6 +53,7 @@ struct BotResult {
     long frames = 0;
     int taps = 0;
     std::string error;  // set when the level could not be played at all
+    bool shotTaken = false;
 
     // One JSON line: {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}
     std::string json() const;

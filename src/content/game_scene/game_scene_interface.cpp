@@ -27,6 +27,11 @@ using qm::Color;
 using qm::GameObject;
 using qm::Vec2;
 
+// The side panels are dark, so that the white counters and labels read well on them.
+constexpr Color kDarkPanel{0.26f, 0.21f, 0.42f, 0.92f};
+// Writing on the light end-panel windows.
+constexpr Color kInk{0.36f, 0.2f, 0.45f, 1.0f};
+
 // A fixed-size widget centred on a point of its parent (the pivot stays in the middle).
 GameObject& centred(qm::Engine& e, std::string name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos = {}) {
     GameObject& o = ui::widget(e, std::move(name), parent, anchor, size, pos);
@@ -76,7 +81,7 @@ GameObject& window(qm::Engine& e, std::string name, GameObject* parent, Vec2 siz
 
 GameObject& title(qm::Engine& e, GameObject* parent, std::string text, float y, int size = 84) {
     GameObject& o = centred(e, "Title", parent, {0.5f, 1.0f}, {800.0f, 120.0f}, {0.0f, y});
-    ui::label(o, std::move(text), size, qm::TextAnchor::MiddleCenter, {1.0f, 0.95f, 0.82f, 1.0f});
+    ui::label(o, std::move(text), size, qm::TextAnchor::MiddleCenter, kInk);
     return o;
 }
 
@@ -168,7 +173,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     // canvas units, anchored at the canvas's lower-left corner).
     GameObject& goalsPanel = ui::widget(e, "GoalsPanel", &ui, {0.0f, 0.0f}, {380.0f, 1040.0f - 665.8f},
                                         {1470.0f, 665.8f});
-    ui::sliced(goalsPanel, "Panel");
+    ui::sliced(goalsPanel, "Panel").color = kDarkPanel;
     GameObject& goalsTitle = centred(e, "Title", &goalsPanel, {0.5f, 1.0f}, {360.0f, 90.0f}, {0.0f, -55.0f});
     ui::label(goalsTitle, "Goals", 60, qm::TextAnchor::MiddleCenter, {1.0f, 0.95f, 0.82f, 1.0f});
     GameObject& grid = e.createObject("GoalsGrid", &goalsPanel);
@@ -188,8 +193,11 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     gc.superMario = qm::boldFont();
 
     // Level indicator: the controller keeps the first line and adds the level and world in big type.
-    GameObject& indicator = ui::widget(e, "LevelIndicator", &ui, {0.0f, 1.0f}, {440.0f, 330.0f}, {40.0f, -140.0f});
-    ui::sliced(indicator, "PanelInner").color = {1.0f, 1.0f, 1.0f, 0.85f};
+    // Sized for its big second line ("<size=250>30-4") and shown smaller, so it fits beside the board.
+    GameObject& indicator = ui::widget(e, "LevelIndicator", &ui, {0.0f, 1.0f}, {640.0f, 420.0f}, {40.0f, -140.0f});
+    indicator.getComponent<qm::RectTransform>()->pivot = {0.0f, 1.0f};
+    indicator.transform().localScale = {0.7f, 0.7f};
+    ui::sliced(indicator, "PanelInner").color = kDarkPanel;
     GameObject& indicatorText = ui::filler(e, "Text", &indicator);
     ui::label(indicatorText, "Level", 70, qm::TextAnchor::MiddleCenter, {1.0f, 0.95f, 0.82f, 1.0f});
     indicator.setActive(false);
@@ -197,7 +205,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
 
     // Tapped-tiles marker: three slots; the marker object itself holds no image (its first image is slot 1).
     GameObject& markerFrame = ui::widget(e, "TappedTilesFrame", &ui, {0.0f, 0.0f}, {470.0f, 180.0f}, {30.0f, 410.0f});
-    ui::sliced(markerFrame, "PanelInner");
+    ui::sliced(markerFrame, "PanelInner").color = kDarkPanel;
     GameObject& marker = ui::filler(e, "TappedTilesMarker", &markerFrame);
     for (int k = 0; k < 3; ++k) {
         GameObject& slot = centred(e, "Slot" + std::to_string(k + 1), &marker, {0.5f, 0.5f}, {136.0f, 136.0f},
@@ -255,10 +263,11 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     GameObject& ordinary = window(e, "Ordinary", &over, {900.0f, 760.0f});
     title(e, &ordinary, "Time's up!", -90.0f);
     GameObject& offer = centred(e, "Offer", &ordinary, {0.5f, 0.5f}, {800.0f, 120.0f}, {0.0f, 90.0f});
-    ui::label(offer, "Watch a video for more time", 50, qm::TextAnchor::MiddleCenter, qm::Color::white(), false);
+    ui::label(offer, "Watch a video for more time", 50, qm::TextAnchor::MiddleCenter, kInk, false);
     qm::Button& extra = ui::wideButton(e, "ExtraTime", &ordinary, {0.5f, 0.5f}, {0.0f, -60.0f}, "ButtonGreen",
-                                       "More time", {460.0f, 150.0f});
-    ui::image(centred(e, "Video", &extra.gameObject(), {0.0f, 0.5f}, {90.0f, 90.0f}, {20.0f, 0.0f}), "IconVideo");
+                                       "More time", {540.0f, 150.0f});
+    extra.gameObject().find("Text")->getComponent<qm::RectTransform>()->setOffsetMin({110.0f, 0.0f});
+    ui::image(centred(e, "Video", &extra.gameObject(), {0.0f, 0.5f}, {96.0f, 96.0f}, {90.0f, 0.0f}), "IconVideo");
     parts.extraTimeButton = &extra;
     parts.retryButton =
         &ui::roundButton(e, "Retry", &ordinary, {0.5f, 0.0f}, {0.0f, 70.0f}, "RoundButtonYellow", "IconRetry");
@@ -273,11 +282,11 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     for (int w = 2; w <= 4; ++w) {
         GameObject& note = centred(e, "World" + std::to_string(w) + "Note", &special, {0.5f, 0.0f},
                                    {820.0f, 80.0f}, {0.0f, 200.0f});
-        ui::label(note, "All goals met - the knight needs three stars", 40, qm::TextAnchor::MiddleCenter,
-                  {1.0f, 0.85f, 0.5f, 1.0f}, false);
+        ui::label(note, "All goals met - the knight needs three stars", 40, qm::TextAnchor::MiddleCenter, kInk,
+                  false);
         note.setActive(false);
     }
-    title(e, &special, "The knight is still caged", -80.0f, 70);
+    title(e, &special, "The knight is still caged", -80.0f, 56);
     parts.specialRetryButton =
         &ui::roundButton(e, "Retry", &special, {0.5f, 0.0f}, {0.0f, 70.0f}, "RoundButtonYellow", "IconRetry");
     special.setActive(false);
