@@ -1,5 +1,7 @@
 #include "platform/audio/async_clip.h"
 
+#include "platform/render/background_jobs.h"
+
 #include <chrono>
 #include <future>
 #include <vector>
@@ -24,7 +26,7 @@ void attach(Job& j) {
 AudioClipRef makeClipAsync(std::string name, std::function<PcmClip()> make) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
-    jobs().push_back({clip, std::async(std::launch::async, std::move(make))});
+    jobs().push_back({clip, runInBackground<PcmClip>(std::move(make))});
     return clip;
 }
 

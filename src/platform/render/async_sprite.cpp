@@ -1,5 +1,7 @@
 #include "platform/render/async_sprite.h"
 
+#include "platform/render/background_jobs.h"
+
 #include <chrono>
 #include <future>
 #include <vector>
@@ -20,7 +22,7 @@ std::vector<Job>& jobs() {
 SpriteRef makeSpriteAsync(Sprite shape, std::function<Image()> draw) {
     auto sprite = std::make_shared<Sprite>(std::move(shape));
     sprite->image.reset();
-    jobs().push_back({sprite, std::async(std::launch::async, std::move(draw))});
+    jobs().push_back({sprite, runInBackground<Image>(std::move(draw))});
     return sprite;
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// A small pool of worker threads for work that must not hold up frames (drawing art, synthesising music). The
+// workers run at a lower priority than the main thread and are fewer than the cores, so the frame loop keeps a
+// core of its own while they work.
+#include <functional>
+#include <future>
+
+namespace qm {
+
+// Runs `job` on a worker; the future gives its result.
+template <class R>
+std::future<R> runInBackground(std::function<R()> job);
+
+void enqueueBackgroundJob(std::function<void()> job);
+
+template <class R>
+std::future<R> runInBackground(std::function<R()> job) {
+    auto task = std::make_shared<std::packaged_task<R()>>(std::move(job));
+    std::future<R> f = task->get_future();
+    enqueueBackgroundJob([task] { (*task)(); });
+    return f;
+}
+
+}  // namespace qm
