@@ -1,0 +1,62 @@
+#include "content/board/board_art.h"
+
+#include <map>
+#include <utility>
+
+#include "content/sprites/sprite_library.h"
+#include "platform/image/canvas.h"
+
+namespace board {
+namespace {
+
+using qm::draw::Box;
+using qm::draw::Canvas;
+using qm::draw::Color;
+using qm::draw::Paint;
+using qm::draw::Shape;
+
+// Drawing units: 100 per tile. Pixels: the same density as the tiles' art.
+constexpr float kUnitsPerTile = 100.0f;
+constexpr float kPixelsPerUnit = qm::kPixelsPerUnit / kUnitsPerTile;
+
+qm::Image drawBackdrop(int columns, int rows) {
+    const float w = kUnitsPerTile * static_cast<float>(columns);
+    const float h = kUnitsPerTile * static_cast<float>(rows);
+    Canvas c(static_cast<int>(w * kPixelsPerUnit), static_cast<int>(h * kPixelsPerUnit), kPixelsPerUnit);
+    const Color deep = Color::hex(0x1E1840, 0.62f);
+    const Color lane = Color::hex(0x2C2560, 0.55f);
+    const Color rim = Color::hex(0x9C8CFF, 0.55f);
+
+    const Shape panel = Shape::roundedRect({{2, 2}, {w - 2, h - 2}}, 14);
+    c.fill(panel, Paint::linear({0, 0}, {0, h}, deep.lighter(0.08f), deep));
+    // Lanes: each column a slightly lighter, softly rounded channel, so the columns read at a glance.
+    for (int i = 0; i < columns; ++i) {
+        const float x0 = kUnitsPerTile * static_cast<float>(i);
+        const Shape channel = Shape::roundedRect({{x0 + 7, 8}, {x0 + kUnitsPerTile - 7, h - 8}}, 10);
+        c.fill(channel, Paint::linear({0, 0}, {0, h}, lane.lighter(0.1f), lane), 1.5f);
+    }
+    // A thin bright rim inside the edge, and a soft glow along the top where tiles leave.
+    c.stroke(panel.shrunk(1.5f), 2.2f, rim);
+    c.fill(Shape::roundedRect({{6, 4}, {w - 6, 40}}, 12),
+           Paint::linear({0, 4}, {0, 40}, Color::hex(0xFFFFFF, 0.10f), Color::hex(0xFFFFFF, 0.0f)), 4.0f);
+    return c.toImage();
+}
+
+}  // namespace
+
+qm::SpriteRef backdropSprite(int numColumns, int rows) {
+    static std::map<std::pair<int, int>, qm::SpriteRef> cache;
+    const auto key = std::make_pair(numColumns, rows);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto image = std::make_shared<qm::Image>(drawBackdrop(numColumns, rows));
+    auto sprite = std::make_shared<qm::Sprite>();
+    sprite->name = "BoardBackdrop";
+    sprite->widthPx = image->width();
+    sprite->heightPx = image->height();
+    sprite->pixelsPerUnit = qm::kPixelsPerUnit;
+    sprite->image = std::move(image);
+    cache.emplace(key, sprite);
+    return sprite;
+}
+
+}  // namespace board

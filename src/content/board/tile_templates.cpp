@@ -1,0 +1,126 @@
+#include "content/board/tile_templates.h"
+
+#include "content/board/board_layout.h"
+#include "content/sprites/sprite_library.h"
+#include "platform/anim/particle_burst.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/sprite_renderer.h"
+#include "play/tile_base_controller.h"
+#include "play/tile_controller.h"
+
+namespace board {
+namespace {
+
+qm::BoxCollider& sensor(qm::Engine& engine, qm::GameObject& tile, const char* name, float bottom, float top,
+                        uint16_t category, uint16_t mask) {
+    qm::GameObject& o = engine.createObject(name, &tile);
+    o.tag = name;
+    o.transform().localPosition = {0.0f, (bottom + top) * 0.5f};
+    auto& box = o.addComponent<qm::BoxCollider>();
+    box.size = {kSensorWidth, top - bottom};
+    box.isTrigger = true;
+    box.categoryBits = category;
+    box.maskBits = mask;
+    return box;
+}
+
+qm::GameObject& makeIceCrackEffect(qm::Engine& engine) {
+    qm::GameObject& o = engine.createTemplate("IceCrack");
+    auto& burst = o.addComponent<qm::ParticleBurst>();
+    burst.sprite = qm::gameSprite("ParticleShard");
+    burst.burstCount = 10;
+    burst.lifeMinSec = 0.35f;
+    burst.lifeMaxSec = 0.6f;
+    burst.speedMin = 1.2f;
+    burst.speedMax = 3.0f;
+    burst.angleDeg = 90.0f;
+    burst.spreadDeg = 180.0f;
+    burst.sizeMin = 0.12f;
+    burst.sizeMax = 0.26f;
+    burst.endSizeFactor = 0.5f;
+    burst.gravity = -7.0f;
+    burst.drag = 2.0f;
+    burst.spinMaxDegPerSec = 360.0f;
+    burst.emitRadius = 0.25f;
+    burst.startColor = {0.86f, 0.95f, 1.0f, 1.0f};
+    burst.endColor = {0.7f, 0.88f, 1.0f, 0.0f};
+    burst.sortingLayer = kEffectLayer;
+    return o;
+}
+
+qm::GameObject& makeTile(qm::Engine& engine, qm::GameObject& holder, const std::string& kind,
+                         const TileTemplates& made) {
+    const bool ice = kind == "Ice";
+    qm::GameObject& tile = engine.createObject(kind, &holder);
+    tile.tag = "Untagged";
+    tile.transform().localScale = {kTileLocal, kTileLocal};
+
+    // The body and its shapes come before the tile's own components, so that when a tile is switched off the
+    // triggers it leaves hear of it while the tile still counts as listed on the board.
+    auto& sprite = tile.addComponent<qm::SpriteRenderer>();
+    sprite.sprite = qm::gameSprite(kind);
+    sprite.sortingLayer = kTileLayer;
+    auto& body = tile.addComponent<qm::RigidBody>();
+    body.setBodyType(qm::BodyType::Kinematic);
+    body.fixedRotation = true;
+    body.setGravityScale(kTileGravityScale);
+    body.friction = 0.0f;
+    body.restitution = 0.0f;
+    auto& box = tile.addComponent<qm::BoxCollider>();
+    box.size = {kTileBodyWidth, kTileBodyHeight};
+    box.categoryBits = kCatTileBody;
+    box.maskBits = kMaskTileBody;
+    auto& controller = tile.addComponent<TileController>();
+    controller.speedFactor = kTileBaseSpeed;
+
+    sensor(engine, tile, "BaseCheck", kBaseSensorBottom, kBaseSensorTop, kCatBaseSensor, kMaskBaseSensor);
+    auto& base = tile.child(0)->addComponent<TileBaseController>();
+    if (ice) {
+        base.iceTile = true;
+        base.normalIceSprite = qm::gameSprite("Ice");
+        base.brokenIceSprite = qm::gameSprite("IceCracked");
+        base.efectoBrokenIce = made.iceCrackEffect;
+    }
+    sensor(engine, tile, "TopCheck", kTopSensorBottom, kTopSensorTop, kCatTopSensor, kMaskTopSensor);
+    return tile;
+}
+
+}  // namespace
+
+const std::vector<std::string>& tileKinds() {
+    static const std::vector<std::string> kinds = {"Red", "Yellow", "Green", "Blue", "Purple",
+                                                   "Orange", "Box", "Cookie", "Ice"};
+    return kinds;
+}
+
+qm::GameObject* TileTemplates::find(std::string_view kind) const {
+    for (const auto& [name, h] : byKind)
+        if (name == kind) return h.get();
+    return nullptr;
+}
+
+levels::TemplateSource TileTemplates::source() const {
+    levels::TemplateSource s;
+    const TileTemplates copy = *this;
+    s.find = [copy](std::string_view name) -> const qm::GameObject* { return copy.find(name); };
+    s.baseSpeed = [](const qm::GameObject& t) {
+        const auto* controller = t.getComponent<TileController>();
+        return controller ? controller->speedFactor : 0.0f;
+    };
+    return s;
+}
+
+TileTemplates makeTileTemplates(qm::Engine& engine) {
+    TileTemplates made;
+    made.iceCrackEffect = qm::Handle<qm::GameObject>(&makeIceCrackEffect(engine));
+    qm::GameObject& holder = engine.createTemplate("TileTemplates");
+    holder.transform().localScale = {kSpawnerScale, kSpawnerScale};
+    made.holder = qm::Handle<qm::GameObject>(&holder);
+    for (const std::string& kind : tileKinds())
+        made.byKind.emplace_back(kind, qm::Handle<qm::GameObject>(&makeTile(engine, holder, kind, made)));
+    return made;
+}
+
+}  // namespace board
