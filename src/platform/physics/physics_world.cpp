@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -73,6 +74,17 @@ void swapRemove(std::vector<T>& list, int index, Fix fixMoved) {
     list.pop_back();
 }
 
+b2Sweep sweepOf(const b2Transform& from, const b2Transform& to) {
+    b2Sweep s;
+    s.localCenter.SetZero();
+    s.c0 = from.p;
+    s.c = to.p;
+    s.a0 = from.q.GetAngle();
+    s.a = to.q.GetAngle();
+    s.alpha0 = 0.0f;
+    return s;
+}
+
 bool hasBodyAbove(const GameObject& o) {
     for (const GameObject* p = o.parent(); p; p = p->parent())
         if (p->getComponent<RigidBody>()) return true;
@@ -83,102 +95,6 @@ bool hasBodyAbove(const GameObject& o) {
 
 // ---------------------------------------------------------------------------------------------------------------
 // Broad-phase callbacks
-
-// Collects the colliders one trigger overlaps (or crossed during the step).
-class PhysicsWorld::TriggerQuery final : public b2QueryCallback {
-public:
-    explicit TriggerQuery(PhysicsWorld& w) : w_(w) {}
-
-    void begin(uint32_t slot, const b2Transform& xf, const b2Transform& xf0, bool moved, const b2AABB& box) {
-        t_ = slot;
-        xf_ = xf;
-        xf0_ = xf0;
-        moved_ = moved;
-        box_ = box;
-        const ColliderSlot& T = w_.slots_[slot];
-        shape_ = T.fixture->GetShape();
-        body_ = T.body;
-        category_ = T.category;
-        mask_ = T.mask;
-        edge_ = T.edge;
-        static_ = T.body->GetType() == b2_staticBody;
-    }
-
-    bool ReportFixture(b2Fixture* f) override {
-        const uint32_t cs = slotOf(f);
-        if (cs == t_) return true;
-        const ColliderSlot& C = w_.slots_[cs];
-        if (!C.active || C.body == body_) return true;
-        if (!(mask_ & C.category) || !(C.mask & category_)) return true;
-        if (edge_ && C.edge) return true;
-        const bool otherStatic = C.body->GetType() == b2_staticBody;
-        if (static_ && otherStatic) return true;
-
-        b2Transform xfC0;
-        const b2Transform& xfC = C.body->GetTransform();
-        const bool otherMoved = w_.startTransform(C, &xfC0);
-        const b2Vec2 rel = (xf_.p - xf0_.p) - (xfC.p - xfC0.p);
-        const bool turned = (moved_ && (xf_.q.s != xf0_.q.s || xf_.q.c != xf0_.q.c)) ||
-                            (otherMoved && (xfC.q.s != xfC0.q.s || xfC.q.c != xfC0.q.c));
-        const bool fast = turned || rel.LengthSquared() > kSweepMinDisplacement * kSweepMinDisplacement;
-        // Two triggers see each other in both queries; the slow pairs are settled by the lower slot's query
-        // alone, the fast ones by both (their results are merged later).
-        if (C.trigger && cs < t_ && !fast) return true;
-        if (C.collider->gameObject().isPendingDestroy()) return true;
-
-        const uint64_t key = pairKey(t_, cs);
-        const b2Shape* other = f->GetShape();
-        if (b2TestOverlap(shape_, 0, other, 0, xf_, xfC)) {
-            w_.nextPairs_.push_back(key);
-            return true;
-        }
-        if (!fast || contains(w_.pairs_, key)) return true;  // slow, or a plain leave
-
-        // Did the two touch at some time during the step? (A fast body through a thin trigger.)
-        b2AABB otherBox, otherBox0;
-        other->ComputeAABB(&otherBox, xfC, 0);
-        if (otherMoved) {
-            other->ComputeAABB(&otherBox0, xfC0, 0);
-            otherBox.Combine(otherBox0);
-        }
-        if (!b2TestOverlap(otherBox, box_)) return true;
-        b2TOIInput in;
-        in.proxyA.Set(shape_, 0);
-        in.proxyB.Set(other, 0);
-        in.sweepA = sweepOf(xf0_, xf_);
-        in.sweepB = sweepOf(xfC0, xfC);
-        in.tMax = 1.0f;
-        b2TOIOutput out;
-        b2TimeOfImpact(&out, &in);
-        ++w_.sweepTests_;
-        if (out.state == b2TOIOutput::e_touching || out.state == b2TOIOutput::e_overlapped)
-            w_.crossings_.push_back(key);
-        return true;
-    }
-
-private:
-    static b2Sweep sweepOf(const b2Transform& from, const b2Transform& to) {
-        b2Sweep s;
-        s.localCenter.SetZero();
-        s.c0 = from.p;
-        s.c = to.p;
-        s.a0 = from.q.GetAngle();
-        s.a = to.q.GetAngle();
-        s.alpha0 = 0.0f;
-        return s;
-    }
-
-    PhysicsWorld& w_;
-    uint32_t t_ = 0;
-    b2Transform xf_, xf0_;
-    b2AABB box_;
-    bool moved_ = false;
-    const b2Shape* shape_ = nullptr;
-    const b2Body* body_ = nullptr;
-    uint16_t category_ = 0, mask_ = 0;
-    bool edge_ = false;
-    bool static_ = false;
-};
 
 // Finds the topmost collider under a point.
 class PhysicsWorld::PointQuery final : public b2QueryCallback {
@@ -242,7 +158,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     bodies_.reserve(256);
     owners_.reserve(256);
     slots_.reserve(512);
-    triggers_.reserve(256);
+    items_.reserve(256);
+    order_.reserve(256);
+    sweep_.reserve(256);
     statics_.reserve(32);
     pairs_.reserve(512);
     nextPairs_.reserve(512);
@@ -718,16 +636,15 @@ void PhysicsWorld::refreshShape(uint32_t s, Vec2 bodyScale) {
         massChanged = !S.trigger;
     }
     if (c.isTrigger != S.trigger || c.categoryBits != S.category || c.maskBits != S.mask) {
-        const bool wasActive = S.active;
-        if (c.isTrigger != S.trigger && wasActive) setActive(s, false);  // relisted below
-        ColliderSlot& T = slots_[s];
-        massChanged = massChanged || c.isTrigger != T.trigger;
-        T.trigger = c.isTrigger;
-        T.category = c.categoryBits;
-        T.mask = c.maskBits;
-        T.fixture->SetDensity((T.trigger || !T.rb) ? 0.0f : T.rb->density);
+        if (c.isTrigger != S.trigger) {
+            massChanged = true;
+            if (S.active) c.isTrigger ? ++activeTriggers_ : --activeTriggers_;
+        }
+        S.trigger = c.isTrigger;
+        S.category = c.categoryBits;
+        S.mask = c.maskBits;
+        S.fixture->SetDensity((S.trigger || !S.rb) ? 0.0f : S.rb->density);
         applyFilter(s);
-        if (wasActive) setActive(s, true);
     }
     if (massChanged && slots_[s].rb) applyMass(*slots_[s].rb);
 }
@@ -751,13 +668,7 @@ void PhysicsWorld::setActive(uint32_t s, bool on) {
     ColliderSlot& S = slots_[s];
     if (S.active == on) return;
     S.active = on;
-    if (on && S.trigger) {
-        S.triggerIndex = static_cast<int>(triggers_.size());
-        triggers_.push_back(s);
-    } else if (!on && S.triggerIndex >= 0) {
-        swapRemove(triggers_, S.triggerIndex, [this](uint32_t moved, int i) { slots_[moved].triggerIndex = i; });
-        S.triggerIndex = -1;
-    }
+    if (S.trigger) on ? ++activeTriggers_ : --activeTriggers_;
     if (!S.rb && S.body) {
         // A bodiless collider's own static body follows it in and out of the world.
         if (on) {
@@ -814,6 +725,11 @@ void PhysicsWorld::deliverStackFrom(size_t from) {
 // The step
 
 void PhysicsWorld::fixedStep(Engine&, float dt) {
+    using Clock = std::chrono::steady_clock;
+    auto us = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::micro>(b - a).count();
+    };
+    const auto t0 = Clock::now();
     syncBeforeStep();
     for (BodyRecord& r : bodies_) {
         const b2Transform& xf = r.body->GetTransform();
@@ -822,7 +738,9 @@ void PhysicsWorld::fixedStep(Engine&, float dt) {
         r.startAngle = r.body->GetAngle();
     }
     world_->SetGravity(b2Vec2(gravity.x, gravity.y));
+    const auto t1 = Clock::now();
     world_->Step(dt, velocityIterations, positionIterations);
+    const auto t2 = Clock::now();
 
     // Outer bodies first, so a body nested under another keeps the place its own motion gave it.
     bool anyNested = false;
@@ -836,9 +754,14 @@ void PhysicsWorld::fixedStep(Engine&, float dt) {
     if (anyNested)
         for (BodyRecord& r : bodies_)
             if (r.nested) writeBack(r);
-
+    const auto t3 = Clock::now();
     triggerPass();
+    const auto t4 = Clock::now();
+    const size_t queued = events_.size();
     deliverEvents();
+    const auto t5 = Clock::now();
+    profile_ = {us(t0, t1), us(t1, t2), us(t2, t3), us(t3, t4), us(t4, t5), counts_.queries, counts_.candidates,
+                counts_.shapeTests, sweepTests_, queued};
 }
 
 void PhysicsWorld::syncBeforeStep() {
@@ -928,37 +851,88 @@ bool PhysicsWorld::startTransform(const ColliderSlot& S, b2Transform* out) const
     return false;
 }
 
+// One active shape in the trigger pass: its box over the step and at its end, and what pairing needs.
+struct PhysicsWorld::SweepItem {
+    float minX, minY, maxX, maxY;          // swept over the step
+    float endMinX, endMinY, endMaxX, endMaxY;  // at the end of the step, skin included
+    float dx, dy;                          // the body's motion during the step
+    const b2Body* body;
+    uint32_t slot;
+    uint16_t category, mask;
+    uint8_t flags;
+};
+
+// What the sweep's inner loop reads of an item.
+struct PhysicsWorld::SweepKey {
+    float minY, maxY, minX, maxX;
+    const b2Body* body;
+    uint32_t item;
+    uint16_t category, mask;
+    uint8_t flags;
+};
+
+namespace {
+constexpr uint8_t kItemTrigger = 1, kItemEdge = 2, kItemStatic = 4, kItemTurned = 8, kItemAxisBox = 16,
+                  kItemLeaving = 32;  // its object waits for removal: counts as gone
+}  // namespace
+
 void PhysicsWorld::triggerPass() {
     nextPairs_.clear();
     crossings_.clear();
     sweepTests_ = 0;
-    TriggerQuery query(*this);
-    for (size_t i = 0; i < triggers_.size(); ++i) {
-        const uint32_t s = triggers_[i];
-        const ColliderSlot& T = slots_[s];
-        if (T.collider->gameObject().isPendingDestroy()) continue;
-        const b2Transform& xf = T.body->GetTransform();
-        b2Transform xf0;
-        const bool moved = startTransform(T, &xf0);
-        const b2Shape* shape = T.fixture->GetShape();
-        b2AABB box;
-        shape->ComputeAABB(&box, xf, 0);
-        if (moved) {
-            b2AABB box0;
-            shape->ComputeAABB(&box0, xf0, 0);
-            box.Combine(box0);
+    counts_ = {};
+    items_.clear();
+    order_.clear();
+    if (activeTriggers_ > 0) {
+        // Every active shape's box, swept over the step: per body (its motion worked out once), then the bodiless.
+        for (const BodyRecord& r : bodies_) {
+            const b2Transform& xf = r.body->GetTransform();
+            const float dx = xf.p.x - r.startX, dy = xf.p.y - r.startY;
+            const bool turned = r.body->GetAngle() != r.startAngle;
+            const bool isStatic = r.body->GetType() == b2_staticBody;
+            const bool upright = xf.q.s == 0.0f && xf.q.c == 1.0f;
+            b2Transform xf0;
+            if (turned) {
+                xf0.p.Set(r.startX, r.startY);
+                xf0.q.Set(r.startAngle);
+            }
+            for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
+                const uint32_t s = slotOf(f);
+                if (slots_[s].active) addItem(s, xf, turned ? &xf0 : nullptr, dx, dy, isStatic, upright);
+            }
         }
-        query.begin(s, xf, xf0, moved, box);
-        world_->QueryAABB(&query, box);
+        for (uint32_t s : statics_) {
+            const b2Transform& xf = slots_[s].body->GetTransform();
+            addItem(s, xf, nullptr, 0.0f, 0.0f, true, xf.q.s == 0.0f && xf.q.c == 1.0f);
+        }
+
+        // Sort and sweep along y: each pair of boxes that meet is looked at once. The sweep runs over a compact
+        // copy in sorted order, so its inner loop reads memory front to back.
+        std::sort(order_.begin(), order_.end());
+        sweep_.clear();
+        for (const auto& o : order_) {
+            const SweepItem& it = items_[o.second];
+            sweep_.push_back(SweepKey{it.minY, it.maxY, it.minX, it.maxX, it.body, o.second, it.category, it.mask,
+                                      it.flags});
+        }
+        const size_t n = sweep_.size();
+        const SweepKey* keys = sweep_.data();
+        for (size_t i = 0; i < n; ++i) {
+            const SweepKey& a = keys[i];
+            for (size_t j = i + 1; j < n && keys[j].minY <= a.maxY; ++j) {
+                const SweepKey& b = keys[j];
+                if (a.maxX < b.minX || b.maxX < a.minX) continue;
+                const uint8_t both = a.flags & b.flags;
+                if (!((a.flags | b.flags) & kItemTrigger) || a.body == b.body || (both & (kItemStatic | kItemEdge)))
+                    continue;
+                if (!(a.mask & b.category) || !(b.mask & a.category) || ((a.flags | b.flags) & kItemLeaving)) continue;
+                ++counts_.candidates;
+                testPair(items_[a.item], items_[b.item]);
+            }
+        }
     }
     std::sort(nextPairs_.begin(), nextPairs_.end());
-    nextPairs_.erase(std::unique(nextPairs_.begin(), nextPairs_.end()), nextPairs_.end());
-    if (!crossings_.empty()) {
-        std::sort(crossings_.begin(), crossings_.end());
-        crossings_.erase(std::unique(crossings_.begin(), crossings_.end()), crossings_.end());
-        // One side's end test may see a touch the other's does not: an overlap wins over a crossing.
-        std::erase_if(crossings_, [this](uint64_t k) { return contains(nextPairs_, k); });
-    }
+    if (!crossings_.empty()) std::sort(crossings_.begin(), crossings_.end());
 
     // The differences with the last step, in delivery order: leaves, enters, stays, then the leaves of crossings.
     events_.clear();
@@ -1000,21 +974,91 @@ void PhysicsWorld::triggerPass() {
     }
 }
 
-void PhysicsWorld::deliverEvents() {
-    if (unloading_) {
-        events_.clear();
+void PhysicsWorld::addItem(uint32_t s, const b2Transform& xf, const b2Transform* turnedFrom, float dx, float dy,
+                           bool isStatic, bool upright) {
+    const ColliderSlot& S = slots_[s];
+    const b2Shape* shape = S.fixture->GetShape();
+    b2AABB end;
+    shape->ComputeAABB(&end, xf, 0);
+    b2AABB box = end;
+    if (turnedFrom) {
+        b2AABB box0;
+        shape->ComputeAABB(&box0, *turnedFrom, 0);
+        box.Combine(box0);
+    } else if (dx != 0.0f || dy != 0.0f) {
+        // Moved without turning: the box at the start is the end box shifted back.
+        box.lowerBound.x = std::min(end.lowerBound.x, end.lowerBound.x - dx);
+        box.lowerBound.y = std::min(end.lowerBound.y, end.lowerBound.y - dy);
+        box.upperBound.x = std::max(end.upperBound.x, end.upperBound.x - dx);
+        box.upperBound.y = std::max(end.upperBound.y, end.upperBound.y - dy);
+    }
+    uint8_t flags = 0;
+    if (S.trigger) flags |= kItemTrigger;
+    if (S.edge) flags |= kItemEdge;
+    if (isStatic) flags |= kItemStatic;
+    if (turnedFrom) flags |= kItemTurned;
+    if (upright && S.built.shapeKind == static_cast<int>(Collider::Shape::Kind::Box) && S.built.placement.rotDeg == 0.0f)
+        flags |= kItemAxisBox;
+    if (S.collider->gameObject().isPendingDestroy()) flags |= kItemLeaving;
+    order_.emplace_back(box.lowerBound.y, static_cast<uint32_t>(items_.size()));
+    items_.push_back(SweepItem{box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y,
+                               end.lowerBound.x, end.lowerBound.y, end.upperBound.x, end.upperBound.y, dx, dy,
+                               S.body, s, S.category, S.mask, flags});
+}
+
+void PhysicsWorld::testPair(const SweepItem& a, const SweepItem& b) {
+    const ColliderSlot& A = slots_[a.slot];
+    const ColliderSlot& B = slots_[b.slot];
+    ++counts_.shapeTests;
+    const uint64_t key = pairKey(a.slot, b.slot);
+    const b2Shape* shapeA = A.fixture->GetShape();
+    const b2Shape* shapeB = B.fixture->GetShape();
+    bool touching;
+    if (a.flags & b.flags & kItemAxisBox) {
+        // Two upright boxes: the distance between their cores against their skins, as Box2D's own test does.
+        const float ra = shapeA->m_radius, rb = shapeB->m_radius;
+        const float gx = std::max(0.0f, std::max(a.endMinX + ra, b.endMinX + rb) - std::min(a.endMaxX - ra, b.endMaxX - rb));
+        const float gy = std::max(0.0f, std::max(a.endMinY + ra, b.endMinY + rb) - std::min(a.endMaxY - ra, b.endMaxY - rb));
+        const float reach = ra + rb + 10.0f * b2_epsilon;
+        touching = gx * gx + gy * gy < reach * reach;
+    } else {
+        touching = b2TestOverlap(shapeA, 0, shapeB, 0, A.body->GetTransform(), B.body->GetTransform());
+    }
+    if (touching) {
+        nextPairs_.push_back(key);
         return;
     }
-    for (size_t i = 0; i < events_.size(); ++i) {
+    // Not touching now. A pair that moved far against each other may have met during the step (a fast body
+    // through a thin trigger): sweep both shapes over the step.
+    const float rx = a.dx - b.dx, ry = a.dy - b.dy;
+    const bool fast = ((a.flags | b.flags) & kItemTurned) ||
+                      rx * rx + ry * ry > kSweepMinDisplacement * kSweepMinDisplacement;
+    if (!fast || contains(pairs_, key)) return;  // slow, or a plain leave
+    b2Transform xfA0, xfB0;
+    startTransform(A, &xfA0);
+    startTransform(B, &xfB0);
+    b2TOIInput in;
+    in.proxyA.Set(shapeA, 0);
+    in.proxyB.Set(shapeB, 0);
+    in.sweepA = sweepOf(xfA0, A.body->GetTransform());
+    in.sweepB = sweepOf(xfB0, B.body->GetTransform());
+    in.tMax = 1.0f;
+    b2TOIOutput out;
+    b2TimeOfImpact(&out, &in);
+    ++sweepTests_;
+    if (out.state == b2TOIOutput::e_touching || out.state == b2TOIOutput::e_overlapped) crossings_.push_back(key);
+}
+
+void PhysicsWorld::deliverEvents() {
+    passRuns_ = handlerRuns_;
+    for (size_t i = 0; i < events_.size() && !unloading_; ++i) {
         const Event e = events_[i];
         switch (e.kind) {
             case Kind::Enter:
                 // Gone from the queue when one side left in the meantime (it then ended unseen).
                 if (!eraseSorted(pendingEnters_, e.key)) continue;
                 break;
-            case Kind::Stay:
-                if (!contains(pairs_, e.key)) continue;
-                break;
+            case Kind::Stay: break;
             case Kind::CrossLeave:
                 // Its leave was delivered already when one side left in the meantime.
                 if (!eraseSorted(pairs_, e.key)) continue;
@@ -1028,51 +1072,64 @@ void PhysicsWorld::deliverEvents() {
     for (uint64_t k : crossings_) eraseSorted(pairs_, k);
 }
 
-bool PhysicsWorld::stillValid(const Event& e) const {
+bool PhysicsWorld::sidesAlive(const Event& e) const {
     const ColliderSlot& A = slots_[keyLo(e.key)];
     const ColliderSlot& B = slots_[keyHi(e.key)];
-    if (!A.collider || !B.collider || A.serial != e.serialA || B.serial != e.serialB) return false;
-    // An enter or stay stops as soon as the pair has ended (its leave was delivered in a handler).
-    if (e.kind == Kind::Enter || e.kind == Kind::Stay) return contains(pairs_, e.key);
+    return A.collider && B.collider && A.serial == e.serialA && B.serial == e.serialB;
+}
+
+bool PhysicsWorld::stillValid(const Event& e) const {
+    if (!sidesAlive(e)) return false;
+    // An enter or stay stops as soon as the pair has ended (its leave was delivered in a handler). Nothing can
+    // have ended it before a handler ran.
+    if ((e.kind == Kind::Enter || e.kind == Kind::Stay) && handlerRuns_ != passRuns_) return contains(pairs_, e.key);
     return true;
 }
 
-void PhysicsWorld::deliver(const Event& e) {
+GameObject* PhysicsWorld::receiverOf(const Event& e, int k, Collider** other) const {
     // Each side's object, then its body's object when that is another one; the argument is the other collider.
-    for (int receiver = 0; receiver < 4; ++receiver) {
+    const ColliderSlot& self = slots_[k < 2 ? keyLo(e.key) : keyHi(e.key)];
+    *other = slots_[k < 2 ? keyHi(e.key) : keyLo(e.key)].collider;
+    GameObject* target = &self.collider->gameObject();
+    if (k % 2 == 0) return target;
+    GameObject* bodyObject = self.rb ? &self.rb->gameObject() : nullptr;
+    return bodyObject == target ? nullptr : bodyObject;
+}
+
+void PhysicsWorld::deliver(const Event& e) {
+    if (!sidesAlive(e)) return;
+    const Hook hook = e.kind == Kind::Enter ? kHookTriggerEnter : e.kind == Kind::Stay ? kHookTriggerStay
+                                                                                           : kHookTriggerExit;
+    // Most events have nobody listening (a stay on a sensor without a script): settle those cheaply.
+    bool anyone = false;
+    for (int k = 0; k < 4 && !anyone; ++k) {
+        Collider* other;
+        if (GameObject* r = receiverOf(e, k, &other))
+            for (const auto& c : r->components())
+                if (c->hasHook(hook)) {
+                    anyone = true;
+                    break;
+                }
+    }
+    if (!anyone) return;
+    for (int k = 0; k < 4; ++k) {
         if (!stillValid(e)) return;
-        const ColliderSlot& self = slots_[receiver < 2 ? keyLo(e.key) : keyHi(e.key)];
-        const ColliderSlot& other = slots_[receiver < 2 ? keyHi(e.key) : keyLo(e.key)];
-        GameObject* target = &self.collider->gameObject();
-        if (receiver % 2 == 1) {
-            GameObject* bodyObject = self.rb ? &self.rb->gameObject() : nullptr;
-            if (!bodyObject || bodyObject == target) continue;
-            target = bodyObject;
-        }
-        if (!deliverTo(target, e.kind, *other.collider, e)) return;
+        Collider* other;
+        GameObject* r = receiverOf(e, k, &other);
+        if (r && !deliverTo(r, hook, *other, e)) return;
     }
 }
 
-bool PhysicsWorld::deliverTo(GameObject* receiver, Kind kind, Collider& other, const Event& e) {
-    const Hook hook = kind == Kind::Enter ? kHookTriggerEnter : kind == Kind::Stay ? kHookTriggerStay : kHookTriggerExit;
-    bool any = false;
-    for (const auto& c : receiver->components()) {
-        if (c->hasHook(hook)) {
-            any = true;
-            break;
-        }
-    }
-    if (!any || receiver->isPendingDestroy() || !receiver->activeInHierarchy()) return true;
+bool PhysicsWorld::deliverTo(GameObject* receiver, Hook hook, Collider& other, const Event& e) {
+    if (receiver->isPendingDestroy() || !receiver->activeInHierarchy()) return true;
     Handle<GameObject> guard(receiver);
     for (size_t i = 0; i < receiver->components().size(); ++i) {
         Component* c = receiver->components()[i].get();
         if (!c->hasHook(hook) || !c->isActiveAndEnabled()) continue;
-        switch (kind) {
-            case Kind::Enter: c->onTriggerEnter(other); break;
-            case Kind::Stay: c->onTriggerStay(other); break;
-            case Kind::Leave:
-            case Kind::CrossLeave: c->onTriggerExit(other); break;
-        }
+        ++handlerRuns_;
+        if (hook == kHookTriggerEnter) c->onTriggerEnter(other);
+        else if (hook == kHookTriggerStay) c->onTriggerStay(other);
+        else c->onTriggerExit(other);
         if (!stillValid(e)) return false;
         if (!guard || receiver->isPendingDestroy() || !receiver->activeInHierarchy()) return true;
     }

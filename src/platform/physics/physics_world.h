@@ -77,12 +77,19 @@ public:
     size_t simulatedBodyCount() const { return bodies_.size(); }
     // Swept (time-of-impact) tests run by the last trigger pass.
     size_t lastSweepTests() const { return sweepTests_; }
+    // Where the last fixed step's time went, in microseconds.
+    struct StepProfile {
+        double syncUs = 0, box2dUs = 0, writeBackUs = 0, overlapUs = 0, deliveryUs = 0;
+        size_t queries = 0, candidates = 0, shapeTests = 0, sweepTests = 0, events = 0;
+    };
+    const StepProfile& lastProfile() const { return profile_; }
     b2World& box2dWorld() { return *world_; }
 
 private:
     friend class RigidBody;
     friend class Collider;
-    class TriggerQuery;
+    struct SweepItem;
+    struct SweepKey;
     class PointQuery;
 
     // Per body switched on in the world, kept together for the step's loops.
@@ -125,7 +132,6 @@ private:
         b2Body* body = nullptr;        // the body carrying the fixture (its own static one when bodiless)
         RigidBody* rb = nullptr;       // null: bodiless (static)
         GameObject* parentSeen = nullptr;
-        int triggerIndex = -1;         // position in triggers_ while an active trigger
         int staticIndex = -1;          // position in statics_ while an active bodiless collider
         uint64_t enableSerial = 0;     // when it last became live, for hit-test ties
         BuiltKey built{};
@@ -169,9 +175,14 @@ private:
     void syncBeforeStep();
     void writeBack(BodyRecord& r);
     void triggerPass();
+    void addItem(uint32_t slot, const b2Transform& xf, const b2Transform* turnedFrom, float dx, float dy, bool isStatic,
+                 bool upright);
+    void testPair(const SweepItem& a, const SweepItem& b);
     void deliverEvents();
     void deliver(const Event& e);
-    bool deliverTo(GameObject* receiver, Kind kind, Collider& other, const Event& e);
+    bool deliverTo(GameObject* receiver, Hook hook, Collider& other, const Event& e);
+    GameObject* receiverOf(const Event& e, int k, Collider** other) const;
+    bool sidesAlive(const Event& e) const;
     bool stillValid(const Event& e) const;
     bool startTransform(const ColliderSlot& s, b2Transform* out) const;
     void reattachPending();
@@ -188,7 +199,7 @@ private:
     std::vector<RigidBody*> owners_;  // every RigidBody that has a Box2D body (on or off)
     std::vector<ColliderSlot> slots_{ColliderSlot{}};  // slot 0 unused
     std::vector<uint32_t> freeSlots_;
-    std::vector<uint32_t> triggers_;  // slots of live triggers
+    size_t activeTriggers_ = 0;
     std::vector<uint32_t> statics_;   // slots of live bodiless colliders
     uint64_t enableCounter_ = 0;
 
@@ -198,6 +209,11 @@ private:
     std::vector<uint64_t> crossings_;
     std::vector<uint64_t> scratchPairs_;
     std::vector<uint64_t> pendingEnters_;  // pairs whose enter is queued but not yet delivered
+    std::vector<SweepItem> items_;
+    std::vector<std::pair<float, uint32_t>> order_;  // items by the bottom of their box
+    std::vector<SweepKey> sweep_;
+    uint64_t handlerRuns_ = 0;  // trigger handlers called so far: a pass re-checks its pairs only after one ran
+    uint64_t passRuns_ = 0;
     std::vector<Event> events_;
     std::vector<Event> stays_;
     std::vector<Event> exitStack_;  // leaves delivered at once on deactivation (may nest)
@@ -207,6 +223,8 @@ private:
     std::vector<uint32_t> detached_;
     std::vector<Collider*> scratchColliders_;
     size_t sweepTests_ = 0;
+    StepProfile profile_;
+    StepProfile counts_;
 };
 
 }  // namespace qm
