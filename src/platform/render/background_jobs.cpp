@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -30,6 +31,12 @@ public:
         wake_.notify_all();
         for (auto& t : workers_) t.join();
     }
+    // Drops what has not started and waits for what has.
+    void drain() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        jobs_.clear();
+        idle_.wait(lock, [this] { return running_ == 0; });
+    }
     void push(std::function<void()> job) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -50,12 +57,26 @@ private:
                 if (jobs_.empty()) return;
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
+                ++running_;
             }
             job();
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                --running_;
+            }
+            idle_.notify_all();
+            // Whatever the job first touched (a table of the art book, say) is torn down at exit before handlers
+            // registered earlier run; one registered now runs before that teardown and waits for the workers.
+            std::atexit(drainAtExit);
         }
     }
+
+public:
+    static void drainAtExit();
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
+    int running_ = 0;
     std::deque<std::function<void()>> jobs_;
     std::vector<std::thread> workers_;
     bool stopping_ = false;
@@ -66,8 +87,16 @@ Pool& pool() {
     return p;
 }
 
+void Pool::drainAtExit() { pool().drain(); }
+
 }  // namespace
 
-void enqueueBackgroundJob(std::function<void()> job) { pool().push(std::move(job)); }
+void enqueueBackgroundJob(std::function<void()> job) {
+    pool().push(std::move(job));
+    // Likewise for what the caller built before handing the job over (it may use it).
+    std::atexit(Pool::drainAtExit);
+}
+
+void stopBackgroundJobs() { pool().drain(); }
 
 }  // namespace qm

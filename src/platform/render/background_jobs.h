@@ -12,6 +12,8 @@ template <class R>
 std::future<R> runInBackground(std::function<R()> job);
 
 void enqueueBackgroundJob(std::function<void()> job);
+// Drops the jobs that have not started and waits for the running ones (before quitting; also done at exit).
+void stopBackgroundJobs();
 
 template <class R>
 std::future<R> runInBackground(std::function<R()> job) {
