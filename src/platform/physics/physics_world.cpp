@@ -434,6 +434,7 @@ PhysicsWorld::Placement PhysicsWorld::placementOf(const Collider& c, const Rigid
     if (!rb) return pl;
     // The collider's frame in its body object's local frame, composed through the objects between them.
     const GameObject* bodyObject = &rb->gameObject();
+    if (&c.gameObject() == bodyObject) return pl;
     Vec2 pos{};
     float rot = 0.0f;
     Vec2 k{1.0f, 1.0f};
