@@ -214,6 +214,7 @@ void GameController::StartGame() {
 }
 
 void GameController::update() {
+    if (markerClearCount_ > 0) RunMarkerClears();
     if (!isGameStarted) return;
     qm::Slider* bar = timeSlider.get();
     if (bar && timerMax > 0.0f) bar->setValue(timeRemaining / timerMax);
@@ -282,7 +283,8 @@ qm::Routine GameController::SecondChanceSequence() {
     if (qm::GameObject* effect = efectoTimeExtra.get()) {
         if (qm::Slider* bar = timeSlider.get()) {
             qm::GameObject& barObject = bar->gameObject();
-            engine().instantiate(effect, barObject.transform().position(), &barObject);
+            effects_.play(engine(), effect, barObject.transform().position(), effect->transform().localRotationDeg,
+                          &barObject);
         }
     }
     playSfx(powerSfx, 0.4f);
@@ -328,10 +330,8 @@ bool GameController::LevelCompleted() {
 }
 
 qm::Routine GameController::CompletionSequence() {
-    if (qm::GameObject* effect = efectoNivelSueprado.get()) {
-        qm::GameObject* copy = engine().instantiate(effect, transform().position());
-        if (copy) copy->transform().localRotationDeg = effect->transform().localRotationDeg;
-    }
+    if (qm::GameObject* effect = efectoNivelSueprado.get())
+        effects_.play(engine(), effect, transform().position(), effect->transform().localRotationDeg);
     co_await qm::waitSeconds(0.1f);
     playSfx(nivelTerminadoSfx, 0.3f);
     co_await qm::waitSeconds(0.15f);
@@ -386,10 +386,7 @@ void GameController::TappedTile(const Notification& n) {
 }
 
 void GameController::TapBurst(qm::GameObject& t) {
-    if (qm::GameObject* effect = efectoTocaTile.get()) {
-        qm::GameObject* copy = engine().instantiate(effect, t.transform().position());
-        if (copy) copy->transform().localRotationDeg = 0.0f;
-    }
+    effects_.play(engine(), efectoTocaTile.get(), t.transform().position(), 0.0f);
 }
 
 void GameController::Select(qm::GameObject& t) {
@@ -426,18 +423,36 @@ void GameController::Append(qm::GameObject& t) {
         // The marker shows the matched tiles for a moment; only those tiles leave the chain when it ends, so a
         // tap that lands in that moment keeps its new selection (it would otherwise stay dimmed and untappable).
         std::array<qm::Handle<qm::GameObject>, 4> matched{};
-        for (size_t i = 0; i < size; ++i) matched[i] = tappedTiles[i];
-        startRoutine(KeepLastTileInMarker(matched, static_cast<int>(size)));
+        for (size_t i = 0; i < size && i < matched.size(); ++i) matched[i] = tappedTiles[i];
+        KeepLastTileInMarker(matched, static_cast<int>(std::min<size_t>(size, matched.size())));
     }
 }
 
-qm::Routine GameController::KeepLastTileInMarker(std::array<qm::Handle<qm::GameObject>, 4> matched, int count) {
-    co_await qm::waitSeconds(0.1f);
-    for (int i = 0; i < count; ++i) {
-        auto it = std::find(tappedTiles.begin(), tappedTiles.end(), matched[static_cast<size_t>(i)]);
-        if (it != tappedTiles.end()) tappedTiles.erase(it);
+void GameController::KeepLastTileInMarker(const std::array<qm::Handle<qm::GameObject>, 4>& matched, int count) {
+    // Eight matches within 0.1 s cannot happen at a player's pace; should they, the oldest clears at once.
+    if (markerClearCount_ == kMaxMarkerClears) {
+        markerClears_[0].dueSec = 0.0;
+        RunMarkerClears();
     }
-    UpdateActualTappedTilesMarker();
+    markerClears_[markerClearCount_++] = MarkerClear{engine().time().time + 0.1, matched, count};
+}
+
+void GameController::RunMarkerClears() {
+    const double now = engine().time().time;
+    size_t kept = 0;
+    for (size_t k = 0; k < markerClearCount_; ++k) {
+        MarkerClear& clear = markerClears_[k];
+        if (clear.dueSec > now) {
+            markerClears_[kept++] = clear;
+            continue;
+        }
+        for (int i = 0; i < clear.count; ++i) {
+            auto it = std::find(tappedTiles.begin(), tappedTiles.end(), clear.tiles[static_cast<size_t>(i)]);
+            if (it != tappedTiles.end()) tappedTiles.erase(it);
+        }
+        UpdateActualTappedTilesMarker();
+    }
+    markerClearCount_ = kept;
 }
 
 void GameController::AddTime(float seconds) { timeRemaining = std::min(timerMax, timeRemaining + seconds); }
@@ -530,10 +545,7 @@ void GameController::efectoTile(qm::GameObject& tile) {
     for (size_t i = 0; i < tapchain::kKindWords.size(); ++i) {
         if (tile.name.find(tapchain::kKindWords[i]) == std::string::npos) continue;
         if (i == tapchain::kIceWord && !isGameFinished) playSfx(destroyedIceSfx, 0.1f);
-        if (qm::GameObject* effect = particlesTiles[i].get()) {
-            qm::GameObject* copy = engine().instantiate(effect, tile.transform().position());
-            if (copy) copy->transform().localRotationDeg = rotation;
-        }
+        effects_.play(engine(), particlesTiles[i].get(), tile.transform().position(), rotation);
     }
 }
 

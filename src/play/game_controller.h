@@ -25,6 +25,7 @@
 #include "platform/render/sprite.h"
 #include "platform/routine/routine.h"
 #include "platform/ui/font.h"
+#include "play/effect_pool.h"
 
 namespace qm {
 class Slider;
@@ -143,8 +144,10 @@ private:
     qm::Routine GameOverSequence();
     qm::Routine SecondChanceSequence();
     qm::Routine CompletionSequence();
-    // Waits 0.1 s, then takes the tiles of one match out of the chain and refreshes the marker.
-    qm::Routine KeepLastTileInMarker(std::array<qm::Handle<qm::GameObject>, 4> matched, int count);
+    // The marker-clear sequence of one match: 0.1 s of game time later the matched tiles leave the chain and the
+    // marker is refreshed. Kept as a timer the frame update runs, so that a match costs no allocation.
+    void KeepLastTileInMarker(const std::array<qm::Handle<qm::GameObject>, 4>& matched, int count);
+    void RunMarkerClears();
 
     void Select(qm::GameObject& t);
     void Restart(qm::GameObject& t);
@@ -153,6 +156,16 @@ private:
     void TapBurst(qm::GameObject& t);
     void AddTime(float seconds);
 
+    struct MarkerClear {
+        double dueSec = 0.0;
+        std::array<qm::Handle<qm::GameObject>, 4> tiles{};
+        int count = 0;
+    };
+    static constexpr size_t kMaxMarkerClears = 8;
+
     const Level* level_ = nullptr;
     int result_ = -1;
+    std::array<MarkerClear, kMaxMarkerClears> markerClears_{};
+    size_t markerClearCount_ = 0;
+    EffectPool effects_;
 };

@@ -82,10 +82,9 @@ void Spider::CheckUnspawnTelarana() {
     qm::GameObject* piece = web->child(static_cast<size_t>(actualIndexTelarana - 1));
     if (piece) {
         actualTelarana = qm::Handle<qm::GameObject>(piece);
-        if (qm::GameObject* effect = efectoTelarana.get()) {
-            qm::GameObject* copy = engine().instantiate(effect, piece->transform().position(), gameObject().parent());
-            if (copy) copy->transform().localRotationDeg = effect->transform().localRotationDeg;
-        }
+        if (qm::GameObject* effect = efectoTelarana.get())
+            effects_.play(engine(), effect, piece->transform().position(), effect->transform().localRotationDeg,
+                          gameObject().parent());
         piece->setActive(false);
     }
     --actualIndexTelarana;
@@ -95,7 +94,8 @@ void Spider::onPointerDown(const qm::PointerEvent&) { Tap(); }
 
 void Spider::Tap() {
     if (dead) return;
-    if (qm::GameObject* effect = efectoToque.get()) engine().instantiate(effect, transform().position());
+    if (qm::GameObject* effect = efectoToque.get())
+        effects_.play(engine(), effect, transform().position(), effect->transform().localRotationDeg);
     ++taps;
     if (taps >= kTapsToKill) {
         Bus().PostNotification(this, "SpiderDead", qm::Handle<qm::GameObject>(&gameObject()));
@@ -106,9 +106,7 @@ void Spider::Tap() {
 void Spider::Dead() {
     dead = true;
     if (SoundManager* sm = SoundManager::soundManager.get()) sm->playSfx(deadAranaSfx, 0.3f);
-    if (qm::GameObject* effect = efectoMataArana.get()) {
-        qm::GameObject* copy = engine().instantiate(effect, transform().position(), &gameObject());
-        if (copy) copy->transform().localRotationDeg = effect->transform().localRotationDeg;
-    }
+    if (qm::GameObject* effect = efectoMataArana.get())
+        effects_.play(engine(), effect, transform().position(), effect->transform().localRotationDeg, &gameObject());
     sprite(false);
 }

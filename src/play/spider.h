@@ -13,6 +13,7 @@
 #include "platform/math/vec2.h"
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
+#include "play/effect_pool.h"
 
 class SpidersController;
 
@@ -55,4 +56,5 @@ public:
 private:
     void PutAway();
     void sprite(bool shown);
+    EffectPool effects_;
 };

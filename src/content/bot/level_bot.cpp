@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 
 #include <unistd.h>
 
@@ -36,6 +35,8 @@ namespace bot {
 
 namespace {
 
+// How often a player with nothing to tap looks the board over again.
+constexpr double kGlanceSec = 0.1;
 // A tap needs the tile to stay on the board a while longer than the rest of its chain takes.
 constexpr float kExitMarginSec = 0.6f;
 // Points tried on a tile, from its middle outwards: a cobweb may hide its middle but not its sides.
@@ -45,8 +46,6 @@ GameController* controller(qm::Engine& e) {
     gamescene::GameSceneParts parts = gamescene::findParts(e);
     return parts.controller.get();
 }
-
-bool isTileKind(const std::string& name) { return !name.empty() && !tapchain::ignoresTaps(name); }
 
 // Draws the next frame into an offscreen picture and saves it.
 bool takeShot(qm::Engine& engine, const BotOptions& options) {
@@ -119,6 +118,17 @@ bool LevelBot::reachable(qm::GameObject& target, qm::Vec2& canvasPoint) const {
     return false;
 }
 
+bool LevelBot::reachable(Seen& s) const {
+    if (s.reach < 0) s.reach = reachable(*s.tile, s.canvas) ? 1 : 0;
+    return s.reach == 1;
+}
+
+LevelBot::Seen* LevelBot::seenOf(const qm::GameObject* tile) {
+    for (Seen& s : seen_)
+        if (s.tile == tile) return &s;
+    return nullptr;
+}
+
 void LevelBot::look() {
     seen_.clear();
     const qm::Camera* camera = qm::Camera::main();
@@ -128,64 +138,68 @@ void LevelBot::look() {
         qm::GameObject* t = h.get();
         if (!t || !t->activeInHierarchy()) continue;
         const auto* tc = t->getComponent<TileController>();
-        const auto* sprite = t->getComponent<qm::SpriteRenderer>();
-        if (!tc || !sprite || tc->falling) continue;
+        if (!tc || tc->falling) continue;
         const qm::Vec2 p = t->transform().position();
-        Seen s{t, {}, 0, p.y, 0.0f};
-        const float speed = std::max(0.05f, tc->speedFactor);
-        s.exitSec = (top - (p.y + 0.5f)) / speed;
-        s.column = static_cast<int>(std::floor(p.x + 100.0f));
-        if (!reachable(*t, s.canvas)) continue;
+        Seen s{t, -1, static_cast<int>(std::floor(p.x + 100.0f)), p.y, 0.0f};
+        for (size_t k = 0; k < tapchain::kKindWords.size(); ++k)
+            if (t->name == tapchain::kKindWords[k]) s.kind = static_cast<int>(k);
+        if (tapchain::ignoresTaps(t->name)) s.kind = -1;
+        s.exitSec = (top - (p.y + 0.5f)) / std::max(0.05f, tc->speedFactor);
         seen_.push_back(s);
     }
 }
 
-bool LevelBot::pickChain(std::vector<qm::Handle<qm::GameObject>>& plan) {
-    // Candidates by kind: undimmed, tappable tiles that will stay long enough.
-    std::map<std::string, std::vector<const Seen*>> byKind;
+bool LevelBot::pickChain() {
+    // Candidates by kind: undimmed tiles of a kind taps select, that will stay long enough.
     const float needSec = (options_.tapIntervalSec + options_.hesitationSec) * 4.0f + kExitMarginSec;
-    for (const Seen& s : seen_) {
-        const auto* sprite = s.tile->getComponent<qm::SpriteRenderer>();
-        if (sprite->color.a != 1.0f || !isTileKind(s.tile->name) || s.exitSec < needSec) continue;
-        byKind[s.tile->name].push_back(&s);
+    for (auto& list : candidates_) list.clear();
+    for (Seen& s : seen_) {
+        if (s.kind < 0 || s.exitSec < needSec) continue;
+        if (s.tile->getComponent<qm::SpriteRenderer>()->color.a != 1.0f) continue;
+        candidates_[s.kind].push_back(&s);
     }
-    // Ice above a tile falls when the tile is cleared: columns with ice are worth clearing low.
-    std::map<int, float> lowestIce;
-    const int iceLeft = goalLeft("Ice");
-    if (iceLeft > 0)
-        for (const auto& h : GameBoard::tilesInBoard)
-            if (qm::GameObject* t = h.get(); t && t->activeInHierarchy() && t->name.find("Ice") != std::string::npos) {
-                const qm::Vec2 p = t->transform().position();
-                const int col = static_cast<int>(std::floor(p.x + 100.0f));
-                auto it = lowestIce.find(col);
-                if (it == lowestIce.end() || p.y < it->second) lowestIce[col] = p.y;
+    // Ice above a tile falls when the tile is cleared: with an ice goal, columns carrying ice are worth
+    // clearing low.
+    constexpr int kMaxColumns = 8;
+    float lowestIce[kMaxColumns];
+    for (float& y : lowestIce) y = 1e9f;
+    if (goalLeft("Ice") > 0)
+        for (const Seen& s : seen_)
+            if (s.tile->name.find("Ice") != std::string::npos) {
+                const int c = ((s.column % kMaxColumns) + kMaxColumns) % kMaxColumns;
+                lowestIce[c] = std::min(lowestIce[c], s.height);
             }
+    auto tileScore = [&](const Seen* s) {
+        double v = -s->exitSec;  // the soonest to leave first
+        const int c = ((s->column % kMaxColumns) + kMaxColumns) % kMaxColumns;
+        if (lowestIce[c] > s->height && lowestIce[c] < 1e8f) v += 100.0;
+        return v;
+    };
 
     double bestScore = -1e18;
-    std::vector<const Seen*> best;
-    for (auto& [kind, tiles] : byKind) {
-        const size_t need = tapchain::isCookie(kind) ? 4 : 3;
+    best_.clear();
+    for (size_t k = 0; k < tapchain::kKindWords.size(); ++k) {
+        auto& tiles = candidates_[k];
+        const size_t need = tapchain::isCookie(tapchain::kKindWords[k]) ? 4 : 3;
         if (tiles.size() < need) continue;
-        const int left = goalLeft(kind);
-        // Score each tile: tiles under ice first (for ice goals), then those that leave soonest.
-        auto tileScore = [&](const Seen* s) {
-            double v = -s->exitSec;
-            auto it = lowestIce.find(s->column);
-            if (it != lowestIce.end() && it->second > s->height) v += 100.0;
-            return v;
-        };
         std::sort(tiles.begin(), tiles.end(), [&](const Seen* a, const Seen* b) { return tileScore(a) > tileScore(b); });
-        double score = 0.0;
-        if (left > 0) score += 1000.0 + std::min<double>(left, 12) * 10.0;
+        // The best `need` tiles of the kind that a tap can reach.
+        size_t found = 0;
+        for (size_t i = 0; i < tiles.size() && found < need; ++i)
+            if (reachable(*tiles[i])) tiles[found++] = tiles[i];
+        if (found < need) continue;
+        const int left = goalLeft(std::string(tapchain::kKindWords[k]));
+        double score = left > 0 ? 1000.0 + std::min(left, 12) * 10.0 : 0.0;
         for (size_t i = 0; i < need; ++i) score += tileScore(tiles[i]) * 0.01;
         if (score > bestScore) {
             bestScore = score;
-            best.assign(tiles.begin(), tiles.begin() + static_cast<long>(need));
+            best_.assign(tiles.begin(), tiles.begin() + static_cast<long>(need));
         }
     }
-    if (best.empty()) return false;
-    plan.clear();
-    for (const Seen* s : best) plan.emplace_back(s->tile);
+    if (best_.empty()) return false;
+    plan_.clear();
+    plannedTaps_ = 0;
+    for (const Seen* s : best_) plan_.emplace_back(s->tile);
     return true;
 }
 
@@ -210,16 +224,14 @@ void LevelBot::decide() {
 
     // The plan holds: the tiles tapped so far (still dimmed, as a player sees them), then those still to tap
     // (still on view and reachable). Anything else means the chain was matched or broken: plan again.
-    auto seenOf = [&](const qm::GameObject* t) -> const Seen* {
-        for (const Seen& s : seen_)
-            if (s.tile == t) return &s;
-        return nullptr;
-    };
     for (size_t i = 0; i < plan_.size(); ++i) {
         qm::GameObject* t = plan_[i].get();
-        const bool ok = t && t->activeInHierarchy() &&
-                        (i < plannedTaps_ ? t->getComponent<qm::SpriteRenderer>()->color.a < 1.0f
-                                          : seenOf(t) != nullptr);
+        bool ok = t && t->activeInHierarchy();
+        if (ok && i < plannedTaps_) ok = t->getComponent<qm::SpriteRenderer>()->color.a < 1.0f;
+        if (ok && i >= plannedTaps_) {
+            Seen* s = seenOf(t);
+            ok = s && reachable(*s);
+        }
         if (!ok) {
             plan_.clear();
             plannedTaps_ = 0;
@@ -244,10 +256,13 @@ void LevelBot::decide() {
                 return;
             }
         }
-        if (!pickChain(plan_)) return;
+        if (!pickChain()) {
+            nextTapAt_ = engine_.time().time + kGlanceSec;  // nothing to do: look again in a moment
+            return;
+        }
     }
-    const Seen* next = seenOf(plan_[plannedTaps_].get());
-    if (!next) return;
+    Seen* next = seenOf(plan_[plannedTaps_].get());
+    if (!next || !reachable(*next)) return;
     ++plannedTaps_;
     tap(next->canvas);
 }

@@ -74,16 +74,22 @@ public:
 private:
     struct Seen {
         qm::GameObject* tile;
-        qm::Vec2 canvas;  // where to tap it
+        int kind;         // index of its kind word, -1 for kinds taps ignore
         int column;
         float height;     // world y
         float exitSec;    // seconds until it leaves the board at the top
+        int reach = -1;   // -1 not looked at yet, 0 hidden (a cobweb over it), 1 reachable at `canvas`
+        qm::Vec2 canvas{};
     };
 
+    // What is on the board, as a glance shows it; whether a tile can be reached is found out only for the tiles
+    // the bot considers (a tap test per point looked at).
     void look();
     bool reachable(qm::GameObject& target, qm::Vec2& canvasPoint) const;
+    bool reachable(Seen& s) const;
+    Seen* seenOf(const qm::GameObject* tile);
     void decide();
-    bool pickChain(std::vector<qm::Handle<qm::GameObject>>& plan);
+    bool pickChain();
     void tap(qm::Vec2 canvasPoint);
     int goalLeft(const std::string& kind) const;
     void checkEnd();
@@ -96,6 +102,8 @@ private:
     bool released_ = true;  // the last press has been released
     double nextTapAt_ = 0.0;
     std::vector<Seen> seen_;
+    std::vector<Seen*> candidates_[9];  // by kind word, reused
+    std::vector<Seen*> best_;
     std::vector<qm::Handle<qm::GameObject>> plan_;  // the tiles of the chain being tapped, in order
     size_t plannedTaps_ = 0;                        // how many of them have been tapped
     qm::Vec2 lastTapPoint_{};

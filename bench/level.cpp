@@ -1,0 +1,113 @@
+// The bot playing whole levels headless: simulated seconds per wall-clock second, and heap allocations per frame
+// during play once the level is set up (pools built, first row on the board).
+//
+//   quillmoor-bench-level [W-L ...]      (default: 1-1 1-14 1-23 1-30, seed 1)
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "alloc_counter.h"
+#include "content/bot/level_bot.h"
+#include "content/game_scene/game_scene.h"
+#include "content/game_scene/level_start.h"
+#include "platform/anim/particle_burst.h"
+#include "platform/audio/async_clip.h"
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/async_sprite.h"
+#include "platform/services/analytics.h"
+#include "platform/services/app_services.h"
+#include "play/game_controller.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class QuietAnalytics : public qm::Analytics {
+public:
+    void event(std::string_view, const qm::AnalyticsParams&) override {}
+};
+
+struct Measure {
+    double simSec = 0, wallSec = 0;
+    long frames = 0, allocs = 0, worstFrameAllocs = 0, framesAllocating = 0;
+    bool won = false;
+    int stars = 0;
+};
+
+Measure run(int world, int level) {
+    Measure m;
+    const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-bench-level-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        qm::FixedAppServices app(folder.string(), "en");
+        QuietAnalytics analytics;
+        qm::Engine engine({&analytics, &app});
+        engine.random().seed(1);
+        qm::ParticleBurst::seedEffects(1);
+        qm::PhysicsWorld physics(engine);
+        std::string error;
+        if (!gamescene::openLevel(engine, world, level, error)) {
+            std::fprintf(stderr, "quillmoor-bench-level: %s\n", error.c_str());
+            return m;
+        }
+        bot::BotOptions options;
+        bot::LevelBot bot(engine, options);
+        // Set-up: pools, the first rows rising into the board, and a few seconds of play so that every list
+        // (effects, particles, the trigger pass) has grown to its size.
+        GameController* gc = gamescene::findParts(engine).controller.get();
+        while (bot.step() && !(gc && gc->isGameStarted)) {
+        }
+        for (int i = 0; i < 300 && bot.step(); ++i) {
+        }
+        qm::waitForAllSprites();
+        qm::waitForAllClips();
+
+        const double sim0 = engine.time().time;
+        const auto t0 = Clock::now();
+        long before = qmbench::allocations();
+        while (true) {
+            const long a0 = qmbench::allocations();
+            const bool more = bot.step();
+            const long used = qmbench::allocations() - a0;
+            ++m.frames;
+            m.worstFrameAllocs = std::max(m.worstFrameAllocs, used);
+            m.framesAllocating += used > 0;
+            if (!more) break;
+        }
+        m.wallSec = std::chrono::duration<double>(Clock::now() - t0).count();
+        m.allocs = qmbench::allocations() - before;
+        m.simSec = engine.time().time - sim0;
+        m.won = bot.result().won;
+        m.stars = bot.result().stars;
+    }
+    std::filesystem::remove_all(folder);
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qm::debuglog::startCapture(false);
+    std::vector<std::pair<int, int>> levels;
+    for (int i = 1; i < argc; ++i) {
+        int w = 0, l = 0;
+        if (std::sscanf(argv[i], "%d-%d", &w, &l) == 2) levels.emplace_back(w, l);
+    }
+    if (levels.empty()) levels = {{1, 1}, {1, 14}, {1, 23}, {1, 30}};
+    std::printf("%-6s %8s %8s %10s %8s %12s %10s %12s\n", "level", "sim s", "wall s", "sim/wall", "frames",
+                "allocs/frame", "worst", "frames alloc");
+    for (auto [w, l] : levels) {
+        const Measure m = run(w, l);
+        if (m.frames == 0) return 1;
+        std::printf("%d-%-4d %8.1f %8.3f %10.0f %8ld %12.3f %10ld %12ld%s\n", w, l, m.simSec, m.wallSec,
+                    m.simSec / m.wallSec, m.frames, static_cast<double>(m.allocs) / m.frames, m.worstFrameAllocs,
+                    m.framesAllocating, m.won ? "" : "  (lost)");
+    }
+    return 0;
+}
