@@ -62,18 +62,18 @@ void buildBusyScene(qm::Engine& e, qm::Scene&) {
     image(goalsPanel, "Panel", qm::UiImage::Type::Sliced);
     qm::GameObject& goals = stretched(e, "GoalsGrid", goalsPanel, {20, 20}, {-20, -20});
     auto& grid = goals.addComponent<qm::GridLayout>();
-    grid.cellSize = {130, 160};
-    grid.spacing = {24, 24};
+    grid.cellSize = {130, 150};
+    grid.spacing = {24, 26};
     grid.childAlignment = qm::GridLayout::Alignment::UpperCenter;
     for (int i = 0; i < 8; ++i) {
         qm::GameObject& g = e.createObject("Goal Game Object - Image", &goals);
         g.addComponent<qm::RectTransform>();
         auto& img = g.addComponent<qm::UiImage>();
-        img.sprite = uiSprite(kinds[i], 120);
+        img.sprite = uiSprite(kinds[i], 100);
         img.preserveAspect = true;
         img.raycastTarget = false;
-        qm::GameObject& t = widget(e, "Goal Game Object - Text", g, {0.5f, 0.5f}, {150, 80}, {0, -70});
-        label(t, std::to_string(3 + i * 2), 56);
+        qm::GameObject& t = widget(e, "Goal Game Object - Text", g, {0.5f, 0.5f}, {150, 60}, {0, -62});
+        label(t, std::to_string(3 + i * 2), 46, qm::TextAnchor::MiddleCenter, {0.36f, 0.2f, 0.1f, 1});
     }
 
     // Power-up buttons along the bottom.

@@ -4,7 +4,8 @@
 // output. Canvases with a negative sortingOrder go under the world (backgrounds), the others over it.
 //
 // The same code draws into a window's renderer or into a software renderer over a surface (screenshots, tests);
-// only `presentAfterDrawing` differs. Textures are cached per picture (TextureCache) and labels per widget
+// only `presentAfterDrawing` differs. Under a canvas, images, labels and particle effects are drawn in canvas
+// units; sprite renderers are world things and are not drawn there. Textures are cached per picture (TextureCache) and labels per widget
 // (TextRenderer).
 #include <SDL.h>
 
