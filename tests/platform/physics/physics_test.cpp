@@ -546,6 +546,55 @@ TEST_F(PhysicsTest, WorldMadeAfterTheSceneTakesInWhatIsLive) {
     EXPECT_NEAR(lower.object->transform().position().y, 0.08f, 1e-4f);
 }
 
+TEST_F(PhysicsTest, ChildColliderMovedUnderAnotherBodyGoesWithIt) {
+    Tile a = makeTile("A", {0.0f, 0.0f}, 0.0f);
+    Tile b = makeTile("B", {3.0f, 0.0f}, 1.0f);
+    GameObject& probe = engine->createObject("Probe", a.object);
+    auto& box = probe.addComponent<BoxCollider>();
+    box.isTrigger = true;
+    steps(1);
+    ASSERT_EQ(box.attachedBody(), a.body);
+    probe.setParent(b.object);
+    probe.transform().localPosition = {0.0f, 0.0f};
+    steps(50);
+    EXPECT_EQ(box.attachedBody(), b.body);
+    EXPECT_NEAR(box.bounds().center().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(box.bounds().center().y, b.object->transform().position().y, 1e-4f);
+}
+
+TEST_F(PhysicsTest, TriggerFlagAndFilterChangesApplyAtTheNextStep) {
+    makeTile("Tile", {0.0f, 0.0f}, 0.0f);
+    GameObject& zone = staticBox("Zone", {0.0f, 0.0f}, {2.0f, 2.0f}, kBoard, kTileBody);
+    auto* area = zone.getComponent<BoxCollider>();
+    auto& log = zone.addComponent<TriggerLog>();
+    steps(2);
+    area->maskBits = 0;  // hears nothing any more
+    steps(2);
+    area->maskBits = kTileBody;
+    area->isTrigger = false;  // two solids (one static) never make a trigger pair
+    steps(2);
+    area->isTrigger = true;
+    steps(1);
+    EXPECT_EQ(log.transitions(), (std::vector<std::string>{"enter Tile", "exit Tile", "enter Tile"}));
+}
+
+TEST_F(PhysicsTest, LoadingAnotherSceneEndsItsPairsSilentlyAndStartsAFreshWorld) {
+    makeTile("Lower", {0.0f, 0.0f});
+    makeTile("Upper", {0.0f, 1.0f});
+    steps(2);
+    ASSERT_EQ(world->overlapCount(), 1u);
+    loadScene("Next", [](qm::Engine&, qm::Scene&) {});
+    EXPECT_EQ(world->overlapCount(), 0u);
+    EXPECT_EQ(world->simulatedBodyCount(), 0u);
+    spawner = &engine->createObject("Spawner");
+    spawner->transform().localScale = {kSpawnerScale, kSpawnerScale};
+    makeTile("Lower", {0.0f, 0.0f});
+    Tile again = makeTile("Upper", {0.0f, 1.0f});
+    steps(2);
+    EXPECT_EQ(world->simulatedBodyCount(), 2u);
+    EXPECT_EQ(again.baseLog->transitions(), (std::vector<std::string>{"enter LowerTop"}));
+}
+
 // --- pointer hits -----------------------------------------------------------------------------------------------
 
 class TapCounter : public qm::Behaviour<TapCounter> {
