@@ -43,6 +43,7 @@ SpriteRef gameSprite(std::string_view artName, int heightPx) {
     sprite->heightPx = image->height();
     // Scale with the drawing height so a sprite keeps its world size at any resolution.
     sprite->pixelsPerUnit = kPixelsPerUnit * static_cast<float>(heightPx) / static_cast<float>(info->recommendedHeightPx);
+    sprite->sliceBorderPx = info->sliceInset * static_cast<float>(heightPx);
     sprite->image = std::move(image);
     sprites.emplace(std::move(key), sprite);
     return sprite;
