@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include <unistd.h>
@@ -209,9 +208,6 @@ void LevelBot::tap(qm::Vec2 canvasPoint) {
     released_ = false;
     lastTapPoint_ = canvasPoint;
     ++result_.taps;
-    if (std::getenv("QM_BOT_TRACE"))
-        std::fprintf(stderr, "t=%.2f tap (%.0f,%.0f) left=%.1f\n", engine_.time().time, canvasPoint.x, canvasPoint.y,
-                     controller(engine_) ? controller(engine_)->timeRemaining : -1.0f);
     std::uniform_real_distribution<float> hesitation(0.0f, options_.hesitationSec);
     nextTapAt_ = engine_.time().time + options_.tapIntervalSec + hesitation(rng_);
 }
