@@ -292,6 +292,10 @@ qm::Routine GameController::SecondChanceSequence() {
     playSfx(clockSfx, 0.4f);
     PopCoins("+20");
     engine().setTimeScale(1.0f);
+    if (completionPending_) {
+        completionPending_ = false;
+        LevelCompleted();
+    }
 }
 
 bool GameController::LevelCompleted() {
@@ -534,7 +538,15 @@ bool GameController::CheckGameGoals(qm::GameObject& o, int points) {
             text->text = std::to_string(c - points);
         }
         totalTaps -= points;
-        if (totalTaps <= 0 && !LevelCompleted()) return false;
+        if (totalTaps > 0) continue;
+        if (gameOver) {
+            // A tile cleared in the second after the time ran out (cracked ice landing, a magic-touch area) can
+            // meet the last goal; the level is not won behind the game-over panel, with the clock about to stop.
+            // It is won when play resumes with a second chance.
+            completionPending_ = true;
+            continue;
+        }
+        if (!LevelCompleted()) return false;
     }
     return true;
 }

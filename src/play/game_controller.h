@@ -165,6 +165,7 @@ private:
 
     const Level* level_ = nullptr;
     int result_ = -1;
+    bool completionPending_ = false;  // the last goal was met during a game over
     std::array<MarkerClear, kMaxMarkerClears> markerClears_{};
     size_t markerClearCount_ = 0;
     EffectPool effects_;

@@ -157,6 +157,29 @@ TEST_F(LevelPlay, GameOverStopsTheClockAndASecondChanceRestartsAtFiveSixths) {
     EXPECT_LT(gc().timeRemaining, 50.0f) << "the countdown goes on";
 }
 
+// In the second between the time running out and the clock stopping, tiles can still be cleared (cracked ice
+// landing). Meeting the last goal then must not win the level behind the game-over panel; the second chance does.
+TEST_F(LevelPlay, GoalsMetDuringAGameOverAreWonOnlyWithTheSecondChance) {
+    Level& level = addLevel(1, 3, {{"Red", 2}}, 60.0f, 0.0f);
+    open(level);
+    meetRedGoal(1);
+    gc().timeRemaining = 0.01f;
+    driver->frames(2);
+    ASSERT_TRUE(gc().gameOver);
+    meetRedGoal(1);
+    EXPECT_EQ(counter(0), "0");
+    EXPECT_EQ(gc().result(), -1);
+    EXPECT_EQ(level.status(), -1);
+    driver->runFor(1.05f);
+    EXPECT_EQ(engine->timeScale(), 0.0f);
+    Bus().PostNotification(nullptr, "AddExtraTime");
+    driver->runFor(1.1f);
+    EXPECT_EQ(gc().result(), 3) << "won at 50 of 60 s, above the third mark";
+    EXPECT_EQ(level.status(), 3);
+    driver->runFor(3.0f);
+    EXPECT_TRUE(shown(gc().panelSuccess));
+}
+
 TEST_F(LevelPlay, CompletionFixesTheResultRaisesTheStatusAndSaves) {
     struct Case {
         float timeLeft;
