@@ -238,8 +238,7 @@ public:
         sum.writeBackUs += p.writeBackUs;
         sum.overlapUs += p.overlapUs;
         sum.deliveryUs += p.deliveryUs;
-        sum.queries += p.queries;
-        sum.candidates += p.candidates;
+        sum.boxPairs += p.boxPairs;
         sum.shapeTests += p.shapeTests;
         sum.sweepTests += p.sweepTests;
         sum.events += p.events;
@@ -297,7 +296,7 @@ void buildScene(qm::Engine& e, Scene& sc) {
                 auto& solid = t.addComponent<qm::BoxCollider>();
                 solid.size = {0.96f, 0.96f};
                 solid.categoryBits = kTileBody;
-                solid.maskBits = kBoard;  // tiles never push each other: landing is the sensors' business
+                solid.maskBits = kTileBody | kBoard;  // a falling tile also lands on the one below
                 auto& ctrl = t.addComponent<BenchTile>();
                 ctrl.body = &rb;
                 ctrl.column = c;
@@ -378,7 +377,7 @@ int main() {
         solid.shape = &box;
         solid.density = 1.0f;
         solid.filter.categoryBits = kTileBody;
-        solid.filter.maskBits = kBoard;
+        solid.filter.maskBits = kTileBody | kBoard;
         bodies[i]->CreateFixture(&solid);
         for (float y : {-0.5f, 0.5f}) {
             b2PolygonShape s;
@@ -529,8 +528,7 @@ int main() {
     std::printf("ours_write_back_us: %.2f\n", world.sum.writeBackUs / kTimed);
     std::printf("ours_overlap_us: %.2f\n", world.sum.overlapUs / kTimed);
     std::printf("ours_delivery_us: %.2f\n", world.sum.deliveryUs / kTimed);
-    std::printf("trigger_queries_per_step: %.1f\n", static_cast<double>(world.sum.queries) / kTimed);
-    std::printf("query_candidates_per_step: %.1f\n", static_cast<double>(world.sum.candidates) / kTimed);
+    std::printf("box_pairs_per_step: %.1f\n", static_cast<double>(world.sum.boxPairs) / kTimed);
     std::printf("shape_tests_per_step: %.1f\n", static_cast<double>(world.sum.shapeTests) / kTimed);
     std::printf("sweep_tests_per_step: %.1f\n", static_cast<double>(world.sum.sweepTests) / kTimed);
     std::printf("events_per_step: %.1f\n", static_cast<double>(world.sum.events) / kTimed);

@@ -761,8 +761,8 @@ void PhysicsWorld::fixedStep(Engine&, float dt) {
     const size_t queued = events_.size();
     deliverEvents();
     const auto t5 = Clock::now();
-    profile_ = {us(t0, t1), us(t1, t2), us(t2, t3), us(t3, t4), us(t4, t5), counts_.queries, counts_.candidates,
-                counts_.shapeTests, sweepTests_, queued};
+    profile_ = {us(t0, t1), us(t1, t2), us(t2, t3), us(t3, t4), us(t4, t5), counts_.boxPairs, counts_.shapeTests,
+                sweepTests_, queued};
 }
 
 void PhysicsWorld::syncBeforeStep() {
@@ -923,11 +923,11 @@ void PhysicsWorld::triggerPass() {
             for (size_t j = i + 1; j < n && keys[j].minY <= a.maxY; ++j) {
                 const SweepKey& b = keys[j];
                 if (a.maxX < b.minX || b.maxX < a.minX) continue;
+                ++counts_.boxPairs;
                 const uint8_t both = a.flags & b.flags;
                 if (!((a.flags | b.flags) & kItemTrigger) || a.body == b.body || (both & (kItemStatic | kItemEdge)))
                     continue;
                 if (!(a.mask & b.category) || !(b.mask & a.category) || ((a.flags | b.flags) & kItemLeaving)) continue;
-                ++counts_.candidates;
                 testPair(items_[a.item], items_[b.item]);
             }
         }

@@ -80,7 +80,7 @@ public:
     // Where the last fixed step's time went, in microseconds.
     struct StepProfile {
         double syncUs = 0, box2dUs = 0, writeBackUs = 0, overlapUs = 0, deliveryUs = 0;
-        size_t queries = 0, candidates = 0, shapeTests = 0, sweepTests = 0, events = 0;
+        size_t boxPairs = 0, shapeTests = 0, sweepTests = 0, events = 0;  // boxes that met, exact tests, ...
     };
     const StepProfile& lastProfile() const { return profile_; }
     b2World& box2dWorld() { return *world_; }
