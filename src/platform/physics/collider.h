@@ -21,8 +21,16 @@
 // A pair that begins and ends within one step (a fast body crossing a thin trigger) gets its enter with the other
 // enters and its leave after the stays, so nothing is passed through unseen.
 // When a collider stops being live (its object is deactivated or removed, the component or its body disabled),
-// every pair it was in gets onTriggerExit at once, before the call that caused it returns; the side that went
-// away hears nothing. An object waiting for removal (destroy) counts as gone from the next step on.
+// every pair it was in gets onTriggerExit at once, before the call that caused it returns; an inactive object
+// hears nothing, so a deactivated tile's own scripts get no leave. An object waiting for removal (destroy) counts
+// as gone from the next step on (its pairs leave then), and is fully out when it is freed. A pair whose enter was
+// still queued in the same step when one side went away ends unheard (no leave without an enter). A scene unload
+// ends its pairs without events.
+//
+// Fast bodies: a thin trigger is never crossed unseen (the swept test above), but a pair that only touched
+// during the step is not overlapping afterwards. Where the game relies on an overlap lasting (a falling tile's
+// base landing on the top sensor below), keep the sensors thick enough for the fastest relative speed:
+// thickness of both + 0.02 m > speed × 0.02 s, or let solid shapes stop the fall.
 //
 // Filtering: a pair is tested only when (a.maskBits & b.categoryBits) and (b.maskBits & a.categoryBits) are both
 // non-zero, for trigger pairs and solid contacts alike. Triggers never make Box2D contacts (their overlaps are

@@ -10,11 +10,16 @@
 //      offset, scale, placement under their body or trigger flag changed are rebuilt in place;
 //   2. the Box2D step (time scale 0 runs no fixed steps, so nothing moves and no stay is delivered);
 //   3. kinematic and dynamic bodies write their positions back into their transforms (world -> parent local);
-//   4. the trigger pass: the overlap of every live trigger with every collider it may pair with, by broad-phase
-//      query and exact shape test (swept over the step for fast pairs), compared with the last step's pairs;
-//      the differences are delivered as enter / stay / leave (see collider.h). Box2D's contact events are not
-//      used: Box2D makes no contacts between two non-dynamic bodies, and most of the game's pairs are such.
+//   4. the trigger pass: one sort-and-sweep along y over the boxes of every shape in the world (swept over the
+//      step), then for each pair of boxes that meet and may pair (one side a trigger, filters agree) the exact
+//      shape test at the end of the step, or, for pairs that moved fast against each other, a time-of-impact
+//      test over the step. The pairs found are compared with the last step's and the differences delivered as
+//      enter / stay / leave (see collider.h). Box2D's contact events are not used: Box2D makes no contacts between
+//      two non-dynamic bodies, and most of the game's pairs are such. (A sweep over the ~200 live shapes costs
+//      less than one broad-phase query per trigger: measured by quillmoor-bench-physics.)
 // The trigger pass allocates nothing once its lists have grown to the scene's size.
+//
+// Taps: hitTest is used by the engine when no interface widget takes the pointer (see colliderAt for "topmost").
 //
 // When a scene is unloaded its colliders leave without events, and the next level gets a fresh Box2D world as
 // soon as no body is left (so bodies are always laid out in the same order for the same scene).
