@@ -68,6 +68,9 @@ qm::GameObject& makeTile(qm::Engine& engine, qm::GameObject& holder, const std::
     body.setGravityScale(kTileGravityScale);
     body.friction = 0.0f;
     body.restitution = 0.0f;
+    // A falling tile may reach a tile that has just landed and is still dynamic for a step: swept against
+    // dynamic bodies too, it stops on top of it instead of sinking into it.
+    body.continuous = true;
     auto& box = tile.addComponent<qm::BoxCollider>();
     box.size = {kTileBodyWidth, kTileBodyHeight};
     box.categoryBits = kCatTileBody;
