@@ -1,14 +1,14 @@
 // Cost of the physics layer against plain Box2D, on the game's tile pool.
 //
-// Our side: 4 columns × 6 tile kinds × 50 copies = 1200 pooled tiles under a tiny-scaled spawner, each a kinematic
-// body with a solid box, a base sensor and a top sensor; 15 rows (60 tiles) in play, rising. Rows come when the
-// newest row's base leaves the spawn line, tiles leaving the board's top go back to the pool, and every few steps a
-// tile in the board is cleared so the ones above it fall (dynamic) and land on the next top sensor (kinematic
-// again). All of that is driven by our trigger events, through the engine's frames.
+// Our side: 4 columns × 6 tile kinds × 50 copies = 1200 pooled tiles under a tiny-scaled spawner, each a
+// kinematic body with a solid box, a base sensor and a top sensor; 15 rows (60 tiles) in play, rising. Rows
+// come when the newest row's base leaves the spawn line, tiles leaving the board's top go back to the pool,
+// and every few steps a tile in the board is cleared so the ones above it fall (dynamic) and land on the next
+// top sensor (kinematic again). All of that is driven by our trigger events, through the engine's frames.
 //
-// Plain side: the same 1200 bodies and 3600 fixtures in a bare b2World, given (outside the timing) the very same
-// switches, teleports, body types and velocities per step as ours had, then stepped: no transform sync, no
-// trigger pass. The two sides step alternately, so both see the same machine.
+// Plain side: the same 1200 bodies and 3600 fixtures in a bare b2World, given (outside the timing) the very
+// same switches, teleports, body types and velocities per step as ours had, then stepped: no transform sync,
+// no trigger pass. The two sides step alternately, so both see the same machine.
 //
 // Timed: our PhysicsWorld::fixedStep (sync, step, write-back, trigger pass, delivery) against b2World::Step,
 // 1000 steps each after a warm-up. Allocations are counted over our timed steps with global operator new (and
@@ -53,7 +53,9 @@ extern "C" void* realloc(void* p, size_t n) {
     if (g_counting) ++g_mallocs;
     return __libc_realloc(p, n);
 }
-extern "C" void free(void* p) { __libc_free(p); }
+extern "C" void free(void* p) {
+    __libc_free(p);
+}
 
 void* operator new(size_t n) {
     if (g_counting) {
@@ -62,16 +64,28 @@ void* operator new(size_t n) {
     if (void* p = __libc_malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](size_t n) { return operator new(n); }
+void* operator new[](size_t n) {
+    return operator new(n);
+}
 void* operator new(size_t n, const std::nothrow_t&) noexcept {
     if (g_counting) ++g_news;
     return __libc_malloc(n ? n : 1);
 }
-void* operator new[](size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { __libc_free(p); }
-void operator delete[](void* p) noexcept { __libc_free(p); }
-void operator delete(void* p, size_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, size_t) noexcept { __libc_free(p); }
+void* operator new[](size_t n, const std::nothrow_t& t) noexcept {
+    return operator new(n, t);
+}
+void operator delete(void* p) noexcept {
+    __libc_free(p);
+}
+void operator delete[](void* p) noexcept {
+    __libc_free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    __libc_free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    __libc_free(p);
+}
 
 namespace {
 
@@ -99,7 +113,7 @@ Scene* g_scene = nullptr;
 
 // The tile's own rule each step: rise with the column while resting, fall while not.
 class BenchTile : public qm::Behaviour<BenchTile> {
-public:
+  public:
     qm::RigidBody* body = nullptr;
     bool resting = true;
     bool inBoard = false;
@@ -117,7 +131,7 @@ public:
 
 // The base sensor: land on a top sensor, lose support when it goes.
 class BenchBase : public qm::Behaviour<BenchBase> {
-public:
+  public:
     BenchTile* tile = nullptr;
     void onTriggerEnter(qm::Collider& other) override {
         if (other.gameObject().tag == "TopCheck") tile->resting = true;
@@ -127,13 +141,13 @@ public:
 
 // The spawner: owns the pools; its spawn line asks for a row when the newest base leaves it.
 class BenchSpawner : public qm::Behaviour<BenchSpawner> {
-public:
+  public:
     void onTriggerExit(qm::Collider& other) override;
 };
 
 // The board: tiles leaving at the top go back to their pool.
 class BenchBoard : public qm::Behaviour<BenchBoard> {
-public:
+  public:
     void onTriggerExit(qm::Collider& other) override;
 };
 
@@ -212,7 +226,7 @@ void BenchBoard::onTriggerExit(qm::Collider& other) {
 
 // Our world, timing its step.
 class TimedWorld : public qm::PhysicsWorld {
-public:
+  public:
     using PhysicsWorld::PhysicsWorld;
     bool timing = false;
     std::vector<double> samplesUs;
@@ -301,7 +315,8 @@ void buildScene(qm::Engine& e, Scene& sc) {
                 ctrl.body = &rb;
                 ctrl.column = c;
                 ctrl.index = static_cast<int>(sc.tiles.size());
-                qm::GameObject& base = sensor(e, t, "Base", "BaseCheck", -0.5f, kBaseSensor, kTopSensor | kBoard);
+                qm::GameObject& base =
+                    sensor(e, t, "Base", "BaseCheck", -0.5f, kBaseSensor, kTopSensor | kBoard);
                 base.addComponent<BenchBase>().tile = &ctrl;
                 sensor(e, t, "Top", "TopCheck", 0.5f, kTopSensor, kBaseSensor | kBoard);
                 t.setActive(false);
@@ -311,8 +326,8 @@ void buildScene(qm::Engine& e, Scene& sc) {
             }
         }
     }
-    // The board starts full: 15 rows stacked and rising, the lowest just above the spawn height (so that only its
-    // base is below the spawn line).
+    // The board starts full: 15 rows stacked and rising, the lowest just above the spawn height (so that only
+    // its base is below the spawn line).
     for (int row = kRows - 1; row >= 0; --row) {
         for (int c = 0; c < kColumns; ++c) {
             auto& pool = sc.free[static_cast<size_t>(c)];
@@ -354,8 +369,8 @@ int main() {
     g_scene = &sc;
     engine.registerScene("Bench", [&](qm::Engine& e, qm::Scene&) { buildScene(e, sc); });
     engine.loadSceneNow("Bench");
-    // As the game's spawner does with its fresh copies: each pooled tile is live once (its body and shapes are
-    // made) before it rests in the pool.
+    // As the game's spawner does with its fresh copies: each pooled tile is live once (its body and shapes
+    // are made) before it rests in the pool.
     for (int c = 0; c < kColumns; ++c)
         for (int i : sc.free[static_cast<size_t>(c)]) {
             sc.tiles[static_cast<size_t>(i)]->setActive(true);

@@ -22,7 +22,9 @@ RigidBody* Collider::attachedBody() const {
     return nullptr;
 }
 
-bool Collider::isInWorld() const { return rt_.world && rt_.slot && rt_.world->slots_[rt_.slot].active; }
+bool Collider::isInWorld() const {
+    return rt_.world && rt_.slot && rt_.world->slots_[rt_.slot].active;
+}
 
 bool Collider::overlapPoint(Vec2 worldPoint) const {
     return isInWorld() && rt_.fixture->TestPoint(b2Vec2(worldPoint.x, worldPoint.y));
@@ -40,7 +42,8 @@ Rect Collider::bounds() const {
 }
 
 void Collider::onEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::worldFor(rt_.world, "collider", gameObject())) w->colliderEnabled(*this);
+    if (PhysicsWorld* w = PhysicsWorld::worldFor(rt_.world, "collider", gameObject()))
+        w->colliderEnabled(*this);
 }
 
 void Collider::onDisable() {

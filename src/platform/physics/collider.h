@@ -1,10 +1,10 @@
 #pragma once
 // Colliders: the shapes of the physics world, solid or trigger.
 //
-// A collider belongs to the RigidBody on its own object, else to the nearest one up its hierarchy; with none it
-// is static (the world gives it a fixed body of its own, which follows its object when game code moves it).
-// Shapes are given in the object's local units and scaled by the object's world (lossy) scale, so a collider
-// under a tiny-scaled parent with a compensating local scale has its intended size in metres.
+// A collider belongs to the RigidBody on its own object, else to the nearest one up its hierarchy; with none
+// it is static (the world gives it a fixed body of its own, which follows its object when game code moves
+// it). Shapes are given in the object's local units and scaled by the object's world (lossy) scale, so a
+// collider under a tiny-scaled parent with a compensating local scale has its intended size in metres.
 //
 // The shape is live while the component is live (enabled on an active object). Shape fields (size, radius,
 // points), isTrigger and the filter bits may change at run time; the change is applied before the next step
@@ -16,25 +16,25 @@
 //   onTriggerEnter  on the step the overlap starts,
 //   onTriggerStay   on every later step while it lasts,
 //   onTriggerExit   on the step it ends,
-// to the object of each collider of the pair (and to the object of its body, when that is another object), with
-// the other collider as argument. Within a step, leaves of pairs that ended come first, then enters, then stays.
-// A pair that begins and ends within one step (a fast body crossing a thin trigger) gets its enter with the other
-// enters and its leave after the stays, so nothing is passed through unseen.
-// When a collider stops being live (its object is deactivated or removed, the component or its body disabled),
-// every pair it was in gets onTriggerExit at once, before the call that caused it returns; an inactive object
-// hears nothing, so a deactivated tile's own scripts get no leave. An object waiting for removal (destroy) counts
-// as gone from the next step on (its pairs leave then), and is fully out when it is freed. A pair whose enter was
-// still queued in the same step when one side went away ends unheard (no leave without an enter). A scene unload
-// ends its pairs without events.
+// to the object of each collider of the pair (and to the object of its body, when that is another object),
+// with the other collider as argument. Within a step, leaves of pairs that ended come first, then enters,
+// then stays. A pair that begins and ends within one step (a fast body crossing a thin trigger) gets its
+// enter with the other enters and its leave after the stays, so nothing is passed through unseen. When a
+// collider stops being live (its object is deactivated or removed, the component or its body disabled), every
+// pair it was in gets onTriggerExit at once, before the call that caused it returns; an inactive object hears
+// nothing, so a deactivated tile's own scripts get no leave. An object waiting for removal (destroy) counts
+// as gone from the next step on (its pairs leave then), and is fully out when it is freed. A pair whose enter
+// was still queued in the same step when one side went away ends unheard (no leave without an enter). A scene
+// unload ends its pairs without events.
 //
 // Fast bodies: a thin trigger is never crossed unseen (the swept test above), but a pair that only touched
-// during the step is not overlapping afterwards. Where the game relies on an overlap lasting (a falling tile's
-// base landing on the top sensor below), keep the sensors thick enough for the fastest relative speed:
+// during the step is not overlapping afterwards. Where the game relies on an overlap lasting (a falling
+// tile's base landing on the top sensor below), keep the sensors thick enough for the fastest relative speed:
 // thickness of both + 0.02 m > speed × 0.02 s, or let solid shapes stop the fall.
 //
-// Filtering: a pair is tested only when (a.maskBits & b.categoryBits) and (b.maskBits & a.categoryBits) are both
-// non-zero, for trigger pairs and solid contacts alike. Triggers never make Box2D contacts (their overlaps are
-// computed by the world's own pass), so a trigger on a dynamic body costs the solver nothing.
+// Filtering: a pair is tested only when (a.maskBits & b.categoryBits) and (b.maskBits & a.categoryBits) are
+// both non-zero, for trigger pairs and solid contacts alike. Triggers never make Box2D contacts (their
+// overlaps are computed by the world's own pass), so a trigger on a dynamic body costs the solver nothing.
 #include <cstdint>
 
 #include "platform/math/vec2.h"
@@ -48,7 +48,7 @@ namespace qm {
 class PhysicsWorld;
 
 class Collider : public Component {
-public:
+  public:
     bool isTrigger = false;
     uint16_t categoryBits = 0x0001;
     uint16_t maskBits = 0xFFFF;
@@ -57,7 +57,8 @@ public:
     // Local units, like the shape. Takes effect at once; pairs that still overlap stay (no leave/enter).
     void setOffset(Vec2 localOffset);
 
-    // The body this collider belongs to: its own object's, else the nearest one up the hierarchy; null: static.
+    // The body this collider belongs to: its own object's, else the nearest one up the hierarchy; null:
+    // static.
     RigidBody* attachedBody() const;
 
     // True when the live shape contains the world point (lines contain nothing).
@@ -84,11 +85,11 @@ public:
     };
     virtual Shape shape() const = 0;
 
-protected:
+  protected:
     Collider() = default;
     Collider(const Collider&) = default;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class RigidBody;
 
@@ -104,22 +105,22 @@ private:
 
 // An axis-aligned box (rotated with its object).
 class BoxCollider : public Behaviour<BoxCollider, Collider> {
-public:
+  public:
     Vec2 size{1.0f, 1.0f};
     Shape shape() const override { return {Shape::Kind::Box, size, {}, 0.0f}; }
 };
 
 // A circle; under a non-uniform scale the larger axis sets the radius.
 class CircleCollider : public Behaviour<CircleCollider, Collider> {
-public:
+  public:
     float radius = 0.5f;
     Shape shape() const override { return {Shape::Kind::Circle, {}, {}, radius}; }
 };
 
-// A line segment. It has no area: it reports what crosses or touches it but is never hit by a point. Two lines
-// never report each other.
+// A line segment. It has no area: it reports what crosses or touches it but is never hit by a point. Two
+// lines never report each other.
 class EdgeCollider : public Behaviour<EdgeCollider, Collider> {
-public:
+  public:
     Vec2 pointA{-0.5f, 0.0f};
     Vec2 pointB{0.5f, 0.0f};
     Shape shape() const override { return {Shape::Kind::Edge, pointA, pointB, 0.0f}; }

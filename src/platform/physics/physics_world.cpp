@@ -29,9 +29,12 @@ constexpr float kSweepMinDisplacement = 2.0f * b2_polygonRadius;
 
 b2BodyType toBox2d(BodyType t) {
     switch (t) {
-        case BodyType::Static: return b2_staticBody;
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Dynamic: return b2_dynamicBody;
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
     }
     return b2_dynamicBody;
 }
@@ -48,10 +51,16 @@ uint64_t pairKey(uint32_t a, uint32_t b) {
     const uint32_t hi = a < b ? b : a;
     return (uint64_t{lo} << 32) | hi;
 }
-uint32_t keyLo(uint64_t k) { return static_cast<uint32_t>(k >> 32); }
-uint32_t keyHi(uint64_t k) { return static_cast<uint32_t>(k & 0xFFFFFFFFu); }
+uint32_t keyLo(uint64_t k) {
+    return static_cast<uint32_t>(k >> 32);
+}
+uint32_t keyHi(uint64_t k) {
+    return static_cast<uint32_t>(k & 0xFFFFFFFFu);
+}
 
-uint32_t slotOf(b2Fixture* f) { return static_cast<uint32_t>(f->GetUserData().pointer); }
+uint32_t slotOf(b2Fixture* f) {
+    return static_cast<uint32_t>(f->GetUserData().pointer);
+}
 
 bool contains(const std::vector<uint64_t>& sorted, uint64_t key) {
     return std::binary_search(sorted.begin(), sorted.end(), key);
@@ -98,7 +107,7 @@ bool hasBodyAbove(const GameObject& o) {
 
 // Finds the topmost collider under a point.
 class PhysicsWorld::PointQuery final : public b2QueryCallback {
-public:
+  public:
     PointQuery(PhysicsWorld& w, b2Vec2 p) : w_(w), p_(p) {}
 
     bool ReportFixture(b2Fixture* f) override {
@@ -116,7 +125,7 @@ public:
 
     Collider* best() const { return best_; }
 
-private:
+  private:
     struct Rank {
         bool solid;
         bool hasSprite;
@@ -192,7 +201,9 @@ PhysicsWorld::~PhysicsWorld() {
     if (g_current == this) g_current = nullptr;
 }
 
-PhysicsWorld* PhysicsWorld::current() { return g_current; }
+PhysicsWorld* PhysicsWorld::current() {
+    return g_current;
+}
 
 void PhysicsWorld::adoptLiveComponents() {
     std::vector<RigidBody*> rbs;
@@ -200,8 +211,10 @@ void PhysicsWorld::adoptLiveComponents() {
     engine_.forEachLiveObject([&](GameObject& o) {
         for (const auto& c : o.components()) {
             if (!c->isActiveAndEnabled()) continue;
-            if (auto* rb = dynamic_cast<RigidBody*>(c.get())) rbs.push_back(rb);
-            else if (auto* col = dynamic_cast<Collider*>(c.get())) cols.push_back(col);
+            if (auto* rb = dynamic_cast<RigidBody*>(c.get()))
+                rbs.push_back(rb);
+            else if (auto* col = dynamic_cast<Collider*>(c.get()))
+                cols.push_back(col);
         }
     });
     for (RigidBody* rb : rbs)
@@ -273,7 +286,8 @@ bool PhysicsWorld::ensureBody(RigidBody& rb) {
 }
 
 void PhysicsWorld::reattachSubtree(RigidBody& rb) {
-    // Colliders below that were live before this body existed (static, or on a body further up) now belong to it.
+    // Colliders below that were live before this body existed (static, or on a body further up) now belong to
+    // it.
     scratchColliders_.clear();
     rb.gameObject().getComponentsInChildren(scratchColliders_, false);
     subtreeSlots_.clear();
@@ -463,7 +477,8 @@ struct AnyShape {
 };
 
 // Writes the collider's shape, placed in its body's frame, into `target` (whose type matches the kind).
-void buildShape(const Collider::Shape& sh, Vec2 offset, Vec2 plPos, float plRotDeg, Vec2 plScale, b2Shape* target) {
+void buildShape(const Collider::Shape& sh, Vec2 offset, Vec2 plPos, float plRotDeg, Vec2 plScale,
+                b2Shape* target) {
     auto place = [&](Vec2 local) { return plPos + rotate(Vec2::scaled(local, plScale), plRotDeg); };
     switch (sh.kind) {
         case Collider::Shape::Kind::Box: {
@@ -508,9 +523,15 @@ void PhysicsWorld::attach(uint32_t s) {
     AnyShape shapes;
     b2Shape* shape = nullptr;
     switch (sh.kind) {
-        case Collider::Shape::Kind::Box: shape = &shapes.polygon; break;
-        case Collider::Shape::Kind::Circle: shape = &shapes.circle; break;
-        case Collider::Shape::Kind::Edge: shape = &shapes.edge; break;
+        case Collider::Shape::Kind::Box:
+            shape = &shapes.polygon;
+            break;
+        case Collider::Shape::Kind::Circle:
+            shape = &shapes.circle;
+            break;
+        case Collider::Shape::Kind::Edge:
+            shape = &shapes.edge;
+            break;
     }
     buildShape(sh, c.offset(), pl.pos, pl.rotDeg, pl.scale, shape);
 
@@ -577,7 +598,8 @@ void PhysicsWorld::colliderEnabled(Collider& c) {
     const uint32_t s = c.rt_.slot;
     slots_[s].live = true;
     slots_[s].enableSerial = ++enableCounter_;
-    if (!slots_[s].fixture || slots_[s].rb != nearestBody(c) || slots_[s].parentSeen != c.gameObject().parent()) {
+    if (!slots_[s].fixture || slots_[s].rb != nearestBody(c) ||
+        slots_[s].parentSeen != c.gameObject().parent()) {
         attach(s);
     } else {
         refreshShape(s, bodyScaleOf(s));
@@ -683,7 +705,8 @@ void PhysicsWorld::setActive(uint32_t s, bool on) {
         } else {
             S.body->SetEnabled(false);
             if (S.staticIndex >= 0) {
-                swapRemove(statics_, S.staticIndex, [this](uint32_t moved, int i) { slots_[moved].staticIndex = i; });
+                swapRemove(statics_, S.staticIndex,
+                           [this](uint32_t moved, int i) { slots_[moved].staticIndex = i; });
                 S.staticIndex = -1;
             }
         }
@@ -761,8 +784,8 @@ void PhysicsWorld::fixedStep(Engine&, float dt) {
     const size_t queued = events_.size();
     deliverEvents();
     const auto t5 = Clock::now();
-    profile_ = {us(t0, t1), us(t1, t2), us(t2, t3), us(t3, t4), us(t4, t5), counts_.boxPairs, counts_.shapeTests,
-                sweepTests_, queued};
+    profile_ = {us(t0, t1),       us(t1, t2),         us(t2, t3),  us(t3, t4), us(t4, t5),
+                counts_.boxPairs, counts_.shapeTests, sweepTests_, queued};
 }
 
 void PhysicsWorld::syncBeforeStep() {
@@ -854,9 +877,9 @@ bool PhysicsWorld::startTransform(const ColliderSlot& S, b2Transform* out) const
 
 // One active shape in the trigger pass: its box over the step and at its end, and what pairing needs.
 struct PhysicsWorld::SweepItem {
-    float minX, minY, maxX, maxY;          // swept over the step
+    float minX, minY, maxX, maxY;              // swept over the step
     float endMinX, endMinY, endMaxX, endMaxY;  // at the end of the step, skin included
-    float dx, dy;                          // the body's motion during the step
+    float dx, dy;                              // the body's motion during the step
     const b2Body* body;
     uint32_t slot;
     uint16_t category, mask;
@@ -885,7 +908,8 @@ void PhysicsWorld::triggerPass() {
     items_.clear();
     order_.clear();
     if (activeTriggers_ > 0) {
-        // Every active shape's box, swept over the step: per body (its motion worked out once), then the bodiless.
+        // Every active shape's box, swept over the step: per body (its motion worked out once), then the
+        // bodiless.
         for (const BodyRecord& r : bodies_) {
             const b2Transform& xf = r.body->GetTransform();
             const float dx = xf.p.x - r.startX, dy = xf.p.y - r.startY;
@@ -907,14 +931,14 @@ void PhysicsWorld::triggerPass() {
             addItem(s, xf, nullptr, 0.0f, 0.0f, true, xf.q.s == 0.0f && xf.q.c == 1.0f);
         }
 
-        // Sort and sweep along y: each pair of boxes that meet is looked at once. The sweep runs over a compact
-        // copy in sorted order, so its inner loop reads memory front to back.
+        // Sort and sweep along y: each pair of boxes that meet is looked at once. The sweep runs over a
+        // compact copy in sorted order, so its inner loop reads memory front to back.
         std::sort(order_.begin(), order_.end());
         sweep_.clear();
         for (const auto& o : order_) {
             const SweepItem& it = items_[o.second];
-            sweep_.push_back(SweepKey{it.minY, it.maxY, it.minX, it.maxX, it.body, o.second, it.category, it.mask,
-                                      it.flags});
+            sweep_.push_back(SweepKey{it.minY, it.maxY, it.minX, it.maxX, it.body, o.second, it.category,
+                                      it.mask, it.flags});
         }
         const size_t n = sweep_.size();
         const SweepKey* keys = sweep_.data();
@@ -925,9 +949,11 @@ void PhysicsWorld::triggerPass() {
                 if (a.maxX < b.minX || b.maxX < a.minX) continue;
                 ++counts_.boxPairs;
                 const uint8_t both = a.flags & b.flags;
-                if (!((a.flags | b.flags) & kItemTrigger) || a.body == b.body || (both & (kItemStatic | kItemEdge)))
+                if (!((a.flags | b.flags) & kItemTrigger) || a.body == b.body ||
+                    (both & (kItemStatic | kItemEdge)))
                     continue;
-                if (!(a.mask & b.category) || !(b.mask & a.category) || ((a.flags | b.flags) & kItemLeaving)) continue;
+                if (!(a.mask & b.category) || !(b.mask & a.category) || ((a.flags | b.flags) & kItemLeaving))
+                    continue;
                 testPair(items_[a.item], items_[b.item]);
             }
         }
@@ -935,7 +961,8 @@ void PhysicsWorld::triggerPass() {
     std::sort(nextPairs_.begin(), nextPairs_.end());
     if (!crossings_.empty()) std::sort(crossings_.begin(), crossings_.end());
 
-    // The differences with the last step, in delivery order: leaves, enters, stays, then the leaves of crossings.
+    // The differences with the last step, in delivery order: leaves, enters, stays, then the leaves of
+    // crossings.
     events_.clear();
     stays_.clear();
     pendingEnters_.clear();
@@ -975,8 +1002,8 @@ void PhysicsWorld::triggerPass() {
     }
 }
 
-void PhysicsWorld::addItem(uint32_t s, const b2Transform& xf, const b2Transform* turnedFrom, float dx, float dy,
-                           bool isStatic, bool upright) {
+void PhysicsWorld::addItem(uint32_t s, const b2Transform& xf, const b2Transform* turnedFrom, float dx,
+                           float dy, bool isStatic, bool upright) {
     const ColliderSlot& S = slots_[s];
     const b2Shape* shape = S.fixture->GetShape();
     b2AABB end;
@@ -998,7 +1025,8 @@ void PhysicsWorld::addItem(uint32_t s, const b2Transform& xf, const b2Transform*
     if (S.edge) flags |= kItemEdge;
     if (isStatic) flags |= kItemStatic;
     if (turnedFrom) flags |= kItemTurned;
-    if (upright && S.built.shapeKind == static_cast<int>(Collider::Shape::Kind::Box) && S.built.placement.rotDeg == 0.0f)
+    if (upright && S.built.shapeKind == static_cast<int>(Collider::Shape::Kind::Box) &&
+        S.built.placement.rotDeg == 0.0f)
         flags |= kItemAxisBox;
     if (S.collider->gameObject().isPendingDestroy()) flags |= kItemLeaving;
     order_.emplace_back(box.lowerBound.y, static_cast<uint32_t>(items_.size()));
@@ -1018,8 +1046,10 @@ void PhysicsWorld::testPair(const SweepItem& a, const SweepItem& b) {
     if (a.flags & b.flags & kItemAxisBox) {
         // Two upright boxes: the distance between their cores against their skins, as Box2D's own test does.
         const float ra = shapeA->m_radius, rb = shapeB->m_radius;
-        const float gx = std::max(0.0f, std::max(a.endMinX + ra, b.endMinX + rb) - std::min(a.endMaxX - ra, b.endMaxX - rb));
-        const float gy = std::max(0.0f, std::max(a.endMinY + ra, b.endMinY + rb) - std::min(a.endMaxY - ra, b.endMaxY - rb));
+        const float gx = std::max(
+            0.0f, std::max(a.endMinX + ra, b.endMinX + rb) - std::min(a.endMaxX - ra, b.endMaxX - rb));
+        const float gy = std::max(
+            0.0f, std::max(a.endMinY + ra, b.endMinY + rb) - std::min(a.endMaxY - ra, b.endMaxY - rb));
         const float reach = ra + rb + 10.0f * b2_epsilon;
         touching = gx * gx + gy * gy < reach * reach;
     } else {
@@ -1047,7 +1077,8 @@ void PhysicsWorld::testPair(const SweepItem& a, const SweepItem& b) {
     b2TOIOutput out;
     b2TimeOfImpact(&out, &in);
     ++sweepTests_;
-    if (out.state == b2TOIOutput::e_touching || out.state == b2TOIOutput::e_overlapped) crossings_.push_back(key);
+    if (out.state == b2TOIOutput::e_touching || out.state == b2TOIOutput::e_overlapped)
+        crossings_.push_back(key);
 }
 
 void PhysicsWorld::deliverEvents() {
@@ -1059,12 +1090,14 @@ void PhysicsWorld::deliverEvents() {
                 // Gone from the queue when one side left in the meantime (it then ended unseen).
                 if (!eraseSorted(pendingEnters_, e.key)) continue;
                 break;
-            case Kind::Stay: break;
+            case Kind::Stay:
+                break;
             case Kind::CrossLeave:
                 // Its leave was delivered already when one side left in the meantime.
                 if (!eraseSorted(pairs_, e.key)) continue;
                 break;
-            case Kind::Leave: break;
+            case Kind::Leave:
+                break;
         }
         deliver(e);
     }
@@ -1081,14 +1114,16 @@ bool PhysicsWorld::sidesAlive(const Event& e) const {
 
 bool PhysicsWorld::stillValid(const Event& e) const {
     if (!sidesAlive(e)) return false;
-    // An enter or stay stops as soon as the pair has ended (its leave was delivered in a handler). Nothing can
-    // have ended it before a handler ran.
-    if ((e.kind == Kind::Enter || e.kind == Kind::Stay) && handlerRuns_ != passRuns_) return contains(pairs_, e.key);
+    // An enter or stay stops as soon as the pair has ended (its leave was delivered in a handler). Nothing
+    // can have ended it before a handler ran.
+    if ((e.kind == Kind::Enter || e.kind == Kind::Stay) && handlerRuns_ != passRuns_)
+        return contains(pairs_, e.key);
     return true;
 }
 
 GameObject* PhysicsWorld::receiverOf(const Event& e, int k, Collider** other) const {
-    // Each side's object, then its body's object when that is another one; the argument is the other collider.
+    // Each side's object, then its body's object when that is another one; the argument is the other
+    // collider.
     const ColliderSlot& self = slots_[k < 2 ? keyLo(e.key) : keyHi(e.key)];
     *other = slots_[k < 2 ? keyHi(e.key) : keyLo(e.key)].collider;
     GameObject* target = &self.collider->gameObject();
@@ -1099,8 +1134,9 @@ GameObject* PhysicsWorld::receiverOf(const Event& e, int k, Collider** other) co
 
 void PhysicsWorld::deliver(const Event& e) {
     if (!sidesAlive(e)) return;
-    const Hook hook = e.kind == Kind::Enter ? kHookTriggerEnter : e.kind == Kind::Stay ? kHookTriggerStay
-                                                                                           : kHookTriggerExit;
+    const Hook hook = e.kind == Kind::Enter  ? kHookTriggerEnter
+                      : e.kind == Kind::Stay ? kHookTriggerStay
+                                             : kHookTriggerExit;
     // Most events have nobody listening (a stay on a sensor without a script): settle those cheaply.
     bool anyone = false;
     for (int k = 0; k < 4 && !anyone; ++k) {
@@ -1128,9 +1164,12 @@ bool PhysicsWorld::deliverTo(GameObject* receiver, Hook hook, Collider& other, c
         Component* c = receiver->components()[i].get();
         if (!c->hasHook(hook) || !c->isActiveAndEnabled()) continue;
         ++handlerRuns_;
-        if (hook == kHookTriggerEnter) c->onTriggerEnter(other);
-        else if (hook == kHookTriggerStay) c->onTriggerStay(other);
-        else c->onTriggerExit(other);
+        if (hook == kHookTriggerEnter)
+            c->onTriggerEnter(other);
+        else if (hook == kHookTriggerStay)
+            c->onTriggerStay(other);
+        else
+            c->onTriggerExit(other);
         if (!stillValid(e)) return false;
         if (!guard || receiver->isPendingDestroy() || !receiver->activeInHierarchy()) return true;
     }

@@ -1,25 +1,29 @@
 #pragma once
 // PhysicsWorld: the Box2D world of the running game, plugged into the engine's frame.
 //
-// Made by main() (or a test) after the engine and destroyed before it; it adds itself as an engine system and as
-// a pointer hit tester and removes itself when destroyed. Bodies and colliders find it through current() when
-// they become live; those already live when the world is made are taken in by its constructor.
+// Made by main() (or a test) after the engine and destroyed before it; it adds itself as an engine system and
+// as a pointer hit tester and removes itself when destroyed. Bodies and colliders find it through current()
+// when they become live; those already live when the world is made are taken in by its constructor.
 //
 // Each fixed step (after the components' fixedUpdate):
-//   1. transforms moved by game code since the last step move their bodies there (teleport); shapes whose size,
+//   1. transforms moved by game code since the last step move their bodies there (teleport); shapes whose
+//   size,
 //      offset, scale, placement under their body or trigger flag changed are rebuilt in place;
 //   2. the Box2D step (time scale 0 runs no fixed steps, so nothing moves and no stay is delivered);
 //   3. kinematic and dynamic bodies write their positions back into their transforms (world -> parent local);
-//   4. the trigger pass: one sort-and-sweep along y over the boxes of every shape in the world (swept over the
-//      step), then for each pair of boxes that meet and may pair (one side a trigger, filters agree) the exact
-//      shape test at the end of the step, or, for pairs that moved fast against each other, a time-of-impact
-//      test over the step. The pairs found are compared with the last step's and the differences delivered as
-//      enter / stay / leave (see collider.h). Box2D's contact events are not used: Box2D makes no contacts between
-//      two non-dynamic bodies, and most of the game's pairs are such. (A sweep over the ~200 live shapes costs
-//      less than one broad-phase query per trigger: measured by quillmoor-bench-physics.)
+//   4. the trigger pass: one sort-and-sweep along y over the boxes of every shape in the world (swept over
+//   the
+//      step), then for each pair of boxes that meet and may pair (one side a trigger, filters agree) the
+//      exact shape test at the end of the step, or, for pairs that moved fast against each other, a
+//      time-of-impact test over the step. The pairs found are compared with the last step's and the
+//      differences delivered as enter / stay / leave (see collider.h). Box2D's contact events are not used:
+//      Box2D makes no contacts between two non-dynamic bodies, and most of the game's pairs are such. (A
+//      sweep over the ~200 live shapes costs less than one broad-phase query per trigger: measured by
+//      quillmoor-bench-physics.)
 // The trigger pass allocates nothing once its lists have grown to the scene's size.
 //
-// Taps: hitTest is used by the engine when no interface widget takes the pointer (see colliderAt for "topmost").
+// Taps: hitTest is used by the engine when no interface widget takes the pointer (see colliderAt for
+// "topmost").
 //
 // When a scene is unloaded its colliders leave without events, and the next level gets a fresh Box2D world as
 // soon as no body is left (so bodies are always laid out in the same order for the same scene).
@@ -43,7 +47,7 @@ class Collider;
 class RigidBody;
 
 class PhysicsWorld : public EngineSystem, public PointerHitTester {
-public:
+  public:
     // Below any interface layer: widgets are asked first.
     static constexpr int kHitPriority = 0;
 
@@ -60,9 +64,9 @@ public:
     int positionIterations = 3;
 
     // The topmost collider whose shape contains the world point, or null. "Topmost": solid colliders before
-    // triggers; then the one whose sprite draws on top (the SpriteRenderer on its object, else the nearest one
-    // up its hierarchy; sorting layer, then order in layer; no sprite counts as below every sprite); then the
-    // one made live last. Lines are never hit. Positions are those of the last step (or teleport).
+    // triggers; then the one whose sprite draws on top (the SpriteRenderer on its object, else the nearest
+    // one up its hierarchy; sorting layer, then order in layer; no sprite counts as below every sprite); then
+    // the one made live last. Lines are never hit. Positions are those of the last step (or teleport).
     Collider* colliderAt(Vec2 worldPoint);
 
     // PointerHitTester: a canvas point through Camera::main() into the world, then colliderAt; the hit
@@ -90,7 +94,7 @@ public:
     const StepProfile& lastProfile() const { return profile_; }
     b2World& box2dWorld() { return *world_; }
 
-private:
+  private:
     friend class RigidBody;
     friend class Collider;
     struct SweepItem;
@@ -102,8 +106,8 @@ private:
         RigidBody* rb = nullptr;
         b2Body* body = nullptr;
         GameObject* parentSeen = nullptr;
-        bool nested = false;       // has a RigidBody above it: written after the outer ones
-        Vec2 syncedPos{};          // what the transform showed after our last write or teleport
+        bool nested = false;  // has a RigidBody above it: written after the outer ones
+        Vec2 syncedPos{};     // what the transform showed after our last write or teleport
         float syncedRotDeg = 0.0f;
         float writtenX = 0.0f, writtenY = 0.0f, writtenAngle = 0.0f;  // the body's pose at that moment
         Vec2 shapeScale{1.0f, 1.0f};  // the lossy scale its colliders were built for
@@ -134,11 +138,11 @@ private:
         bool edge = false;
         uint16_t category = 0, mask = 0;
         b2Fixture* fixture = nullptr;
-        b2Body* body = nullptr;        // the body carrying the fixture (its own static one when bodiless)
-        RigidBody* rb = nullptr;       // null: bodiless (static)
+        b2Body* body = nullptr;   // the body carrying the fixture (its own static one when bodiless)
+        RigidBody* rb = nullptr;  // null: bodiless (static)
         GameObject* parentSeen = nullptr;
-        int staticIndex = -1;          // position in statics_ while an active bodiless collider
-        uint64_t enableSerial = 0;     // when it last became live, for hit-test ties
+        int staticIndex = -1;       // position in statics_ while an active bodiless collider
+        uint64_t enableSerial = 0;  // when it last became live, for hit-test ties
         BuiltKey built{};
         // Pose of its own static body as last synced (bodiless colliders).
         Vec2 syncedPos{};
@@ -180,8 +184,8 @@ private:
     void syncBeforeStep();
     void writeBack(BodyRecord& r);
     void triggerPass();
-    void addItem(uint32_t slot, const b2Transform& xf, const b2Transform* turnedFrom, float dx, float dy, bool isStatic,
-                 bool upright);
+    void addItem(uint32_t slot, const b2Transform& xf, const b2Transform* turnedFrom, float dx, float dy,
+                 bool isStatic, bool upright);
     void testPair(const SweepItem& a, const SweepItem& b);
     void deliverEvents();
     void deliver(const Event& e);
@@ -201,11 +205,11 @@ private:
     bool unloading_ = false;
 
     std::vector<BodyRecord> bodies_;
-    std::vector<RigidBody*> owners_;  // every RigidBody that has a Box2D body (on or off)
+    std::vector<RigidBody*> owners_;                   // every RigidBody that has a Box2D body (on or off)
     std::vector<ColliderSlot> slots_{ColliderSlot{}};  // slot 0 unused
     std::vector<uint32_t> freeSlots_;
     size_t activeTriggers_ = 0;
-    std::vector<uint32_t> statics_;   // slots of live bodiless colliders
+    std::vector<uint32_t> statics_;  // slots of live bodiless colliders
     uint64_t enableCounter_ = 0;
 
     // Overlapping pairs (lo << 32 | hi by slot, sorted) after the last pass, and the pass's scratch lists.
@@ -217,12 +221,14 @@ private:
     std::vector<SweepItem> items_;
     std::vector<std::pair<float, uint32_t>> order_;  // items by the bottom of their box
     std::vector<SweepKey> sweep_;
-    uint64_t handlerRuns_ = 0;  // trigger handlers called so far: a pass re-checks its pairs only after one ran
+    uint64_t handlerRuns_ =
+        0;  // trigger handlers called so far: a pass re-checks its pairs only after one ran
     uint64_t passRuns_ = 0;
     std::vector<Event> events_;
     std::vector<Event> stays_;
     std::vector<Event> exitStack_;  // leaves delivered at once on deactivation (may nest)
-    std::vector<uint32_t> pendingReattach_;  // colliders moved to another parent, attached again before the step
+    std::vector<uint32_t>
+        pendingReattach_;  // colliders moved to another parent, attached again before the step
     std::vector<uint32_t> reattachNow_;
     std::vector<uint32_t> subtreeSlots_;
     std::vector<uint32_t> detached_;

@@ -38,9 +38,13 @@ Vec2 RigidBody::position() const {
     return {p.x, p.y};
 }
 
-bool RigidBody::isSimulated() const { return rt_.body && rt_.body->IsEnabled(); }
+bool RigidBody::isSimulated() const {
+    return rt_.body && rt_.body->IsEnabled();
+}
 
-bool RigidBody::isAwake() const { return rt_.body && rt_.body->IsAwake(); }
+bool RigidBody::isAwake() const {
+    return rt_.body && rt_.body->IsAwake();
+}
 
 void RigidBody::onEnable() {
     if (PhysicsWorld* w = PhysicsWorld::worldFor(rt_.world, "body", gameObject())) w->bodyEnabled(*this);

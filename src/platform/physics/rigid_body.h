@@ -9,8 +9,8 @@
 // position is written into the object's transform; when game code moves the transform (or one of its
 // parents) between steps, the body is moved there before the next step (a teleport, never swept).
 //
-// Every setter may be called at any time, before the body exists too (the value is kept and applied when it is
-// made). Nothing here may be called from inside the world step; no game code runs there.
+// Every setter may be called at any time, before the body exists too (the value is kept and applied when it
+// is made). Nothing here may be called from inside the world step; no game code runs there.
 #include "platform/math/vec2.h"
 #include "platform/object/component.h"
 
@@ -34,12 +34,12 @@ struct NotCopied : T {
 }  // namespace physics_detail
 
 class RigidBody : public Behaviour<RigidBody> {
-public:
+  public:
     // --- scene data, read when the body is made
     bool fixedRotation = true;
-    // Mass. With useAutoMass the mass comes from the solid (non-trigger) shapes: area × density; a dynamic body
-    // without solid shapes then takes `mass`. Without it the body weighs `mass` whatever its shapes, as a
-    // trigger-only body (a flying cone) needs to be pushed by impulses at all.
+    // Mass. With useAutoMass the mass comes from the solid (non-trigger) shapes: area × density; a dynamic
+    // body without solid shapes then takes `mass`. Without it the body weighs `mass` whatever its shapes, as
+    // a trigger-only body (a flying cone) needs to be pushed by impulses at all.
     float mass = 1.0f;
     bool useAutoMass = false;
     float density = 1.0f;  // kg per square metre of solid shape, for useAutoMass
@@ -79,15 +79,15 @@ public:
     // The Box2D body, for diagnostics and benchmarks; null until made. Do not change it behind our back.
     b2Body* box2dBody() const { return rt_.body; }
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class Collider;
 
     struct Runtime {
         PhysicsWorld* world = nullptr;
         b2Body* body = nullptr;
-        int record = -1;  // index of its record in the world while switched on
-        int owner = -1;   // index in the world's list of bodies made
+        int record = -1;    // index of its record in the world while switched on
+        int owner = -1;     // index in the world's list of bodies made
         bool dead = false;  // removed: colliders no longer attach to it
     };
 

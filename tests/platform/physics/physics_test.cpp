@@ -46,7 +46,7 @@ struct Seen {
 
 // Records every trigger event its object receives.
 class TriggerLog : public qm::Behaviour<TriggerLog> {
-public:
+  public:
     std::vector<Seen> seen;
     void onTriggerEnter(Collider& other) override { add(Phase::Enter, other); }
     void onTriggerStay(Collider& other) override { add(Phase::Stay, other); }
@@ -67,11 +67,12 @@ public:
     std::vector<std::string> transitions() const {
         std::vector<std::string> out;
         for (const Seen& s : seen)
-            if (s.phase != Phase::Stay) out.push_back((s.phase == Phase::Enter ? "enter " : "exit ") + s.other);
+            if (s.phase != Phase::Stay)
+                out.push_back((s.phase == Phase::Enter ? "enter " : "exit ") + s.other);
         return out;
     }
 
-private:
+  private:
     void add(Phase p, Collider& other) {
         seen.push_back({p, other.gameObject().name, std::lround(engine().time().fixedTime / kStep)});
     }
@@ -79,7 +80,7 @@ private:
 
 // The base sensor's rule of a stacked tile: rest on a top sensor (rise with the column), fall when it goes.
 class Stacker : public qm::Behaviour<Stacker> {
-public:
+  public:
     RigidBody* body = nullptr;
     float speed = 1.0f;
     void onTriggerEnter(Collider& other) override {
@@ -104,7 +105,7 @@ struct Tile {
 };
 
 class PhysicsTest : public qmtest::EngineTest {
-protected:
+  protected:
     PhysicsTest() {
         world = std::make_unique<qm::PhysicsWorld>(*engine);
         loadScene("Physics", [](qm::Engine&, qm::Scene&) {});
@@ -134,8 +135,8 @@ protected:
         return {&o, &rb, &solid, &base, &top, &log};
     }
 
-    GameObject& sensor(GameObject& tile, const std::string& name, const std::string& tag, float y, uint16_t cat,
-                       uint16_t mask) {
+    GameObject& sensor(GameObject& tile, const std::string& name, const std::string& tag, float y,
+                       uint16_t cat, uint16_t mask) {
         GameObject& s = engine->createObject(name, &tile);
         s.tag = tag;
         s.transform().localPosition = {0.0f, y};
@@ -164,7 +165,8 @@ protected:
     GameObject* spawner = nullptr;
 };
 
-// --- stacked kinematic tiles ------------------------------------------------------------------------------------
+// --- stacked kinematic tiles
+// ------------------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, RestingBaseOnTopSensorEntersOnceThenStaysEveryStep) {
     Tile lower = makeTile("Lower", {0.0f, 0.0f});
@@ -217,8 +219,8 @@ TEST_F(PhysicsTest, TileThatLosesItsSupportFallsAndLandsWithOneLeaveAndOneEnter)
     ASSERT_EQ(top.body->bodyType(), BodyType::Dynamic);
     steps(100);  // falls about a metre relative to the rising column, lands, rises on
 
-    EXPECT_EQ(top.baseLog->transitions(), (std::vector<std::string>{"enter MiddleTop", "exit MiddleTop",
-                                                                     "enter BottomTop"}));
+    EXPECT_EQ(top.baseLog->transitions(),
+              (std::vector<std::string>{"enter MiddleTop", "exit MiddleTop", "enter BottomTop"}));
     EXPECT_TRUE(top.body->isKinematic());
     // Resting again: a tile height above the bottom tile, stays every step since landing.
     const float gap = top.object->transform().position().y - bottom.object->transform().position().y;
@@ -241,7 +243,8 @@ TEST_F(PhysicsTest, SwitchingBetweenKinematicAndDynamicShowsNoLeaveOrEnter) {
     EXPECT_EQ(log.count(Phase::Stay, "Tile"), 11);
 }
 
-// --- static triggers, lines, fast bodies -----------------------------------------------------------------------
+// --- static triggers, lines, fast bodies
+// -----------------------------------------------------------------------
 
 TEST_F(PhysicsTest, KinematicTileRisingThroughStaticBoardEntersAndLeavesAtTheTop) {
     Tile tile = makeTile("Tile", {0.0f, 0.0f}, 2.0f);
@@ -274,7 +277,7 @@ TEST_F(PhysicsTest, LineTriggerReportsABoxBodyCrossingIt) {
     steps(150);
     // The body and both sensors cross it, top sensor first.
     EXPECT_EQ(log.transitions(), (std::vector<std::string>{"enter TileTop", "enter Tile", "exit TileTop",
-                                                            "enter TileBase", "exit Tile", "exit TileBase"}));
+                                                           "enter TileBase", "exit Tile", "exit TileBase"}));
     EXPECT_EQ(tile.baseLog->transitions(), (std::vector<std::string>{"enter Line", "exit Line"}));
 }
 
@@ -284,8 +287,8 @@ TEST_F(PhysicsTest, FastThinBodyNeverCrossesATriggerUnseen) {
         float speed;  // m/s; Box2D caps motion at 2 m per step (100 m/s)
         bool line;    // else a 0.1 m thick box trigger
     };
-    const Case cases[] = {{"line, slow", 1.0f, true},      {"line, 20 m/s", 20.0f, true},
-                          {"line, 60 m/s", 60.0f, true},   {"line, 95 m/s", 95.0f, true},
+    const Case cases[] = {{"line, slow", 1.0f, true},       {"line, 20 m/s", 20.0f, true},
+                          {"line, 60 m/s", 60.0f, true},    {"line, 95 m/s", 95.0f, true},
                           {"sensor, 12 m/s", 12.0f, false}, {"sensor, 40 m/s", 40.0f, false},
                           {"sensor, 95 m/s", 95.0f, false}};
     for (const Case& c : cases) {
@@ -388,7 +391,8 @@ TEST_F(PhysicsTest, TransformsFollowBodiesAndBodiesFollowTransformsMovedByGameCo
     steps(50);  // 1 s at 1 m/s
     EXPECT_NEAR(tile.object->transform().position().y, 1.0f, 1e-4f);
     EXPECT_NEAR(tile.object->transform().localPosition.y, 296.0f, 0.05f);  // in the spawner's units
-    EXPECT_NEAR(tile.top->getComponent<Collider>()->bounds().center().y, 1.5f, 1e-4f);  // child sensor came along
+    EXPECT_NEAR(tile.top->getComponent<Collider>()->bounds().center().y, 1.5f,
+                1e-4f);                                 // child sensor came along
     EXPECT_NEAR(tile.solid->bounds().w, 0.96f, 1e-4f);  // its size in metres, through the spawner's scale
 
     // A pooled tile is put back at the spawn height while off, and starts from there when it comes back.
@@ -435,7 +439,7 @@ TEST_F(PhysicsTest, RemovedObjectsLeaveAndNeverSpeakAgain) {
 
 // Deactivates another object when a given collider enters.
 class DeactivateOnEnter : public qm::Behaviour<DeactivateOnEnter> {
-public:
+  public:
     std::string when;
     GameObject* victim = nullptr;
     void onTriggerEnter(Collider& other) override {
@@ -459,8 +463,8 @@ TEST_F(PhysicsTest, ObjectDeactivatedByAnEarlierHandlerInTheSameStepHearsNothing
     rule.when = "First";
     rule.victim = &second;
     steps(3);
-    // Both entered in one step; the first enter's handler took the second away before its enter was delivered:
-    // neither side of that pair hears anything, the first pair goes on.
+    // Both entered in one step; the first enter's handler took the second away before its enter was
+    // delivered: neither side of that pair hears anything, the first pair goes on.
     EXPECT_EQ(areaLog.transitions(), (std::vector<std::string>{"enter First"}));
     EXPECT_EQ(second.getComponent<TriggerLog>()->seen.size(), 0u);
     EXPECT_EQ(first.getComponent<TriggerLog>()->count(Phase::Stay, "Area"), 2);
@@ -480,7 +484,8 @@ TEST_F(PhysicsTest, NoStayWhileTheClockIsStopped) {
     EXPECT_EQ(upper.baseLog->count(Phase::Stay), 4);
 }
 
-// --- bodies -----------------------------------------------------------------------------------------------------
+// --- bodies
+// -----------------------------------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, DynamicBodiesFallUnderGravityScaleAndKinematicOnesIgnoreIt) {
     GameObject& falling = engine->createObject("Falling");
@@ -595,10 +600,11 @@ TEST_F(PhysicsTest, LoadingAnotherSceneEndsItsPairsSilentlyAndStartsAFreshWorld)
     EXPECT_EQ(again.baseLog->transitions(), (std::vector<std::string>{"enter LowerTop"}));
 }
 
-// --- pointer hits -----------------------------------------------------------------------------------------------
+// --- pointer hits
+// -----------------------------------------------------------------------------------------------
 
 class TapCounter : public qm::Behaviour<TapCounter> {
-public:
+  public:
     int downs = 0;
     void onPointerDown(const qm::PointerEvent&) override { ++downs; }
 };
