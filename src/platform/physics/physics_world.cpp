@@ -275,6 +275,7 @@ bool PhysicsWorld::ensureBody(RigidBody& rb) {
     body->SetBullet(rb.continuous);
     body->SetSleepingAllowed(rb.allowSleep);
     body->SetLinearVelocity(b2Vec2(rb.velocity_.x, rb.velocity_.y));
+    body->SetAngularVelocity(rb.angularVelocityDeg_ * kDegToRad);
     body->GetUserData().pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.rt_.world = this;
     rb.rt_.body = body;

@@ -23,6 +23,16 @@ void RigidBody::setVelocity(Vec2 v) {
     if (rt_.body) rt_.body->SetLinearVelocity(b2Vec2(v.x, v.y));
 }
 
+float RigidBody::angularVelocityDeg() const {
+    if (!rt_.body) return angularVelocityDeg_;
+    return rt_.body->GetAngularVelocity() * 180.0f / b2_pi;
+}
+
+void RigidBody::setAngularVelocityDeg(float degPerSec) {
+    angularVelocityDeg_ = degPerSec;
+    if (rt_.body) rt_.body->SetAngularVelocity(degPerSec * b2_pi / 180.0f);
+}
+
 void RigidBody::addImpulse(Vec2 impulse) {
     if (rt_.body) rt_.body->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
 }

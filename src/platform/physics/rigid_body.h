@@ -60,6 +60,10 @@ class RigidBody : public Behaviour<RigidBody> {
     // World units per second. Static bodies ignore it.
     Vec2 velocity() const;
     void setVelocity(Vec2 v);
+    // Degrees per second, counter-clockwise (a spinning wheel). Static bodies ignore it; fixedRotation stops
+    // the solver from turning a body, not an angular velocity set here.
+    float angularVelocityDeg() const;
+    void setAngularVelocityDeg(float degPerSec);
     // A change of momentum (kg·m/s) at the centre of mass; only dynamic bodies respond. Wakes the body.
     void addImpulse(Vec2 impulse);
     float gravityScale() const { return gravityScale_; }
@@ -93,6 +97,7 @@ class RigidBody : public Behaviour<RigidBody> {
 
     BodyType type_ = BodyType::Dynamic;
     Vec2 velocity_{};
+    float angularVelocityDeg_ = 0.0f;
     float gravityScale_ = 1.0f;
     physics_detail::NotCopied<Runtime> rt_;
 };

@@ -515,6 +515,27 @@ TEST_F(PhysicsTest, DynamicBodiesFallUnderGravityScaleAndKinematicOnesIgnoreIt) 
     EXPECT_NEAR(copy->transform().position().y, 2.0f, 1e-4f);
 }
 
+TEST_F(PhysicsTest, SpinningBodyTurnsItsTransformAndCarriesItsChildShapesAroundAMarker) {
+    // A wheel: a kinematic body turning at 90°/s, one segment on a child at its rim, a marker trigger above.
+    GameObject& wheel = engine->createObject("Wheel");
+    auto& rb = wheel.addComponent<RigidBody>();
+    rb.setKinematic(true);
+    rb.setAngularVelocityDeg(90.0f);
+    GameObject& segment = engine->createObject("Segment", &wheel);
+    segment.tag = "BombPrize";
+    segment.transform().localPosition = {2.0f, 0.0f};
+    segment.addComponent<BoxCollider>().size = {0.5f, 0.5f};
+    GameObject& marker = staticBox("Marker", {0.0f, 2.0f}, {0.3f, 0.3f});
+    auto& log = marker.addComponent<TriggerLog>();
+    steps(50);  // a quarter turn: the segment passes under the marker
+    EXPECT_NEAR(wheel.transform().rotationDeg(), 90.0f, 0.01f);
+    EXPECT_NEAR(segment.getComponent<Collider>()->bounds().center().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(segment.getComponent<Collider>()->bounds().center().y, 2.0f, 1e-3f);
+    EXPECT_EQ(log.transitions(), (std::vector<std::string>{"enter Segment"}));
+    steps(50);
+    EXPECT_EQ(log.transitions(), (std::vector<std::string>{"enter Segment", "exit Segment"}));
+}
+
 TEST_F(PhysicsTest, ColliderOutlivesItsRemovedBodyAsAStaticShape) {
     GameObject& board = staticBox("Board", {0.0f, 0.0f}, {4.0f, 4.0f});
     auto& log = board.addComponent<TriggerLog>();
