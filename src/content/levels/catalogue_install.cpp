@@ -36,6 +36,12 @@ const CatalogueLoad& shippedCatalogue() {
     return load;
 }
 
+bool catalogueReady(std::string& message) {
+    const CatalogueLoad& load = shippedCatalogue();
+    if (!load) message = load.error;
+    return static_cast<bool>(load);
+}
+
 bool fillCatalogue(qm::Engine& engine, LevelController& holder, std::string& error) {
     const CatalogueLoad& load = shippedCatalogue();
     if (!load) {

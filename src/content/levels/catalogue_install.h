@@ -22,6 +22,9 @@ TemplateSource engineTemplateSource(qm::Engine& engine);
 
 // The shipped catalogue (data/levels.json), read and checked once per run.
 const CatalogueLoad& shippedCatalogue();
+// For main() at start-up: true when the shipped catalogue is good; otherwise false with the message to stop with
+// (it names the level and the field).
+bool catalogueReady(std::string& message);
 
 // Fills an empty holder with the shipped catalogue's levels. False, with the message, when the file is bad.
 bool fillCatalogue(qm::Engine& engine, LevelController& holder, std::string& error);
