@@ -6,10 +6,10 @@
 // the goal counters and the clock. It knows nothing of what the spawner will bring next. It taps at a quick human
 // pace: at least `tapIntervalSec` of game time between two taps, plus a small random hesitation.
 //
-// Its way of playing: finish a started chain; else kill a hanging spider when spiders are a goal (or when their
-// cobweb hides a tile the bot wants); else match the kind whose goal is furthest from done, preferring tiles that
-// would soon leave the top and, for ice goals, tiles low in columns that carry ice; with no goal left to serve
-// (or none matchable) any match, for the time it gives back.
+// Its way of playing: finish a started chain; else tap a hanging spider when spiders are a goal; else match a kind
+// whose goal is not met yet (the one furthest from done first), preferring tiles that would soon leave the top
+// and, for ice goals, tiles low in columns that carry ice; with no goal it can serve, any match, for the time it
+// gives back. Tiles under a cobweb are seen but cannot be reached, so they are left alone.
 #include <cstdint>
 #include <random>
 #include <string>
