@@ -6,6 +6,7 @@
 #include "content/sprites/sprite_library.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace boardtest {
@@ -103,6 +104,18 @@ TEST_P(TileTapTest, IsAcceptedOnlyUnmarkedWhileTheLevelRunsAtFullSpeed) {
     if (c.accepted) {
         EXPECT_EQ(recorder->tapped[0].object, tile);
     }
+}
+
+TEST_F(BoardTest, ATapOnTheScreenReachesTheTileUnderIt) {
+    startLevel(4, {"Red", "Yellow"});
+    runSeconds(12.0f);
+    qm::GameObject* tile = columnInPlay(2).back();
+    ASSERT_TRUE(ctl(*tile).tileInBoard);
+    const qm::Vec2 canvas = qm::Camera::main()->worldToCanvas(tile->transform().position());
+    driver->tapAt(canvas);
+    driver->frame();
+    ASSERT_EQ(recorder->tapped.size(), 1u) << "the board's trigger does not take the tap";
+    EXPECT_EQ(recorder->tapped[0].object, tile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, TileTapTest,
