@@ -23,6 +23,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/headless_driver.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/async_sprite.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     {
         qm::FixedAppServices app(folder.string(), "en");
         qm::Engine engine({nullptr, &app});
+        qm::PhysicsWorld physics(engine);  // destroyed before the engine
         engine.random().seed(seed);
         qm::ParticleBurst::seedEffects(seed);
         scenes::registerScenes(engine);

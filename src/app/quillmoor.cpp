@@ -1,10 +1,12 @@
 // The game: a window on the main menu, played with the mouse or a touch screen. Takes no options.
 #include <SDL.h>
 
+#include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
 #include "platform/audio/mixer_audio.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
@@ -16,7 +18,16 @@ int main(int, char**) {
     qm::debuglog::attachFile(folder + "/quillmoor.log");
     qm::JsonLinesAnalytics analytics(folder + "/analytics.jsonl");
 
+    // A bad level catalogue stops start-up with a message naming the level and the field.
+    std::string catalogueProblem;
+    if (!levels::catalogueReady(catalogueProblem)) {
+        qm::debuglog::write("quillmoor: " + catalogueProblem);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillmoor", catalogueProblem.c_str(), nullptr);
+        return 1;
+    }
+
     qm::Engine engine({&analytics, &app});
+    qm::PhysicsWorld physics(engine);  // destroyed before the engine
     qm::Window window;
     if (!window.ok()) {
         qm::debuglog::write("quillmoor: no window could be opened; stopping");
@@ -31,6 +42,8 @@ int main(int, char**) {
     engine.addSystem(&audio);
     engine.addSystem(&renderer);
     scenes::registerScenes(engine);
+    std::string error;
+    levels::ensureCatalogue(engine, error);  // the catalogue exists before the saved progress is matched in
     engine.loadSceneNow(scenes::kMainScene);
 
     qm::FrameClock clock;

@@ -2,7 +2,10 @@
 // exit confirmation on the back key, and fade panels that open the scene. The menus fill in the rest later.
 #include <algorithm>
 
+#include "content/levels/catalogue_install.h"
 #include "content/scenes/scene_kit.h"
+#include "core/level/level_controller.h"
+#include "core/level/level_terms.h"
 #include "content/scenes/scenes.h"
 #include "core/save/estado_juego.h"
 #include "menus/language_controller.h"
@@ -71,13 +74,21 @@ public:
     }
     void playButton() {
         click();
-        for (const char* next : {"LevelSelection", "GameScene"}) {
-            if (engine().hasScene(next)) {
-                engine().loadScene(next);
-                return;
-            }
+        if (engine().hasScene("LevelSelection")) {
+            engine().loadScene("LevelSelection");
+            return;
         }
-        qm::debuglog::write("main menu: no level map or game scene to go to yet");
+        // Until the level map exists, play goes straight to the player's next level (the last one once
+        // every level is completed).
+        std::string error;
+        LevelController* catalogue = levels::ensureCatalogue(engine(), error);
+        if (!catalogue || catalogue->levels.empty() || !engine().hasScene("GameScene")) {
+            qm::debuglog::write("main menu: no level to play" + (error.empty() ? "" : ": " + error));
+            return;
+        }
+        Level* next = firstUncompletedLevel(catalogue->levels);
+        catalogue->actualLevel = next ? next : &catalogue->levels.back();
+        engine().loadScene("GameScene");
     }
     void closeExit() {
         click();

@@ -1,5 +1,6 @@
 #include "content/scenes/scenes.h"
 
+#include "content/game_scene/game_scene.h"
 #include "core/level/level_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -17,6 +18,8 @@ void registerScenes(qm::Engine& engine) {
     engine.registerScene("ArtGallery", buildArtGallery);
     engine.registerScene("TileGallery", buildTileGallery);
     engine.registerScene("BusyScene", buildBusyScene);
+    // Registers "GameScene" and the level chooser the tools use with it.
+    gamescene::registerGameScene(engine);
 }
 
 void setLevelChooser(LevelChooser c) { chooser() = std::move(c); }
