@@ -11,16 +11,26 @@
 namespace qm {
 namespace {
 
-std::vector<RectTransform*> laidOutChildren(const GameObject& o) {
-    std::vector<RectTransform*> out;
-    for (const auto& child : o.children()) {
-        if (!child->activeSelf() || child->isPendingDestroy()) continue;
-        auto* rt = child->getComponent<RectTransform>();
-        if (!rt) continue;
-        if (const auto* le = child->getComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout) continue;
-        out.push_back(rt);
-    }
+bool isLaidOut(const GameObject& child) {
+    if (!child.activeSelf() || child.isPendingDestroy() || !child.getComponent<RectTransform>()) return false;
+    const auto* le = child.getComponent<LayoutElement>();
+    return !(le && le->enabled() && le->ignoreLayout);
+}
+
+// The children the grid places, in child order, into a list reused from call to call: layout runs on every
+// hit test and frame, and must not allocate.
+const std::vector<RectTransform*>& laidOutChildren(const GameObject& o) {
+    static thread_local std::vector<RectTransform*> out;
+    out.clear();
+    for (const auto& child : o.children())
+        if (isLaidOut(*child)) out.push_back(child->getComponent<RectTransform>());
     return out;
+}
+
+int laidOutCount(const GameObject& o) {
+    int n = 0;
+    for (const auto& child : o.children()) n += isLaidOut(*child);
+    return n;
 }
 
 int ceilDiv(int a, int b) { return b <= 0 ? a : (a + b - 1) / b; }
@@ -61,18 +71,18 @@ void GridLayout::gridShape(int n, int& cols, int& rowsOut) const {
 
 int GridLayout::columns() const {
     int c, r;
-    gridShape(static_cast<int>(laidOutChildren(gameObject()).size()), c, r);
+    gridShape(laidOutCount(gameObject()), c, r);
     return c;
 }
 
 int GridLayout::rows() const {
     int c, r;
-    gridShape(static_cast<int>(laidOutChildren(gameObject()).size()), c, r);
+    gridShape(laidOutCount(gameObject()), c, r);
     return r;
 }
 
 void GridLayout::arrange() {
-    const std::vector<RectTransform*> kids = laidOutChildren(gameObject());
+    const std::vector<RectTransform*>& kids = laidOutChildren(gameObject());
     const int n = static_cast<int>(kids.size());
     if (n == 0) return;
     int cols = 0, rowCount = 0;
