@@ -18,6 +18,7 @@
 #include "platform/audio/async_clip.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
+#include "platform/render/background_jobs.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/async_sprite.h"
 #include "platform/services/analytics.h"
@@ -94,6 +95,7 @@ Measure run(int world, int level) {
 
 int main(int argc, char** argv) {
     qm::debuglog::startCapture(false);
+    qm::setMediaWanted(false);  // headless: no pictures or sounds are made
     std::vector<std::pair<int, int>> levels;
     for (int i = 1; i < argc; ++i) {
         int w = 0, l = 0;

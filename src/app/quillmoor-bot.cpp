@@ -20,6 +20,7 @@
 #include "content/bot/level_bot.h"
 #include "core/level/level_terms.h"
 #include "platform/log/log.h"
+#include "platform/render/background_jobs.h"
 
 namespace {
 
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
     }
     if (world == 0) return usage("--level or --world is needed");
     qm::debuglog::startCapture(false);  // the game's log lines stay out of the report
+    // Nothing is drawn or heard unless a picture is asked for.
+    qm::setMediaWanted(!options.shotPath.empty());
 
     if (level > 0) {
         bot::BotResult r = bot::playLevel(world, level, options);

@@ -5,12 +5,14 @@
 
 #include "content/art/art_book.h"
 #include "content/sound/sound_book.h"
+#include "content/sprites/sprite_library.h"
 #include "menus/sound_manager.h"
 #include "platform/audio/async_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/async_sprite.h"
+#include "platform/render/background_jobs.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -18,32 +20,12 @@
 #include "platform/ui/slider.h"
 
 namespace scenes {
-namespace {
-
-qm::SpriteRef makeArtSprite(std::string_view artName, int heightPx, float pixelsPerUnit, bool ui) {
-    const qm::ArtInfo* info = qm::findArt(artName);
-    if (!info) {
-        qm::debuglog::write("scenes: no art item named '" + std::string(artName) + "'");
-        return nullptr;
-    }
-    const int h = heightPx > 0 ? heightPx : info->recommendedHeightPx;
-    qm::Sprite shape;
-    shape.name = info->name;
-    shape.heightPx = h;
-    shape.widthPx = std::max(1, static_cast<int>(std::lround(h * info->aspect)));
-    shape.pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : static_cast<float>(h);
-    shape.sliceBorderPx = ui ? info->sliceInset * h : 0.0f;
-    std::string name = info->name;
-    return qm::makeSpriteAsync(std::move(shape), [name, h] { return qm::drawArt(name, h); });
-}
-
-}  // namespace
 
 qm::SpriteRef uiSprite(std::string_view artName, int heightPx) {
     static std::map<std::pair<std::string, int>, qm::SpriteRef, std::less<>> cache;
     const auto key = std::make_pair(std::string(artName), heightPx);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    qm::SpriteRef s = makeArtSprite(artName, heightPx, 100.0f, true);
+    qm::SpriteRef s = qm::makeArtSprite(artName, heightPx, 100.0f, true);
     if (s) cache[key] = s;
     return s;
 }
@@ -54,7 +36,7 @@ qm::SpriteRef worldSprite(std::string_view artName, float unitsHigh, int heightP
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     const qm::ArtInfo* info = qm::findArt(artName);
     const int h = heightPx > 0 ? heightPx : (info ? info->recommendedHeightPx : 128);
-    qm::SpriteRef s = makeArtSprite(artName, h, static_cast<float>(h) / std::max(unitsHigh, 0.01f), false);
+    qm::SpriteRef s = qm::makeArtSprite(artName, h, static_cast<float>(h) / std::max(unitsHigh, 0.01f), false);
     if (s) cache[key] = s;
     return s;
 }
@@ -63,8 +45,11 @@ qm::AudioClipRef soundClip(std::string_view name) {
     static std::map<std::string, qm::AudioClipRef, std::less<>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::string n(name);
-    qm::AudioClipRef clip = qm::isMusicClip(name) ? qm::makeClipAsync(n, [n] { return qm::makeClip(n); })
-                                                  : qm::makeAudioClip(n, qm::makeClip(n));
+    // Music takes a while to make and is made on a worker; short effects are made at once, so the first tap
+    // is heard. Headless runs make neither.
+    qm::AudioClipRef clip = (qm::isMusicClip(name) || !qm::mediaWanted())
+                                ? qm::makeClipAsync(n, [n] { return qm::makeClip(n); })
+                                : qm::makeAudioClip(n, qm::makeClip(n));
     cache[n] = clip;
     return clip;
 }

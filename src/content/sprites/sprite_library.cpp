@@ -1,22 +1,33 @@
 #include "content/sprites/sprite_library.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "content/art/art_book.h"
-#include "platform/image/image.h"
 #include "platform/log/log.h"
+#include "platform/render/async_sprite.h"
 
 namespace qm {
-namespace {
 
-std::map<std::pair<std::string, int>, SpriteRef, std::less<>>& cache() {
-    static std::map<std::pair<std::string, int>, SpriteRef, std::less<>> sprites;
-    return sprites;
+SpriteRef makeArtSprite(std::string_view artName, int heightPx, float pixelsPerUnit, bool sliceable) {
+    const ArtInfo* info = findArt(artName);
+    if (!info) {
+        debuglog::write("no art named '" + std::string(artName) + "'");
+        return nullptr;
+    }
+    const int h = heightPx > 0 ? heightPx : info->recommendedHeightPx;
+    Sprite shape;
+    shape.name = info->name;
+    shape.heightPx = h;
+    shape.widthPx = std::max(1, static_cast<int>(std::lround(h * info->aspect)));
+    shape.pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : static_cast<float>(h);
+    shape.sliceBorderPx = sliceable ? info->sliceInset * static_cast<float>(h) : 0.0f;
+    std::string name = info->name;
+    return makeSpriteAsync(std::move(shape), [name, h] { return drawArt(name, h); });
 }
-
-}  // namespace
 
 SpriteRef gameSprite(std::string_view artName) {
     const ArtInfo* info = findArt(artName);
@@ -28,24 +39,18 @@ SpriteRef gameSprite(std::string_view artName) {
 }
 
 SpriteRef gameSprite(std::string_view artName, int heightPx) {
+    static std::map<std::pair<std::string, int>, SpriteRef, std::less<>> cache;
     auto key = std::make_pair(std::string(artName), heightPx);
-    auto& sprites = cache();
-    if (auto it = sprites.find(key); it != sprites.end()) return it->second;
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
     const ArtInfo* info = findArt(artName);
     if (!info) {
         debuglog::write("no art named '" + std::string(artName) + "'");
         return nullptr;
     }
-    auto image = std::make_shared<Image>(drawArt(artName, heightPx));
-    auto sprite = std::make_shared<Sprite>();
-    sprite->name = std::string(artName);
-    sprite->widthPx = image->width();
-    sprite->heightPx = image->height();
-    // Scale with the drawing height so a sprite keeps its world size at any resolution.
-    sprite->pixelsPerUnit = kPixelsPerUnit * static_cast<float>(heightPx) / static_cast<float>(info->recommendedHeightPx);
-    sprite->sliceBorderPx = info->sliceInset * static_cast<float>(heightPx);
-    sprite->image = std::move(image);
-    sprites.emplace(std::move(key), sprite);
+    // Pixels per unit follow the drawing height, so a sprite keeps its world size at any resolution.
+    const float ppu = kPixelsPerUnit * static_cast<float>(heightPx) / static_cast<float>(info->recommendedHeightPx);
+    SpriteRef sprite = makeArtSprite(artName, heightPx, ppu, true);
+    cache.emplace(std::move(key), sprite);
     return sprite;
 }
 

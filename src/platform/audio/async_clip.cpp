@@ -26,6 +26,7 @@ void attach(Job& j) {
 AudioClipRef makeClipAsync(std::string name, std::function<PcmClip()> make) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
+    if (!mediaWanted()) return clip;
     jobs().push_back({clip, runInBackground<PcmClip>(std::move(make))});
     return clip;
 }

@@ -22,6 +22,7 @@ std::vector<Job>& jobs() {
 SpriteRef makeSpriteAsync(Sprite shape, std::function<Image()> draw) {
     auto sprite = std::make_shared<Sprite>(std::move(shape));
     sprite->image.reset();
+    if (!mediaWanted()) return sprite;
     jobs().push_back({sprite, runInBackground<Image>(std::move(draw))});
     return sprite;
 }

@@ -1,5 +1,7 @@
 #include "platform/render/background_jobs.h"
 
+#include <atomic>
+
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -98,5 +100,12 @@ void enqueueBackgroundJob(std::function<void()> job) {
 }
 
 void stopBackgroundJobs() { pool().drain(); }
+
+namespace {
+std::atomic<bool> g_mediaWanted{true};
+}  // namespace
+
+void setMediaWanted(bool wanted) { g_mediaWanted = wanted; }
+bool mediaWanted() { return g_mediaWanted; }
 
 }  // namespace qm

@@ -12,6 +12,12 @@ template <class R>
 std::future<R> runInBackground(std::function<R()> job);
 
 void enqueueBackgroundJob(std::function<void()> job);
+
+// Whether pictures and sounds are made at all. A headless run that neither draws nor plays (the bot, the
+// benchmarks) switches this off before building scenes: sprites and clips then keep their names and sizes
+// but never get pixels or samples, and no worker time is spent on them.
+void setMediaWanted(bool wanted);
+bool mediaWanted();
 // Drops the jobs that have not started and waits for the running ones (before quitting; also done at exit).
 void stopBackgroundJobs();
 
