@@ -38,22 +38,11 @@ qm::UiImage& sliced(qm::GameObject& o, std::string_view artName, bool takesTaps)
 }
 
 qm::UiImage& tint(qm::GameObject& o, qm::Color color, bool takesTaps) {
-    auto& img = o.addComponent<qm::UiImage>();
-    img.color = color;
-    img.raycastTarget = takesTaps;
-    return img;
+    return scenes::plain(o, color, takesTaps);
 }
 
 qm::UiText& label(qm::GameObject& o, std::string text, int size, qm::TextAnchor align, qm::Color color, bool bold) {
-    auto& t = o.addComponent<qm::UiText>();
-    t.text = std::move(text);
-    t.fontSize = size;
-    t.alignment = align;
-    t.color = color;
-    t.font = bold ? qm::boldFont() : qm::defaultFont();
-    t.horizontalOverflow = qm::UiText::HorizontalOverflow::Overflow;
-    t.verticalOverflow = qm::UiText::VerticalOverflow::Overflow;
-    return t;
+    return scenes::label(o, std::move(text), size, align, color, bold);
 }
 
 qm::Button& roundButton(qm::Engine& e, std::string name, qm::GameObject* parent, qm::Vec2 anchor, qm::Vec2 pos,
