@@ -1,9 +1,12 @@
-// One frame of the board in play, headless: four columns with full pools (five kinds, 1000 tiles), about twenty
-// tiles in the board, rows rising and tiles falling into the gaps that clears leave. Prints the physics world's
-// step (Box2D, the trigger pass and the trigger handlers it calls) apart from the rest of the frame (the tiles'
-// and the spawner's own work, starts, updates, routines), and heap allocations per frame after warm-up.
+// One frame of the board in play, headless: four columns with full pools (five kinds, 1000 tiles), about
+// twenty tiles in the board, rows rising and tiles falling into the gaps that clears leave. Prints the
+// physics world's step (Box2D, the trigger pass and the trigger handlers it calls) apart from the rest of the
+// frame (the tiles' and the spawner's own work, starts, updates, routines), and heap allocations per frame
+// after warm-up.
 //
 //   quillmoor-bench-board [FRAMES]      (default 6000 measured frames of 1/60 s, after 30 s of warm-up)
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,8 +15,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "alloc_counter.h"
 #include "content/board/board_builder.h"
@@ -34,15 +35,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-
 class QuietAnalytics : public qm::Analytics {
-public:
+  public:
     void event(std::string_view, const qm::AnalyticsParams&) override {}
 };
 
 // Runs the world's step in place of the world itself, timing it.
 class TimedPhysics : public qm::EngineSystem {
-public:
+  public:
     explicit TimedPhysics(qm::PhysicsWorld& world) : world_(world) {}
     void fixedStep(qm::Engine& e, float dt) override {
         const auto t0 = Clock::now();
@@ -55,7 +55,7 @@ public:
     double stepSec = 0;
     long steps = 0;
 
-private:
+  private:
     qm::PhysicsWorld& world_;
 };
 
@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: quillmoor-bench-board [FRAMES]\n");
         return 2;
     }
-    const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-bench-board-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("quillmoor-bench-board-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     {
         qm::FixedAppServices app(folder.string(), "en");
@@ -122,8 +123,8 @@ int main(int argc, char** argv) {
         physicsUs.reserve(static_cast<size_t>(measured));
         restUs.reserve(static_cast<size_t>(measured));
         long allocs = 0, worstAllocs = 0, framesAllocating = 0, inBoardSum = 0, fallingSum = 0, steps = 0;
-        // A pooled copy's first activation in the level runs its first frame (the tile registers with the bus),
-        // which grows the bus's and the engine's lists now and then; those frames are counted apart.
+        // A pooled copy's first activation in the level runs its first frame (the tile registers with the
+        // bus), which grows the bus's and the engine's lists now and then; those frames are counted apart.
         std::vector<qm::GameObject*> copies;
         for (const auto& pool : engine.findObjectOfType<SpawnController>()->tilesPool)
             for (const auto& h : pool) copies.push_back(h.get());
@@ -159,7 +160,8 @@ int main(int argc, char** argv) {
             }
             inBoardSum += static_cast<long>(GameBoard::tilesInBoard.size());
             for (const auto& h : GameBoard::tilesInBoard)
-                if (const auto* c = h ? h->getComponent<TileController>() : nullptr; c && c->falling) ++fallingSum;
+                if (const auto* c = h ? h->getComponent<TileController>() : nullptr; c && c->falling)
+                    ++fallingSum;
         }
         const double n = static_cast<double>(measured);
         auto mean = [n](const std::vector<double>& v) {
@@ -168,8 +170,9 @@ int main(int argc, char** argv) {
             return s / n;
         };
         std::printf("board, 4 columns, 1000 pooled tiles: pools built and first row in %.1f ms\n", setupMs);
-        std::printf("%ld frames of 1/60 s (%ld physics steps): %.1f tiles in the board, %.2f falling, on average\n",
-                    measured, steps, static_cast<double>(inBoardSum) / n, static_cast<double>(fallingSum) / n);
+        std::printf(
+            "%ld frames of 1/60 s (%ld physics steps): %.1f tiles in the board, %.2f falling, on average\n",
+            measured, steps, static_cast<double>(inBoardSum) / n, static_cast<double>(fallingSum) / n);
         std::printf("frame      mean %7.1f us  p50 %7.1f  p99 %7.1f  max %7.1f\n", mean(frameUs),
                     percentile(frameUs, 0.5), percentile(frameUs, 0.99), percentile(frameUs, 1.0));
         std::printf("  physics  mean %7.1f us  p50 %7.1f  p99 %7.1f  max %7.1f\n", mean(physicsUs),
@@ -178,8 +181,10 @@ int main(int argc, char** argv) {
                     percentile(restUs, 0.5), percentile(restUs, 0.99), percentile(restUs, 1.0));
         std::printf("allocations: %.3f per frame (%ld in all, %ld frames allocating, worst %ld)\n",
                     static_cast<double>(allocs) / n, allocs, framesAllocating, worstAllocs);
-        std::printf("  of which %ld in the %ld frames that used a pooled copy for the first time; %ld in the others\n",
-                    firstUseAllocs, firstUseFrames, allocs - firstUseAllocs);
+        std::printf(
+            "  of which %ld in the %ld frames that used a pooled copy for the first time; %ld in the "
+            "others\n",
+            firstUseAllocs, firstUseFrames, allocs - firstUseAllocs);
         engine.removeSystem(&timed);
         engine.addSystem(&physics);
     }

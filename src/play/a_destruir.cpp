@@ -2,4 +2,6 @@
 
 #include "platform/engine/engine.h"
 
-void ADestruir::start() { engine().destroy(&gameObject(), tiempoVida); }
+void ADestruir::start() {
+    engine().destroy(&gameObject(), tiempoVida);
+}

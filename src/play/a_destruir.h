@@ -3,7 +3,7 @@
 #include "platform/object/component.h"
 
 class ADestruir : public qm::Behaviour<ADestruir> {
-public:
+  public:
     float tiempoVida = 1.0f;
 
     void start() override;

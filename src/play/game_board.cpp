@@ -23,7 +23,9 @@ bool GameBoard::isListed(const qm::GameObject& tile) {
     return std::find(tilesInBoard.begin(), tilesInBoard.end(), h) != tilesInBoard.end();
 }
 
-void GameBoard::unlist(const qm::GameObject& tile) { std::erase(tilesInBoard, qm::Handle<qm::GameObject>(&tile)); }
+void GameBoard::unlist(const qm::GameObject& tile) {
+    std::erase(tilesInBoard, qm::Handle<qm::GameObject>(&tile));
+}
 
 void GameBoard::admit(qm::GameObject& tile) {
     if (TileController* controller = tile.getComponent<TileController>()) {

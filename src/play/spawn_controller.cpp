@@ -21,16 +21,22 @@ float localWidthOf(const qm::GameObject& copy) {
 // Height of the spawn line above the spawn height, by column count; 0 when the count has no setting.
 float spawnLineHeight(int numColumns, float w) {
     switch (numColumns) {
-        case 3: return w / 2.14f;
-        case 4: return w / 2.18f;
-        case 5: return w / 2.3f;
-        default: return 0.0f;
+        case 3:
+            return w / 2.14f;
+        case 4:
+            return w / 2.18f;
+        case 5:
+            return w / 2.3f;
+        default:
+            return 0.0f;
     }
 }
 
 }  // namespace
 
-void SpawnController::awake() { myCollider2D = getComponent<qm::EdgeCollider>(); }
+void SpawnController::awake() {
+    myCollider2D = getComponent<qm::EdgeCollider>();
+}
 
 void SpawnController::start() {
     Bus().AddObserver(this, "ResetTileInPool");
@@ -61,7 +67,8 @@ void SpawnController::StartPoolObjects() {
                 qm::GameObject* copy = engine().instantiate(original, &gameObject());
                 if (!copy) continue;
                 w = localWidthOf(*copy);
-                copy->transform().localPosition = {w * static_cast<float>(c) + w * 0.5f + OFFSET_POSITION, 0.0f};
+                copy->transform().localPosition = {w * static_cast<float>(c) + w * 0.5f + OFFSET_POSITION,
+                                                   0.0f};
                 if (auto* tile = copy->getComponent<TileController>()) tile->speedFactor += speedFactor;
                 copy->setActive(false);
                 pool.emplace_back(copy);
@@ -72,11 +79,14 @@ void SpawnController::StartPoolObjects() {
     free_.reserve(poolSize);
     row_.reserve(static_cast<size_t>(numColumns));
     if (qm::EdgeCollider* line = myCollider2D.get()) {
-        if (const float height = spawnLineHeight(numColumns, w); height != 0.0f) line->setOffset({0.0f, height});
+        if (const float height = spawnLineHeight(numColumns, w); height != 0.0f)
+            line->setOffset({0.0f, height});
     }
 }
 
-bool SpawnController::notSpawned(const qm::GameObject& tile) { return tile.tag == "Untagged"; }
+bool SpawnController::notSpawned(const qm::GameObject& tile) {
+    return tile.tag == "Untagged";
+}
 
 void SpawnController::SpawnRow() {
     if (tilesPool.empty()) return;
@@ -90,7 +100,8 @@ void SpawnController::SpawnRow() {
             rowPending_ = true;
             return;
         }
-        row_.push_back(free_[static_cast<size_t>(engine().random().range(0, static_cast<int>(free_.size())))]);
+        row_.push_back(
+            free_[static_cast<size_t>(engine().random().range(0, static_cast<int>(free_.size())))]);
     }
     rowPending_ = false;
     for (qm::GameObject* tile : row_) {
@@ -105,8 +116,8 @@ void SpawnController::fixedUpdate() {
 
 void SpawnController::onTriggerExit(qm::Collider& other) {
     qm::GameObject& leaving = other.gameObject();
-    // A collider that was switched off (its tile cleared or put away) has neither risen past the line nor left
-    // at the top: only movement counts here.
+    // A collider that was switched off (its tile cleared or put away) has neither risen past the line nor
+    // left at the top: only movement counts here.
     if (!leaving.activeInHierarchy()) return;
     if (leaving.tag == "BaseCheck") {
         const qm::GameObject* tile = leaving.parent();
@@ -146,4 +157,6 @@ void SpawnController::ResetTileInPool(const Notification& notification) {
     if (qm::GameObject* tile = notification.object()) ResetTileInPool(*tile);
 }
 
-void SpawnController::nivelTerminado() { nivelFinalizado = true; }
+void SpawnController::nivelTerminado() {
+    nivelFinalizado = true;
+}

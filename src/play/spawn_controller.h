@@ -1,13 +1,13 @@
 #pragma once
 // The tile spawner of the game scene. At the level's start it makes every tile the level will ever show, one
-// pool per column (50 copies of each of the level's tile templates), all children of the spawner and placed in
-// its local frame:
+// pool per column (50 copies of each of the level's tile templates), all children of the spawner and placed
+// in its local frame:
 //   column c is centred at x = w × c + w × 0.5 - 455, with w = a copy's rendered width (world) × 296;
 //   y = 0 is the spawn height below the board, y = 1000 the top limit.
 // It then feeds the board with rows (one free copy per column, picked at random, activated all together) each
 // time the newest row's base sensors leave the spawn line, and takes tiles back into their pool when they are
-// cleared ("ResetTileInPool") or leave a spawner trigger above the top limit. Nothing is made or removed during
-// play: a copy is free or in play only by its tag ("Untagged" / "Respawn").
+// cleared ("ResetTileInPool") or leave a spawner trigger above the top limit. Nothing is made or removed
+// during play: a copy is free or in play only by its tag ("Untagged" / "Respawn").
 #include <vector>
 
 #include "core/bus/notification.h"
@@ -20,7 +20,7 @@ class EdgeCollider;
 }  // namespace qm
 
 class SpawnController : public qm::Behaviour<SpawnController> {
-public:
+  public:
     static constexpr int NUM_SAME_PREFAB_SAME_COLUMN = 50;
     static constexpr int SCALE_FACTOR = 296;
     static constexpr float OFFSET_POSITION = -455.0f;
@@ -35,8 +35,8 @@ public:
     bool nivelFinalizado = false;
 
     static void declareHandlers(qm::HandlerTable::Builder<SpawnController>& t) {
-        t.on("ResetTileInPool", static_cast<void (SpawnController::*)(const Notification&)>(
-                                    &SpawnController::ResetTileInPool));
+        t.on("ResetTileInPool",
+             static_cast<void (SpawnController::*)(const Notification&)>(&SpawnController::ResetTileInPool));
         t.on("nivelTerminado", &SpawnController::nivelTerminado);
     }
 
@@ -47,8 +47,8 @@ public:
 
     // Builds the column pools and moves the spawn line for the column count.
     void StartPoolObjects();
-    // Activates one free copy per column, or, when some column has none, nothing: the row is then spawned at the
-    // first physics step at which every column can give one.
+    // Activates one free copy per column, or, when some column has none, nothing: the row is then spawned at
+    // the first physics step at which every column can give one.
     void SpawnRow();
     // True while the tile is free in its pool.
     static bool notSpawned(const qm::GameObject& tile);
@@ -60,7 +60,7 @@ public:
     // A row was due while some column had no free copy.
     bool rowPending() const { return rowPending_; }
 
-private:
+  private:
     bool rowPending_ = false;
     double lastRowStep_ = -1.0;  // the physics step that last had a row due
     // Scratch lists for a row, kept so that spawning does not allocate.

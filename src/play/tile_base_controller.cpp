@@ -21,7 +21,9 @@ void TileBaseController::onEnable() {
     }
 }
 
-void TileBaseController::onDisable() { tileDeAbajo.reset(); }
+void TileBaseController::onDisable() {
+    tileDeAbajo.reset();
+}
 
 void TileBaseController::fixedUpdate() {
     if (!tileInBoard) return;
@@ -64,6 +66,7 @@ void TileBaseController::CheckIceTile() {
         Bus().PostNotification(this, "OneTapOnePoint", qm::Handle<qm::GameObject>(&tile->gameObject()));
     } else {
         sprite->sprite = brokenIceSprite;
-        if (const qm::GameObject* effect = efectoBrokenIce.get()) engine().instantiate(effect, transform().position());
+        if (const qm::GameObject* effect = efectoBrokenIce.get())
+            engine().instantiate(effect, transform().position());
     }
 }

@@ -14,7 +14,7 @@ class SpriteRenderer;
 class TileController;
 
 class TileBaseController : public qm::Behaviour<TileBaseController> {
-public:
+  public:
     qm::Handle<TileController> parentTileController;
     qm::Handle<qm::RigidBody> parentRigidBody2D;
     qm::Handle<qm::SpriteRenderer> parentSpriteRenderer;

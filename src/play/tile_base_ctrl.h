@@ -1,6 +1,6 @@
 #pragma once
-// The base sensor of a free-standing `TileCtrl` tile: it keeps the tile rising while a top sensor or the board
-// base stays in it, and lets it fall from rest when a top sensor leaves it.
+// The base sensor of a free-standing `TileCtrl` tile: it keeps the tile rising while a top sensor or the
+// board base stays in it, and lets it fall from rest when a top sensor leaves it.
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
@@ -11,7 +11,7 @@ class RigidBody;
 class TileCtrl;
 
 class TileBaseCtrl : public qm::Behaviour<TileBaseCtrl> {
-public:
+  public:
     qm::Handle<TileCtrl> parentTileCtrl;
     qm::Handle<qm::RigidBody> parentRigid;
     bool sobreTile = true;

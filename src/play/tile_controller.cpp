@@ -14,8 +14,8 @@ void TileController::awake() {
 }
 
 void TileController::start() {
-    // Pooled tiles register the first time they are activated, and stay registered while they rest in the pool
-    // (an inactive tile receives nothing).
+    // Pooled tiles register the first time they are activated, and stay registered while they rest in the
+    // pool (an inactive tile receives nothing).
     Bus().AddObserver(this, "nivelTerminado");
 }
 

@@ -13,7 +13,7 @@ struct PointerEvent;
 class TileBaseController;
 
 class TileController : public qm::Behaviour<TileController> {
-public:
+  public:
     // Upward speed while the tile moves with its column, world units per second. The spawner adds the level's
     // speed to the template's value once, when it makes the copy.
     float speedFactor = 1.0f;

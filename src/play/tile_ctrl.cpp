@@ -3,7 +3,9 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/rigid_body.h"
 
-void TileCtrl::awake() { tileRigid = getComponent<qm::RigidBody>(); }
+void TileCtrl::awake() {
+    tileRigid = getComponent<qm::RigidBody>();
+}
 
 void TileCtrl::fixedUpdate() {
     qm::RigidBody* body = tileRigid.get();
@@ -15,4 +17,6 @@ void TileCtrl::fixedUpdate() {
     if (falling && body->isKinematic()) body->setBodyType(qm::BodyType::Dynamic);
 }
 
-void TileCtrl::onPointerDown(const qm::PointerEvent& /*event*/) { engine().destroy(&gameObject()); }
+void TileCtrl::onPointerDown(const qm::PointerEvent& /*event*/) {
+    engine().destroy(&gameObject());
+}

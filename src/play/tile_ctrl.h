@@ -10,7 +10,7 @@ struct PointerEvent;
 }  // namespace qm
 
 class TileCtrl : public qm::Behaviour<TileCtrl> {
-public:
+  public:
     qm::Handle<qm::RigidBody> tileRigid;
     float speedFactor = 1.0f;
     bool moving = true;

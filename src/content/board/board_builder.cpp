@@ -78,10 +78,10 @@ BoardRefs buildBoard(qm::Engine& engine, qm::GameObject* parent, int numColumns)
                                       .gameObject();
     refs.board = qm::Handle<GameBoard>(&boardObject.addComponent<GameBoard>());
 
-    // The board base: a solid floor, so that a falling tile with nothing beneath stops on it instead of sinking
-    // through the spawn line. Rising tiles are kinematic and pass through it.
-    qm::GameObject& base = zone(engine, spawnerObject, "BaseTablero", left, kFloorBottomLocal, right, kFloorTopLocal,
-                                false, kCatFloor, kMaskFloor)
+    // The board base: a solid floor, so that a falling tile with nothing beneath stops on it instead of
+    // sinking through the spawn line. Rising tiles are kinematic and pass through it.
+    qm::GameObject& base = zone(engine, spawnerObject, "BaseTablero", left, kFloorBottomLocal, right,
+                                kFloorTopLocal, false, kCatFloor, kMaskFloor)
                                .gameObject();
     base.tag = "BaseTablero";
     refs.boardBase = qm::Handle<qm::GameObject>(&base);
@@ -101,7 +101,8 @@ BoardRefs buildBoard(qm::Engine& engine, qm::GameObject* parent, int numColumns)
     };
     for (int i = 0; i < 4; ++i) {
         const Edge& e = edges[i];
-        qm::GameObject& o = zone(engine, spawnerObject, e.name, e.l, e.b, e.r, e.tp, true, kCatEdge, kMaskEdge).gameObject();
+        qm::GameObject& o =
+            zone(engine, spawnerObject, e.name, e.l, e.b, e.r, e.tp, true, kCatEdge, kMaskEdge).gameObject();
         o.tag = "GameBoard";
         refs.edges[static_cast<size_t>(i)] = qm::Handle<qm::GameObject>(&o);
     }

@@ -3,10 +3,10 @@
 // board trigger; the board base "BaseTablero"; the "GameBoard" triggers around the board that stop the cross
 // bomb's cones; and the board's backdrop. A camera that frames the board can be made or set up here too.
 //
-// The board is laid out for the current level's column count (3 or 4; 5 works too): columns are one world unit
-// wide, so a four-column board is wider, and the spawner is placed so that the board is centred on the parent's
-// origin whatever the count. The parent must not be scaled (the spawner's frame is 296 local units per world
-// unit).
+// The board is laid out for the current level's column count (3 or 4; 5 works too): columns are one world
+// unit wide, so a four-column board is wider, and the spawner is placed so that the board is centred on the
+// parent's origin whatever the count. The parent must not be scaled (the spawner's frame is 296 local units
+// per world unit).
 #include <array>
 
 #include "platform/math/vec2.h"
@@ -23,12 +23,12 @@ class SpawnController;
 namespace board {
 
 struct BoardRefs {
-    qm::Handle<qm::GameObject> root;           // "Board": everything below hangs here
-    qm::Handle<SpawnController> spawner;       // object "SpawnController", the frame of the tiles
-    qm::Handle<GameBoard> board;               // object "GameBoard", the board trigger
-    qm::Handle<qm::GameObject> boardBase;      // "BaseTablero"
+    qm::Handle<qm::GameObject> root;                  // "Board": everything below hangs here
+    qm::Handle<SpawnController> spawner;              // object "SpawnController", the frame of the tiles
+    qm::Handle<GameBoard> board;                      // object "GameBoard", the board trigger
+    qm::Handle<qm::GameObject> boardBase;             // "BaseTablero"
     std::array<qm::Handle<qm::GameObject>, 4> edges;  // "GameBoard"-tagged: left, right, top, bottom
-    qm::Handle<qm::GameObject> backdrop;       // the board's picture behind the tiles
+    qm::Handle<qm::GameObject> backdrop;              // the board's picture behind the tiles
     int numColumns = 3;
     // The board's rectangle in world units (what the camera shows).
     qm::Rect worldRect{};

@@ -2,23 +2,25 @@
 // The geometry of the board, in the spawner's local frame unless a name says otherwise.
 //
 // The spawner is scaled so that one world unit is 296 local units (its SCALE_FACTOR): a tile one world unit
-// wide is then w = 296 local units wide, and column c is centred at x = w × c + w × 0.5 - 455. Local y = 0 is the
-// spawn height, local y = 1000 the top limit.
+// wide is then w = 296 local units wide, and column c is centred at x = w × c + w × 0.5 - 455. Local y = 0 is
+// the spawn height, local y = 1000 the top limit.
 //
 // Heights, from the bottom:
 //   0             a new row appears here, hidden below the board
-//   ~136-138      the spawn line (w / 2.14 for 3 columns, w / 2.18 for 4): a row's base sensors leave it once the
+//   ~136-138      the spawn line (w / 2.14 for 3 columns, w / 2.18 for 4): a row's base sensors leave it once
+//   the
 //                 row has risen by one tile height, which spawns the next row directly beneath
-//   155-210       the board base "BaseTablero": a solid floor a falling tile lands on when nothing is under it;
+//   155-210       the board base "BaseTablero": a solid floor a falling tile lands on when nothing is under
+//   it;
 //                 rising tiles are kinematic and pass through it
 //   540-2020      the board: five rows of tiles, and exactly what the camera shows
 //   2040-2240     the "GameBoard" trigger above the board (with its partners left, right and below)
 //   2320-2360     the recycling band: a tile body leaving it at the top goes back to its pool
 //
-// Why the board reaches above the top limit: the spawn-line heights make the row pitch about 2 × w / 2.14 plus
-// the sensors' reach, that is one tile width, so tiles are square (the art is too) and five rows take about
-// 1480 local units. 1000 cannot hold them above the spawn zone; the top limit keeps its role as the threshold
-// for joining the board (below it) and for leaving it at the top and being recycled (above it).
+// Why the board reaches above the top limit: the spawn-line heights make the row pitch about 2 × w / 2.14
+// plus the sensors' reach, that is one tile width, so tiles are square (the art is too) and five rows take
+// about 1480 local units. 1000 cannot hold them above the spawn zone; the top limit keeps its role as the
+// threshold for joining the board (below it) and for leaving it at the top and being recycled (above it).
 #include <cstdint>
 
 namespace board {
@@ -62,8 +64,8 @@ inline constexpr float kTileBaseSpeed = 0.35f;
 // Falls are quick (one row in about 0.3 s) under the world's gravity of 9.81.
 inline constexpr float kTileGravityScale = 2.5f;
 
-// Collision filter categories. Tile bodies keep the default category so that whatever else tests tiles (cones,
-// the magic-touch area) sees them without knowing these bits.
+// Collision filter categories. Tile bodies keep the default category so that whatever else tests tiles
+// (cones, the magic-touch area) sees them without knowing these bits.
 inline constexpr uint16_t kCatTileBody = 0x0001;
 inline constexpr uint16_t kCatBaseSensor = 0x0002;
 inline constexpr uint16_t kCatTopSensor = 0x0004;
@@ -88,8 +90,12 @@ inline constexpr int kTileLayer = 0;
 inline constexpr int kEffectLayer = 20;
 
 // Width of `numColumns` columns and the local x of their centre line.
-constexpr float boardWidthLocal(int numColumns) { return kTileLocal * static_cast<float>(numColumns); }
-constexpr float boardCentreXLocal(int numColumns) { return kColumnsLeftLocal + boardWidthLocal(numColumns) * 0.5f; }
+constexpr float boardWidthLocal(int numColumns) {
+    return kTileLocal * static_cast<float>(numColumns);
+}
+constexpr float boardCentreXLocal(int numColumns) {
+    return kColumnsLeftLocal + boardWidthLocal(numColumns) * 0.5f;
+}
 constexpr float columnCentreXLocal(int column) {
     return kTileLocal * static_cast<float>(column) + kTileLocal * 0.5f + kColumnsLeftLocal;
 }

@@ -93,8 +93,8 @@ qm::GameObject& makeTile(qm::Engine& engine, qm::GameObject& holder, const std::
 }  // namespace
 
 const std::vector<std::string>& tileKinds() {
-    static const std::vector<std::string> kinds = {"Red", "Yellow", "Green", "Blue", "Purple",
-                                                   "Orange", "Box", "Cookie", "Ice"};
+    static const std::vector<std::string> kinds = {"Red",    "Yellow", "Green",  "Blue", "Purple",
+                                                   "Orange", "Box",    "Cookie", "Ice"};
     return kinds;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
-// The tile templates: one per tile kind, named by the kind ("Red", "Yellow", "Green", "Blue", "Purple", "Orange",
-// "Box", "Cookie", "Ice"), made once per engine and kept in its template store for the whole run (level records
-// and goals point at them). Each is a tile as the spawner copies it:
+// The tile templates: one per tile kind, named by the kind ("Red", "Yellow", "Green", "Blue", "Purple",
+// "Orange", "Box", "Cookie", "Ice"), made once per engine and kept in its template store for the whole run
+// (level records and goals point at them). Each is a tile as the spawner copies it:
 //   the tile body   tag "Untagged", a kinematic rigid body, a solid box, the kind's sprite, `TileController`
-//   "BaseCheck"     child trigger at the bottom, tag "BaseCheck", `TileBaseController` (ice settings for "Ice")
-//   "TopCheck"      child trigger at the top, tag "TopCheck"
+//   "BaseCheck"     child trigger at the bottom, tag "BaseCheck", `TileBaseController` (ice settings for
+//   "Ice") "TopCheck"      child trigger at the top, tag "TopCheck"
 // A tile is one world unit wide and high. The templates hang under a holder scaled like the spawner, so a
-// template measures the same rendered width on its own as its copies do on the board (one world unit, 296 in the
-// spawner's units); copies keep their local scale of 296 under the spawner.
+// template measures the same rendered width on its own as its copies do on the board (one world unit, 296 in
+// the spawner's units); copies keep their local scale of 296 under the spawner.
 #include <string>
 #include <string_view>
 #include <vector>

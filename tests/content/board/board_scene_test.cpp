@@ -1,5 +1,5 @@
-// The board as scene data: the tile templates, the catalogue built against them, and the board's layout for three
-// and four columns with the camera that frames it.
+// The board as scene data: the tile templates, the catalogue built against them, and the board's layout for
+// three and four columns with the camera that frames it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,8 +8,8 @@
 #include "content/board/board_layout.h"
 #include "content/board/tile_templates.h"
 #include "content/levels/level_catalogue.h"
-#include "core/level/level_controller.h"
 #include "content/sprites/sprite_library.h"
+#include "core/level/level_controller.h"
 #include "platform/anim/particle_burst.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -27,7 +27,7 @@ namespace {
 using board::kTileLocal;
 
 class BoardSceneTest : public qmtest::EngineTest {
-protected:
+  protected:
     BoardSceneTest() : physics(std::make_unique<qm::PhysicsWorld>(*engine)) {}
     ~BoardSceneTest() override { physics.reset(); }
     std::unique_ptr<qm::PhysicsWorld> physics;
@@ -71,7 +71,8 @@ TEST_F(BoardSceneTest, EveryKindHasATileTemplateShapedForTheBoard) {
         EXPECT_EQ(topObject->tag, "TopCheck");
         EXPECT_TRUE(baseObject->getComponent<qm::BoxCollider>()->isTrigger);
         EXPECT_TRUE(topObject->getComponent<qm::BoxCollider>()->isTrigger);
-        // A tile resting on another, or rising a row above it: its base overlaps the top sensor of the one beneath.
+        // A tile resting on another, or rising a row above it: its base overlaps the top sensor of the one
+        // beneath.
         const float bodyHalf = box->size.y * 0.5f;
         EXPECT_LT(extentOf(*baseObject).first, -bodyHalf);
         EXPECT_GT(extentOf(*topObject).second, bodyHalf);
@@ -133,7 +134,8 @@ TEST_P(BoardLayoutTest, IsCentredFiveRowsHighAndFramedWithRoomOnBothSides) {
     EXPECT_NEAR(frame.lossyScale().x, 1.0f / SpawnController::SCALE_FACTOR, 1e-9f);
     EXPECT_NEAR(frame.lossyScale().y, 1.0f / SpawnController::SCALE_FACTOR, 1e-9f);
     for (int c = 0; c < n; ++c)
-        EXPECT_NEAR(frame.transformPoint({board::columnCentreXLocal(c), 0.0f}).x, -w * 0.5f + c + 0.5f, 1e-4f);
+        EXPECT_NEAR(frame.transformPoint({board::columnCentreXLocal(c), 0.0f}).x, -w * 0.5f + c + 0.5f,
+                    1e-4f);
 
     // The board trigger covers exactly what the camera shows; it carries no tag, the frame around it does.
     const auto* zone = refs.board->getComponent<qm::BoxCollider>();
@@ -176,7 +178,8 @@ TEST_F(BoardSceneTest, TheCurrentLevelChoosesTheColumnCount) {
     holder.levels[0].numColumns = 4;
     holder.actualLevel = &holder.levels[0];
     board::BoardRefs refs;
-    loadScene("Board", [&](qm::Engine& e, qm::Scene&) { refs = board::buildBoardForCurrentLevel(e, nullptr); });
+    loadScene("Board",
+              [&](qm::Engine& e, qm::Scene&) { refs = board::buildBoardForCurrentLevel(e, nullptr); });
     EXPECT_EQ(refs.numColumns, 4);
     EXPECT_NEAR(refs.worldRect.w, 4.0f, 1e-4f);
 }

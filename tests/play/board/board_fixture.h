@@ -1,7 +1,7 @@
 #pragma once
-// A game scene holding only the board: the real tile templates, the real board and spawner, a physics world, a
-// catalogue with one level, and a recorder standing in for tap matching (it clears tiles the way tap matching
-// does, by posting "ResetTileInPool").
+// A game scene holding only the board: the real tile templates, the real board and spawner, a physics world,
+// a catalogue with one level, and a recorder standing in for tap matching (it clears tiles the way tap
+// matching does, by posting "ResetTileInPool").
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +23,7 @@ namespace boardtest {
 
 // Counts what the board and the tiles post, with the game time of each post.
 class BoardRecorder : public qm::Behaviour<BoardRecorder> {
-public:
+  public:
     struct Post {
         qm::GameObject* object;
         double time;
@@ -47,7 +47,7 @@ public:
 };
 
 class BoardTest : public qmtest::EngineTest {
-protected:
+  protected:
     BoardTest() {
         GameController::isGameFinished = false;
         physics = std::make_unique<qm::PhysicsWorld>(*engine);

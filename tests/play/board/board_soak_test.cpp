@@ -1,6 +1,6 @@
-// Ten simulated minutes of a four-column board with random clears and no player: no tile is ever lost from its
-// pool, landed tiles of a column never overlap, rows keep coming, and nothing is made or removed after the pools
-// are built (the ice crack effects are the only objects that come and go, by design).
+// Ten simulated minutes of a four-column board with random clears and no player: no tile is ever lost from
+// its pool, landed tiles of a column never overlap, rows keep coming, and nothing is made or removed after
+// the pools are built (the ice crack effects are the only objects that come and go, by design).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,7 +14,7 @@ namespace {
 
 // Tap matching's part in this run: a cracked ice tile that lands again is cleared.
 class IceClearer : public qm::Behaviour<IceClearer> {
-public:
+  public:
     static void declareHandlers(qm::HandlerTable::Builder<IceClearer>& t) {
         t.on("OneTapOnePoint", &IceClearer::OneTapOnePoint);
     }
@@ -49,7 +49,8 @@ TEST_F(BoardTest, TenMinutesOfRandomClearsLoseNothingAndNeverOverlap) {
     const size_t baseline = liveObjects();
 
     std::mt19937 rng(20240611u);
-    // About one tile a second, as a player clearing a match every few seconds would; the rows bring about two.
+    // About one tile a second, as a player clearing a match every few seconds would; the rows bring about
+    // two.
     std::uniform_real_distribution<float> wait(1.0f, 2.5f);
     float nextClear = 1.0f;
     int clears = 0, frames = 0, landedPairsChecked = 0;
@@ -119,8 +120,8 @@ TEST_F(BoardTest, TenMinutesOfRandomClearsLoseNothingAndNeverOverlap) {
     EXPECT_GT(clears, 500);
     EXPECT_GT(ice.cleared, 5) << "ice cleared by landing twice";
     EXPECT_GT(landedPairsChecked, 100000);
-    std::printf("soak: %d frames, %d clears, %d ice clears, %d landed pairs checked\n", frames, clears, ice.cleared,
-                landedPairsChecked);
+    std::printf("soak: %d frames, %d clears, %d ice clears, %d landed pairs checked\n", frames, clears,
+                ice.cleared, landedPairsChecked);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The board: who is in play inside it at the top limit, the level timer's start, and marked tiles leaving at the
-// top.
+// The board: who is in play inside it at the top limit, the level timer's start, and marked tiles leaving at
+// the top.
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
@@ -83,7 +83,8 @@ TEST_F(BoardTest, OnlyAMarkedTileLeavingAtTheTopIsReportedUntapped) {
     ASSERT_TRUE(GameBoard::isListed(*marked));
     ASSERT_TRUE(GameBoard::isListed(*plain));
     marked->getComponent<qm::SpriteRenderer>()->color.a = 0.6f;
-    ASSERT_TRUE(runUntil([&] { return !GameBoard::isListed(*marked) && !GameBoard::isListed(*plain); }, 10.0f));
+    ASSERT_TRUE(
+        runUntil([&] { return !GameBoard::isListed(*marked) && !GameBoard::isListed(*plain); }, 10.0f));
     EXPECT_GT(localY(*marked), board::kBoardTopLocal) << "it left at the top";
     ASSERT_EQ(recorder->untapped.size(), 1u);
     EXPECT_EQ(recorder->untapped[0].object, marked);

@@ -1,5 +1,5 @@
-// The spawner: pools built once at the level's start, rows all or nothing from free copies only, the spawn line
-// for the column count, recycling above the top limit, and the reset into the pool.
+// The spawner: pools built once at the level's start, rows all or nothing from free copies only, the spawn
+// line for the column count, recycling above the top limit, and the reset into the pool.
 #include <gtest/gtest.h>
 
 #include <set>

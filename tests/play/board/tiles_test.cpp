@@ -1,5 +1,5 @@
-// Tiles on the board: falling into the gap a cleared tile leaves and landing on the next tile, taps, ice, and the
-// burst after the level has been won.
+// Tiles on the board: falling into the gap a cleared tile leaves and landing on the next tile, taps, ice, and
+// the burst after the level has been won.
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
@@ -17,7 +17,8 @@ constexpr float kW = board::kTileLocal;
 // The in-board tile of a column that has at least one in-board tile below it and `above` tiles above it.
 qm::GameObject* tileWithSupport(const std::vector<qm::GameObject*>& col, size_t above) {
     for (size_t i = 1; i + above < col.size(); ++i)
-        if (TileController* below = col[i - 1]->getComponent<TileController>(); below->tileInBoard) return col[i];
+        if (TileController* below = col[i - 1]->getComponent<TileController>(); below->tileInBoard)
+            return col[i];
     return nullptr;
 }
 
