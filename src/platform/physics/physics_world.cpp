@@ -876,26 +876,6 @@ bool PhysicsWorld::startTransform(const ColliderSlot& S, b2Transform* out) const
     return false;
 }
 
-// One active shape in the trigger pass: its box over the step and at its end, and what pairing needs.
-struct PhysicsWorld::SweepItem {
-    float minX, minY, maxX, maxY;              // swept over the step
-    float endMinX, endMinY, endMaxX, endMaxY;  // at the end of the step, skin included
-    float dx, dy;                              // the body's motion during the step
-    const b2Body* body;
-    uint32_t slot;
-    uint16_t category, mask;
-    uint8_t flags;
-};
-
-// What the sweep's inner loop reads of an item.
-struct PhysicsWorld::SweepKey {
-    float minY, maxY, minX, maxX;
-    const b2Body* body;
-    uint32_t item;
-    uint16_t category, mask;
-    uint8_t flags;
-};
-
 namespace {
 constexpr uint8_t kItemTrigger = 1, kItemEdge = 2, kItemStatic = 4, kItemTurned = 8, kItemAxisBox = 16,
                   kItemLeaving = 32;  // its object waits for removal: counts as gone

@@ -97,8 +97,25 @@ class PhysicsWorld : public EngineSystem, public PointerHitTester {
   private:
     friend class RigidBody;
     friend class Collider;
-    struct SweepItem;
-    struct SweepKey;
+    // One active shape in the trigger pass: its box over the step and at its end, and what pairing needs.
+    struct SweepItem {
+        float minX, minY, maxX, maxY;              // swept over the step
+        float endMinX, endMinY, endMaxX, endMaxY;  // at the end of the step, skin included
+        float dx, dy;                              // the body's motion during the step
+        const b2Body* body;
+        uint32_t slot;
+        uint16_t category, mask;
+        uint8_t flags;
+    };
+
+    // What the sweep's inner loop reads of an item.
+    struct SweepKey {
+        float minY, maxY, minX, maxX;
+        const b2Body* body;
+        uint32_t item;
+        uint16_t category, mask;
+        uint8_t flags;
+    };
     class PointQuery;
 
     // Per body switched on in the world, kept together for the step's loops.
