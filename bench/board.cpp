@@ -25,6 +25,7 @@
 #include "platform/engine/headless_driver.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/background_jobs.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
 #include "play/game_board.h"

@@ -5,6 +5,7 @@
 
 #include "content/sprites/sprite_library.h"
 #include "platform/image/canvas.h"
+#include "platform/render/async_sprite.h"
 
 namespace board {
 namespace {
@@ -48,13 +49,14 @@ qm::SpriteRef backdropSprite(int numColumns, int rows) {
     static std::map<std::pair<int, int>, qm::SpriteRef> cache;
     const auto key = std::make_pair(numColumns, rows);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    auto image = std::make_shared<qm::Image>(drawBackdrop(numColumns, rows));
-    auto sprite = std::make_shared<qm::Sprite>();
-    sprite->name = "BoardBackdrop";
-    sprite->widthPx = image->width();
-    sprite->heightPx = image->height();
-    sprite->pixelsPerUnit = qm::kPixelsPerUnit;
-    sprite->image = std::move(image);
+    qm::Sprite shape;
+    shape.name = "BoardBackdrop";
+    shape.widthPx = static_cast<int>(kUnitsPerTile * static_cast<float>(numColumns) * kPixelsPerUnit);
+    shape.heightPx = static_cast<int>(kUnitsPerTile * static_cast<float>(rows) * kPixelsPerUnit);
+    shape.pixelsPerUnit = qm::kPixelsPerUnit;
+    // Drawn on a worker like the rest of the art; the board shows without it until it is ready.
+    qm::SpriteRef sprite =
+        qm::makeSpriteAsync(shape, [numColumns, rows] { return drawBackdrop(numColumns, rows); });
     cache.emplace(key, sprite);
     return sprite;
 }
