@@ -284,3 +284,23 @@ TEST_F(ObjectModelTest, FixedStepRunsFiftyTimesASecondAndStopsWhenPaused) {
 }
 
 }  // namespace
+
+namespace {
+
+class Early : public qm::Behaviour<Early> {
+public:
+    int executionOrder() const override { return -10; }
+    void start() override { trace("early.start"); }
+};
+
+TEST_F(ObjectModelTest, StartsFollowExecutionOrderThenCreationOrder) {
+    engine->createObject("a").addComponent<Lifecycle>().label = "a";
+    engine->createObject("early").addComponent<Early>();
+    engine->createObject("b").addComponent<Lifecycle>().label = "b";
+    events.clear();
+    driver->frame();
+    const std::vector<std::string> starts(events.begin(), events.begin() + 3);
+    EXPECT_EQ(starts, (std::vector<std::string>{"early.start", "a.start", "b.start"}));
+}
+
+}  // namespace

@@ -420,14 +420,28 @@ void Engine::compactLists() {
     compact(fixedList_, &Component::fixedSlot_);
 }
 
+namespace {
+// A stable insertion sort in place: std::stable_sort takes a temporary buffer from the heap, and starts happen
+// during play (pooled copies on their first activation). Batches are nearly always in order already.
+void sortByExecutionOrder(std::vector<Handle<Component>>& batch) {
+    auto order = [](const Handle<Component>& h) {
+        const Component* c = h.get();
+        return c ? c->executionOrder() : 0;
+    };
+    for (size_t i = 1; i < batch.size(); ++i) {
+        const int key = order(batch[i]);
+        size_t j = i;
+        while (j > 0 && order(batch[j - 1]) > key) --j;
+        if (j != i) std::rotate(batch.begin() + static_cast<long>(j), batch.begin() + static_cast<long>(i),
+                                batch.begin() + static_cast<long>(i) + 1);
+    }
+}
+}  // namespace
+
 void Engine::runStarts() {
     while (!startQueue_.empty()) {
         startBatch_.swap(startQueue_);
-        std::stable_sort(startBatch_.begin(), startBatch_.end(), [](const Handle<Component>& a, const Handle<Component>& b) {
-            const Component* ca = a.get();
-            const Component* cb = b.get();
-            return (ca ? ca->executionOrder() : 0) < (cb ? cb->executionOrder() : 0);
-        });
+        sortByExecutionOrder(startBatch_);
         for (auto& h : startBatch_) {
             Component* c = h.get();
             if (!c) continue;
