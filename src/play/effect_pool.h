@@ -28,6 +28,10 @@ public:
     qm::GameObject* play(qm::Engine& engine, const qm::GameObject* effect, qm::Vec2 worldPosition, float rotationDeg,
                          qm::GameObject* parent = nullptr);
 
+    // Makes hidden copies of `effect` until it has `count`, so that the bursts of a level's first seconds make
+    // no objects either (level start is the time to pay for them).
+    void prewarm(qm::Engine& engine, const qm::GameObject* effect, size_t count);
+
     // Copies made so far (for tests and benchmarks).
     size_t copiesMade() const { return made_; }
 
@@ -36,6 +40,10 @@ private:
         qm::Handle<qm::GameObject> effect;
         std::vector<qm::Handle<qm::GameObject>> copies;
     };
+    Entry& entryFor(const qm::GameObject* effect);
+    qm::GameObject* makeCopy(qm::Engine& engine, Entry& entry, const qm::GameObject* effect, qm::Vec2 worldPosition,
+                             float rotationDeg, qm::GameObject* parent);
+
     std::vector<Entry> entries_;
     size_t made_ = 0;
 };

@@ -79,6 +79,11 @@ void GameController::declareHandlers(qm::HandlerTable::Builder<GameController>& 
 // ---------------------------------------------------------------------------------------------------------------
 // Set-up
 
+namespace {
+// Enough copies of each burst for the clears that overlap on screen (three tiles a match, a match or two at once).
+constexpr size_t kPrewarmedBursts = 6;
+}  // namespace
+
 void GameController::start() {
     static constexpr const char* kNames[] = {"StartGame",      "TappedTile",     "UntappedTile",  "OneTapOnePoint",
                                              "SpiderDead",     "StartMagicTouch", "StartFreezeTouch",
@@ -92,6 +97,10 @@ void GameController::start() {
         qm::debuglog::write("GameController: no current level; the scene shows an empty level");
         return;
     }
+    // The bursts of taps and clears are made now, while the level opens, rather than in the middle of play.
+    for (const auto& burst : particlesTiles) effects_.prewarm(engine(), burst.get(), kPrewarmedBursts);
+    effects_.prewarm(engine(), efectoTocaTile.get(), kPrewarmedBursts);
+
     timerMax = level_->timerMax;
     timeToAdd = level_->timeToAdd;
     goals = level_->goals;

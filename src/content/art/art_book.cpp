@@ -112,27 +112,28 @@ std::vector<Entry> buildBook() {
 }
 
 const std::vector<Entry>& book() {
-    static const std::vector<Entry> entries = buildBook();
+    // The book's tables are never freed: art may still be drawn on worker threads while statics are torn down.
+    static const std::vector<Entry>& entries = *new std::vector<Entry>(buildBook());
     return entries;
 }
 
 }  // namespace
 
 const std::vector<ArtInfo>& artCatalogue() {
-    static const std::vector<ArtInfo> infos = [] {
+    static const std::vector<ArtInfo>& infos = *new std::vector<ArtInfo>([] {
         std::vector<ArtInfo> v;
         for (const Entry& e : book()) v.push_back(e.info);
         return v;
-    }();
+    }());
     return infos;
 }
 
 const std::vector<std::string>& artNames() {
-    static const std::vector<std::string> names = [] {
+    static const std::vector<std::string>& names = *new std::vector<std::string>([] {
         std::vector<std::string> v;
         for (const Entry& e : book()) v.push_back(e.info.name);
         return v;
-    }();
+    }());
     return names;
 }
 

@@ -34,11 +34,12 @@ namespace {
 // Sine by table lookup with linear interpolation: far cheaper than std::sin and clean to about -100 dB.
 constexpr int kTableSize = 4096;
 const float* sineTable() {
-    static const std::vector<float> table = [] {
+    // Never freed: worker threads may still be making music while the program's statics are torn down.
+    static const std::vector<float>& table = *new std::vector<float>([] {
         std::vector<float> t(kTableSize + 1);
         for (int i = 0; i <= kTableSize; ++i) t[i] = static_cast<float>(std::sin(kTwoPi * i / kTableSize));
         return t;
-    }();
+    }());
     return table.data();
 }
 
