@@ -19,6 +19,7 @@
 
 #include "content/bot/level_bot.h"
 #include "core/level/level_terms.h"
+#include "app/tool_args.h"
 #include "platform/log/log.h"
 #include "platform/render/background_jobs.h"
 
@@ -33,11 +34,7 @@ int usage(const char* why) {
     return 2;
 }
 
-template <class T>
-bool number(std::string_view s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
+using toolargs::number;
 
 bool seconds(std::string_view s, float& out) {
     try {
@@ -63,9 +60,7 @@ int main(int argc, char** argv) {
         if (i + 1 >= argc) return usage(("missing value after " + std::string(flag)).c_str());
         const std::string_view value = argv[++i];
         if (flag == "--level") {
-            const size_t dash = value.find('-');
-            if (dash == std::string_view::npos || !number(value.substr(0, dash), world) ||
-                !number(value.substr(dash + 1), level) || world < 1 || level < 1)
+            if (!toolargs::pair(value, '-', world, level) || world < 1 || level < 1)
                 return usage("--level takes W-L, e.g. 1-12");
         } else if (flag == "--world") {
             if (!number(value, world) || world < 1) return usage("--world takes a world number");

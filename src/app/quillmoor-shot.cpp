@@ -22,6 +22,7 @@
 #include "platform/audio/async_clip.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless_driver.h"
+#include "app/tool_args.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/async_sprite.h"
@@ -39,16 +40,8 @@ int usage(const char* why) {
     return 2;
 }
 
-template <class T>
-bool number(std::string_view s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool pair(std::string_view s, char sep, int& a, int& b) {
-    const size_t at = s.find(sep);
-    return at != std::string_view::npos && number(s.substr(0, at), a) && number(s.substr(at + 1), b);
-}
+using toolargs::number;
+using toolargs::pair;
 
 }  // namespace
 
