@@ -1,28 +1,31 @@
 // Measures one headless frame of an engine holding 1,500 objects (100 active with an every-frame hook) and a
 // post of one notification to 50 observers. Prints time per frame, per post, and heap allocations per frame
 // in steady state.
+#include "platform/engine/engine.h"
+
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "alloc_counter.h"
 #include "core/bus/notification_center.h"
-#include "platform/engine/engine.h"
 #include "platform/engine/headless_driver.h"
 #include "platform/log/log.h"
 
 namespace {
 
 class Ticker : public qm::Behaviour<Ticker> {
-public:
+  public:
     float accumulated = 0.0f;
     void update() override { accumulated += engine().time().deltaTime; }
 };
 
 class Observer : public qm::Behaviour<Observer> {
-public:
+  public:
     int hits = 0;
-    static void declareHandlers(qm::HandlerTable::Builder<Observer>& t) { t.on("TappedTile", &Observer::TappedTile); }
+    static void declareHandlers(qm::HandlerTable::Builder<Observer>& t) {
+        t.on("TappedTile", &Observer::TappedTile);
+    }
     void TappedTile(const Notification&) { ++hits; }
 };
 

@@ -1,14 +1,14 @@
-// The bot playing whole levels headless: simulated seconds per wall-clock second, and heap allocations per frame
-// during play once the level is set up (pools built, first row on the board).
+// The bot playing whole levels headless: simulated seconds per wall-clock second, and heap allocations per
+// frame during play once the level is set up (pools built, first row on the board).
 //
 //   quillmoor-bench-level [W-L ...]      (default: 1-1 1-14 1-23 1-30, seed 1)
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "alloc_counter.h"
 #include "content/bot/level_bot.h"
@@ -18,9 +18,9 @@
 #include "platform/audio/async_clip.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
-#include "platform/render/background_jobs.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/async_sprite.h"
+#include "platform/render/background_jobs.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
 #include "play/game_controller.h"
@@ -30,7 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 class QuietAnalytics : public qm::Analytics {
-public:
+  public:
     void event(std::string_view, const qm::AnalyticsParams&) override {}
 };
 
@@ -43,7 +43,8 @@ struct Measure {
 
 Measure run(int world, int level) {
     Measure m;
-    const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-bench-level-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("quillmoor-bench-level-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     {
         qm::FixedAppServices app(folder.string(), "en");
@@ -108,8 +109,8 @@ int main(int argc, char** argv) {
         const Measure m = run(w, l);
         if (m.frames == 0) return 1;
         std::printf("%d-%-4d %8.1f %8.3f %10.0f %8ld %12.3f %10ld %12ld%s\n", w, l, m.simSec, m.wallSec,
-                    m.simSec / m.wallSec, m.frames, static_cast<double>(m.allocs) / m.frames, m.worstFrameAllocs,
-                    m.framesAllocating, m.won ? "" : "  (lost)");
+                    m.simSec / m.wallSec, m.frames, static_cast<double>(m.allocs) / m.frames,
+                    m.worstFrameAllocs, m.framesAllocating, m.won ? "" : "  (lost)");
     }
     return 0;
 }

@@ -1,11 +1,11 @@
-// Drawing benchmark: a busy game-like frame at 1280 × 720 (a full board of 16 tiles, the time bar, 8 goal pictures
-// with counters, 4 power-up buttons, the level indicator, particle effects) drawn with SDL's software renderer,
-// and the time from process start to the first presented frame under the dummy video driver.
+// Drawing benchmark: a busy game-like frame at 1280 × 720 (a full board of 16 tiles, the time bar, 8 goal
+// pictures with counters, 4 power-up buttons, the level indicator, particle effects) drawn with SDL's
+// software renderer, and the time from process start to the first presented frame under the dummy video
+// driver.
 //
 //   quillmoor-bench-render            all measurements
 //   quillmoor-bench-render --first-frame   (internal) one start-up, reporting to the parent through stdout
 #include <SDL.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,7 +33,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 struct Summary {
     double mean = 0, p50 = 0, p95 = 0, max = 0;
@@ -162,13 +164,14 @@ int main(int argc, char** argv) {
         const Summary s = summarise(drawFrames(engine, offscreen, frames, labels, &whole));
         const Summary w = summarise(whole);
         const qm::RenderStats& st = offscreen.lastFrame();
-        std::printf("  software renderer into a surface: draw mean %.2f  p50 %.2f  p95 %.2f  max %.2f\n", s.mean,
-                    s.p50, s.p95, s.max);
+        std::printf("  software renderer into a surface: draw mean %.2f  p50 %.2f  p95 %.2f  max %.2f\n",
+                    s.mean, s.p50, s.p95, s.max);
         std::printf("  whole frame (engine + draw):       mean %.2f  p50 %.2f  p95 %.2f  max %.2f\n", w.mean,
                     w.p50, w.p95, w.max);
-        std::printf("  per frame: %d sprites, %d images, %d labels, %d particles; labels re-rendered in the "
-                    "measured frames: %ld\n",
-                    st.sprites, st.images, st.labels, st.particles, labels);
+        std::printf(
+            "  per frame: %d sprites, %d images, %d labels, %d particles; labels re-rendered in the "
+            "measured frames: %ld\n",
+            st.sprites, st.images, st.labels, st.particles, labels);
 
         qm::Window window(qm::WindowOptions{"bench", 1280, 720, false, false});
         if (window.ok()) {
@@ -178,8 +181,9 @@ int main(int argc, char** argv) {
             std::vector<double> presented;
             drawFrames(engine, windowed, frames, labels, &presented);
             const Summary d = summarise(presented);
-            std::printf("  dummy-driver window (%s), frame with present: mean %.2f  p50 %.2f  p95 %.2f  max %.2f\n",
-                        window.rendererName().c_str(), d.mean, d.p50, d.p95, d.max);
+            std::printf(
+                "  dummy-driver window (%s), frame with present: mean %.2f  p50 %.2f  p95 %.2f  max %.2f\n",
+                window.rendererName().c_str(), d.mean, d.p50, d.p95, d.max);
         }
     }
 
@@ -193,11 +197,11 @@ int main(int argc, char** argv) {
         }
         firsts.push_back(first);
         completes.push_back(complete);
-        std::printf("  run %d: first frame presented %.1f (%.1f of it inside main), all art on screen %.1f\n", i + 1,
-                    first, inside, complete);
+        std::printf("  run %d: first frame presented %.1f (%.1f of it inside main), all art on screen %.1f\n",
+                    i + 1, first, inside, complete);
     }
     const Summary f = summarise(firsts), c = summarise(completes);
-    std::printf("  first presented frame: median %.1f  max %.1f;  all art on screen: median %.1f\n", f.p50, f.max,
-                c.p50);
+    std::printf("  first presented frame: median %.1f  max %.1f;  all art on screen: median %.1f\n", f.p50,
+                f.max, c.p50);
     return 0;
 }

@@ -4,12 +4,13 @@
 //   quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC]
 //   quillmoor-bot --level W-L --shot FILE.png [--shot-at SEC] [--idle]
 //
-// One JSON line per level played: {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}.
+// One JSON line per level played:
+// {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}.
 // --world plays levels 1 to 30 of the world (each with seeds N to N+K-1) and ends with a summary line.
 // --interval is the shortest wait between two taps (default 0.3 s of game time). Exit status: 0 played,
 // 1 a level could not be played, 2 bad arguments.
-// --shot saves a picture of the screen (1280 x 720) three seconds after the level ended, or --shot-at SEC seconds
-// after it opened; --idle plays no tap at all (so the level runs out into its game-over panel).
+// --shot saves a picture of the screen (1280 x 720) three seconds after the level ended, or --shot-at SEC
+// seconds after it opened; --idle plays no tap at all (so the level runs out into its game-over panel).
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -17,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/tool_args.h"
 #include "content/bot/level_bot.h"
 #include "core/level/level_terms.h"
-#include "app/tool_args.h"
 #include "platform/log/log.h"
 #include "platform/render/background_jobs.h"
 
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
                 return usage("--shot-at takes seconds");
             }
         } else if (flag == "--interval") {
-            if (!seconds(value, options.tapIntervalSec)) return usage("--interval takes seconds from 0 to 10");
+            if (!seconds(value, options.tapIntervalSec))
+                return usage("--interval takes seconds from 0 to 10");
         } else {
             return usage(("unknown option " + std::string(flag)).c_str());
         }
@@ -97,7 +99,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", r.json().c_str());
         if (!options.shotPath.empty()) {
             if (!r.shotTaken) {
-                std::fprintf(stderr, "quillmoor-bot: the picture could not be saved to %s\n", options.shotPath.c_str());
+                std::fprintf(stderr, "quillmoor-bot: the picture could not be saved to %s\n",
+                             options.shotPath.c_str());
                 return 1;
             }
             std::fprintf(stderr, "quillmoor-bot: picture saved to %s\n", options.shotPath.c_str());
@@ -125,8 +128,9 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("{\"world\":%d,\"runs\":%d,\"wins\":%d,\"winRate\":%.3f,\"finalLevelThreeStarWins\":%d,"
-                "\"finalLevelRuns\":%d}\n",
-                world, runs, wins, runs ? static_cast<double>(wins) / runs : 0.0, finalThreeStars, finalRuns);
+    std::printf(
+        "{\"world\":%d,\"runs\":%d,\"wins\":%d,\"winRate\":%.3f,\"finalLevelThreeStarWins\":%d,"
+        "\"finalLevelRuns\":%d}\n",
+        world, runs, wins, runs ? static_cast<double>(wins) / runs : 0.0, finalThreeStars, finalRuns);
     return 0;
 }

@@ -1,13 +1,14 @@
-// The screenshot tool: renders a scene after a number of 1/60 s frames into a PNG, with SDL's software renderer,
-// no window and no audio device.
+// The screenshot tool: renders a scene after a number of 1/60 s frames into a PNG, with SDL's software
+// renderer, no window and no audio device.
 //
 //   quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] --out FILE.png
 //
 // --level chooses world W, level L as the current level for scenes that play one; --frames (default 1) is how
 // many frames run before the picture is taken (the last one is the picture); --seed seeds the game's and the
-// effects' random numbers; --size defaults to 1280x720. A fresh, empty data folder is used, so the picture never
-// depends on a player's save. Exit status: 0 written, 1 failed, 2 bad arguments.
+// effects' random numbers; --size defaults to 1280x720. A fresh, empty data folder is used, so the picture
+// never depends on a player's save. Exit status: 0 written, 1 failed, 2 bad arguments.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -15,14 +16,12 @@
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
+#include "app/tool_args.h"
 #include "content/scenes/scenes.h"
 #include "platform/anim/particle_burst.h"
 #include "platform/audio/async_clip.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless_driver.h"
-#include "app/tool_args.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/async_sprite.h"
@@ -35,7 +34,8 @@ namespace {
 int usage(const char* why) {
     std::fprintf(stderr,
                  "quillmoor-shot: %s\n"
-                 "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] --out FILE.png\n",
+                 "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] "
+                 "--out FILE.png\n",
                  why);
     return 2;
 }
@@ -59,14 +59,17 @@ int main(int argc, char** argv) {
         } else if (flag == "--out") {
             out = value;
         } else if (flag == "--level") {
-            if (!pair(value, '-', world, level) || world < 1 || level < 1) return usage("--level takes W-L, e.g. 1-12");
+            if (!pair(value, '-', world, level) || world < 1 || level < 1)
+                return usage("--level takes W-L, e.g. 1-12");
             hasLevel = true;
         } else if (flag == "--frames") {
-            if (!number(value, frames) || frames < 1 || frames > 100000) return usage("--frames takes 1 to 100000");
+            if (!number(value, frames) || frames < 1 || frames > 100000)
+                return usage("--frames takes 1 to 100000");
         } else if (flag == "--seed") {
             if (!number(value, seed)) return usage("--seed takes a whole number");
         } else if (flag == "--size") {
-            if (!pair(value, 'x', width, height) || width < 16 || height < 16 || width > 8192 || height > 8192)
+            if (!pair(value, 'x', width, height) || width < 16 || height < 16 || width > 8192 ||
+                height > 8192)
                 return usage("--size takes WxH, each 16 to 8192");
         } else {
             return usage(("unknown option " + std::string(flag)).c_str());
@@ -75,7 +78,8 @@ int main(int argc, char** argv) {
     if (scene.empty() || out.empty()) return usage("--scene and --out are needed");
 
     // A data folder of its own, removed afterwards.
-    const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-shot-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("quillmoor-shot-" + std::to_string(::getpid()));
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     int status = 1;
@@ -90,7 +94,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quillmoor-shot: no scene named '%s'\n", scene.c_str());
         } else {
             if (hasLevel)
-                engine.addSceneLoadedListener([&engine, world, level](qm::Scene&) { scenes::chooseLevel(engine, world, level); });
+                engine.addSceneLoadedListener(
+                    [&engine, world, level](qm::Scene&) { scenes::chooseLevel(engine, world, level); });
             qm::OffscreenTarget target(width, height);
             if (!target.ok()) {
                 std::fprintf(stderr, "quillmoor-shot: cannot make the offscreen picture\n");
@@ -107,8 +112,8 @@ int main(int argc, char** argv) {
                 driver.frame();
                 engine.removeSystem(&renderer);
                 if (target.savePng(out)) {
-                    std::printf("quillmoor-shot: %s after %d frames, %dx%d -> %s\n", scene.c_str(), frames, width,
-                                height, out.c_str());
+                    std::printf("quillmoor-shot: %s after %d frames, %dx%d -> %s\n", scene.c_str(), frames,
+                                width, height, out.c_str());
                     status = 0;
                 }
             }

@@ -3,7 +3,9 @@
 #include "core/save/estado_juego.h"
 #include "platform/log/log.h"
 
-void LanguageController::start() { SetLanguageTexts(); }
+void LanguageController::start() {
+    SetLanguageTexts();
+}
 
 void LanguageController::SetLanguageTexts() {
     EstadoJuego* state = EstadoJuego::estadoJuego.get();

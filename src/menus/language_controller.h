@@ -1,14 +1,15 @@
 #pragma once
-// LanguageController: when its scene opens (its first frame), puts the Spanish or the English wording into the
-// listed text widgets, by the saved state's languageDetected (0 Spanish, 1 English; any other value leaves the
-// widgets as authored). Records are handled in order; widgets are not changed again while the scene stays open.
+// LanguageController: when its scene opens (its first frame), puts the Spanish or the English wording into
+// the listed text widgets, by the saved state's languageDetected (0 Spanish, 1 English; any other value
+// leaves the widgets as authored). Records are handled in order; widgets are not changed again while the
+// scene stays open.
 #include <vector>
 
 #include "menus/multilanguage_text.h"
 #include "platform/object/component.h"
 
 class LanguageController : public qm::Behaviour<LanguageController> {
-public:
+  public:
     std::vector<MultilanguageText> multilanguageTexts;
 
     void SetLanguageTexts();

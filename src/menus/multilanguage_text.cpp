@@ -1,7 +1,6 @@
 #include "menus/multilanguage_text.h"
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/log/log.h"
@@ -23,7 +22,8 @@ std::vector<SceneTextEntry> loadSceneTexts(std::string_view sceneName, const std
     const auto it = doc.find(std::string(sceneName));
     if (it == doc.end()) return out;
     if (!it->is_array()) {
-        qm::debuglog::write("texts: the list of '" + std::string(sceneName) + "' in '" + file + "' is not an array");
+        qm::debuglog::write("texts: the list of '" + std::string(sceneName) + "' in '" + file +
+                            "' is not an array");
         return out;
     }
     size_t index = 0;
@@ -34,14 +34,16 @@ std::vector<SceneTextEntry> loadSceneTexts(std::string_view sceneName, const std
             qm::debuglog::write("texts: entry " + std::to_string(index) + " of '" + std::string(sceneName) +
                                 "' needs string fields path, es and en; skipped");
         } else {
-            out.push_back({e["path"].get<std::string>(), e["es"].get<std::string>(), e["en"].get<std::string>()});
+            out.push_back(
+                {e["path"].get<std::string>(), e["es"].get<std::string>(), e["en"].get<std::string>()});
         }
         ++index;
     }
     return out;
 }
 
-std::vector<MultilanguageText> bindSceneTexts(const qm::Scene& scene, const std::vector<SceneTextEntry>& entries) {
+std::vector<MultilanguageText> bindSceneTexts(const qm::Scene& scene,
+                                              const std::vector<SceneTextEntry>& entries) {
     std::vector<MultilanguageText> out;
     for (const SceneTextEntry& e : entries) {
         const size_t slash = e.path.find('/');

@@ -1,7 +1,7 @@
 #pragma once
-// MultilanguageText: the Spanish and English wording of one text widget. A scene's texts are kept in one table
-// (data/texts.json, one list per scene, each entry naming its widget by object path); the scene builder binds the
-// table to the scene's widgets and hands the records to the scene's LanguageController.
+// MultilanguageText: the Spanish and English wording of one text widget. A scene's texts are kept in one
+// table (data/texts.json, one list per scene, each entry naming its widget by object path); the scene builder
+// binds the table to the scene's widgets and hands the records to the scene's LanguageController.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +26,10 @@ struct SceneTextEntry {
 // scene that has no list, is logged and gives an empty table.
 std::vector<SceneTextEntry> loadSceneTexts(std::string_view sceneName, const std::string& path = "");
 
-// Binds the entries to the widgets of `scene`'s roots. An entry whose object or text widget is missing is logged
-// and skipped.
+// Binds the entries to the widgets of `scene`'s roots. An entry whose object or text widget is missing is
+// logged and skipped.
 namespace qm {
 class Scene;
 }
-std::vector<MultilanguageText> bindSceneTexts(const qm::Scene& scene, const std::vector<SceneTextEntry>& entries);
+std::vector<MultilanguageText> bindSceneTexts(const qm::Scene& scene,
+                                              const std::vector<SceneTextEntry>& entries);

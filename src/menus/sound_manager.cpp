@@ -31,7 +31,9 @@ void SoundManager::playSfx(const qm::AudioClipRef& clip, float volume) {
     if (qm::AudioSource* sfx = sourceSfx.get()) sfx->playOneShot(clip, volume);
 }
 
-void SoundManager::playMenuButton(float volume) { playSfx(audioMenuButton, volume); }
+void SoundManager::playMenuButton(float volume) {
+    playSfx(audioMenuButton, volume);
+}
 
 void SoundManager::playMusicInGame(float volume) {
     qm::AudioSource* music = sourceMusic.get();

@@ -1,16 +1,16 @@
 #pragma once
-// SoundManager: the game's one sound player. One instance lives for the whole run, across scenes: the first one
-// created keeps itself (its object survives scene loads); any later one, carried by a scene loaded afterwards,
-// removes its own object at once. It plays effects as overlapping one-shots on sourceSfx and music, looping, on
-// sourceMusic, and applies and toggles the two mute settings of the saved state. Muting silences a source without
-// stopping it.
+// SoundManager: the game's one sound player. One instance lives for the whole run, across scenes: the first
+// one created keeps itself (its object survives scene loads); any later one, carried by a scene loaded
+// afterwards, removes its own object at once. It plays effects as overlapping one-shots on sourceSfx and
+// music, looping, on sourceMusic, and applies and toggles the two mute settings of the saved state. Muting
+// silences a source without stopping it.
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
 class SoundManager : public qm::Behaviour<SoundManager> {
-public:
+  public:
     qm::Handle<qm::AudioSource> sourceSfx;
     qm::Handle<qm::AudioSource> sourceMusic;
     qm::AudioClipRef audioMenuButton;

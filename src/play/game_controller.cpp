@@ -10,8 +10,6 @@
 #include "core/save/estado_juego.h"
 #include "core/utils/utils.h"
 #include "menus/sound_manager.h"
-#include "play/tap_chain.h"
-#include "play/tile_controller.h"
 #include "platform/anim/animation.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -21,6 +19,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "play/tap_chain.h"
+#include "play/tile_controller.h"
 
 namespace {
 
@@ -47,7 +47,9 @@ const qm::Sprite* spriteOf(const qm::GameObject& o) {
     return r ? r->sprite.get() : nullptr;
 }
 
-EstadoJuego* savedState() { return EstadoJuego::estadoJuego.get(); }
+EstadoJuego* savedState() {
+    return EstadoJuego::estadoJuego.get();
+}
 
 // The counter under a goal picture lives only in its text; an unreadable text counts as nothing left.
 int readCounter(const qm::UiText& text) {
@@ -80,15 +82,16 @@ void GameController::declareHandlers(qm::HandlerTable::Builder<GameController>& 
 // Set-up
 
 namespace {
-// Enough copies of each burst for the clears that overlap on screen (three tiles a match, a match or two at once).
+// Enough copies of each burst for the clears that overlap on screen (three tiles a match, a match or two at
+// once).
 constexpr size_t kPrewarmedBursts = 6;
 }  // namespace
 
 void GameController::start() {
-    static constexpr const char* kNames[] = {"StartGame",      "TappedTile",     "UntappedTile",  "OneTapOnePoint",
-                                             "SpiderDead",     "StartMagicTouch", "StartFreezeTouch",
-                                             "UsingCrossBomb", "UsingColorBomb", "EndColorBomb",  "EndCrossBomb",
-                                             "EndMagicTouch",  "EndFreezeTouch", "AddExtraTime"};
+    static constexpr const char* kNames[] = {
+        "StartGame",       "TappedTile",       "UntappedTile",   "OneTapOnePoint", "SpiderDead",
+        "StartMagicTouch", "StartFreezeTouch", "UsingCrossBomb", "UsingColorBomb", "EndColorBomb",
+        "EndCrossBomb",    "EndMagicTouch",    "EndFreezeTouch", "AddExtraTime"};
     for (const char* name : kNames) Bus().AddObserver(this, name);
 
     LevelController* catalogue = LevelController::levelController.get();
@@ -138,7 +141,8 @@ void GameController::start() {
     if (isFinalLevel(*level_)) {
         isSpecialLevel = true;
         const int w = level_->numWorld;
-        if (w >= 1 && w <= 3 && timeSlider) showChild(timeSlider->gameObject().child(3), static_cast<size_t>(5 + w));
+        if (w >= 1 && w <= 3 && timeSlider)
+            showChild(timeSlider->gameObject().child(3), static_cast<size_t>(5 + w));
     }
     ShowWorldDecoration();
 }
@@ -210,7 +214,8 @@ void GameController::ShowWorldDecoration() {
 }
 
 std::string GameController::levelTag() const {
-    return level_ ? std::to_string(level_->numLevel) + "-" + std::to_string(level_->numWorld) : std::string("?");
+    return level_ ? std::to_string(level_->numLevel) + "-" + std::to_string(level_->numWorld)
+                  : std::string("?");
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -278,7 +283,9 @@ qm::Routine GameController::GameOverSequence() {
     engine().setTimeScale(0.0f);
 }
 
-void GameController::AddExtraTime() { startRoutine(SecondChanceSequence()); }
+void GameController::AddExtraTime() {
+    startRoutine(SecondChanceSequence());
+}
 
 qm::Routine GameController::SecondChanceSequence() {
     if (qm::GameObject* panel = panelGameOver.get())
@@ -292,8 +299,8 @@ qm::Routine GameController::SecondChanceSequence() {
     if (qm::GameObject* effect = efectoTimeExtra.get()) {
         if (qm::Slider* bar = timeSlider.get()) {
             qm::GameObject& barObject = bar->gameObject();
-            effects_.play(engine(), effect, barObject.transform().position(), effect->transform().localRotationDeg,
-                          &barObject);
+            effects_.play(engine(), effect, barObject.transform().position(),
+                          effect->transform().localRotationDeg, &barObject);
         }
     }
     playSfx(powerSfx, 0.4f);
@@ -313,7 +320,8 @@ bool GameController::LevelCompleted() {
         qm::GameObject* panel = panelGameOver.get();
         showChild(panel, 0, false);
         showChild(panel, 1, true);
-        if (panel && level_) showChild(panel->child(1), static_cast<size_t>(std::max(0, level_->numWorld - 1)));
+        if (panel && level_)
+            showChild(panel->child(1), static_cast<size_t>(std::max(0, level_->numWorld - 1)));
         return false;
     }
     // Goals can be met again only through a debug control; the level is won once.
@@ -335,7 +343,8 @@ bool GameController::LevelCompleted() {
         EstadoJuego* state = savedState();
         if (qm::GameObject* r = rank.get()) Utils::CheckMuteSfx(*r, state && state->muteSfx);
     }
-    if (LevelController* catalogue = LevelController::levelController.get(); catalogue && catalogue->actualLevel)
+    if (LevelController* catalogue = LevelController::levelController.get();
+        catalogue && catalogue->actualLevel)
         applyCompletion(*catalogue->actualLevel, result_);
     if (EstadoJuego* state = savedState()) state->Guardar();
     startRoutine(CompletionSequence());
@@ -392,9 +401,15 @@ void GameController::TappedTile(const Notification& n) {
     const bool sameAsFirst = first && first->name == t->name;
     const bool sameAsSecond = second && second->name == t->name;
     switch (tapchain::judge(n0, tapchain::isCookie(t->name), sameAsFirst, sameAsSecond)) {
-        case tapchain::Outcome::Select: Select(*t); break;
-        case tapchain::Outcome::Restart: Restart(*t); break;
-        case tapchain::Outcome::Match: Match(*t); break;
+        case tapchain::Outcome::Select:
+            Select(*t);
+            break;
+        case tapchain::Outcome::Restart:
+            Restart(*t);
+            break;
+        case tapchain::Outcome::Match:
+            Match(*t);
+            break;
     }
 }
 
@@ -433,15 +448,17 @@ void GameController::Append(qm::GameObject& t) {
     if (size <= 3) UpdateActualTappedTilesMarker();
     const bool cookie = tapchain::isCookie(t.name);
     if ((size == 3 && !cookie) || size == 4) {
-        // The marker shows the matched tiles for a moment; only those tiles leave the chain when it ends, so a
-        // tap that lands in that moment keeps its new selection (it would otherwise stay dimmed and untappable).
+        // The marker shows the matched tiles for a moment; only those tiles leave the chain when it ends, so
+        // a tap that lands in that moment keeps its new selection (it would otherwise stay dimmed and
+        // untappable).
         std::array<qm::Handle<qm::GameObject>, 4> matched{};
         for (size_t i = 0; i < size && i < matched.size(); ++i) matched[i] = tappedTiles[i];
         KeepLastTileInMarker(matched, static_cast<int>(std::min<size_t>(size, matched.size())));
     }
 }
 
-void GameController::KeepLastTileInMarker(const std::array<qm::Handle<qm::GameObject>, 4>& matched, int count) {
+void GameController::KeepLastTileInMarker(const std::array<qm::Handle<qm::GameObject>, 4>& matched,
+                                          int count) {
     // Eight matches within 0.1 s cannot happen at a player's pace; should they, the oldest clears at once.
     if (markerClearCount_ == kMaxMarkerClears) {
         markerClears_[0].dueSec = 0.0;
@@ -468,7 +485,9 @@ void GameController::RunMarkerClears() {
     markerClearCount_ = kept;
 }
 
-void GameController::AddTime(float seconds) { timeRemaining = std::min(timerMax, timeRemaining + seconds); }
+void GameController::AddTime(float seconds) {
+    timeRemaining = std::min(timerMax, timeRemaining + seconds);
+}
 
 void GameController::ResetTappedTiles(qm::GameObject& lastTile) {
     // Copies of the handles: the posts below may reach code that changes the chain.
@@ -549,9 +568,9 @@ bool GameController::CheckGameGoals(qm::GameObject& o, int points) {
         totalTaps -= points;
         if (totalTaps > 0) continue;
         if (gameOver) {
-            // A tile cleared in the second after the time ran out (cracked ice landing, a magic-touch area) can
-            // meet the last goal; the level is not won behind the game-over panel, with the clock about to stop.
-            // It is won when play resumes with a second chance.
+            // A tile cleared in the second after the time ran out (cracked ice landing, a magic-touch area)
+            // can meet the last goal; the level is not won behind the game-over panel, with the clock about
+            // to stop. It is won when play resumes with a second chance.
             completionPending_ = true;
             continue;
         }

@@ -2,16 +2,16 @@
 // GameController: runs one level of the game scene from its opening to its end.
 //
 // Level half: set-up at the first frame (goals grid, level indicator, ad counter, special-level knight, world
-// decoration), the countdown shown on the time bar with its three star marks once "StartGame" arrives, the game
-// over and its second chance ("AddExtraTime"), and the completion step that fixes the stars, raises the level's
-// status and saves.
-// Tap half: judges every "TappedTile" against the chain of tapped tiles, clears matches, serves single clears
-// ("OneTapOnePoint") and killed spiders ("SpiderDead"), counts the goals by the sprite a cleared object shows, and
-// keeps the power-up mode flags and their indicators.
+// decoration), the countdown shown on the time bar with its three star marks once "StartGame" arrives, the
+// game over and its second chance ("AddExtraTime"), and the completion step that fixes the stars, raises the
+// level's status and saves. Tap half: judges every "TappedTile" against the chain of tapped tiles, clears
+// matches, serves single clears
+// ("OneTapOnePoint") and killed spiders ("SpiderDead"), counts the goals by the sprite a cleared object
+// shows, and keeps the power-up mode flags and their indicators.
 //
 // Every field marked "scene" is set by the scene builder and only shown, hidden or filled here.
-// `isGameFinished` belongs to the whole program: true once the level in play has been won or lost, until the next
-// "StartGame"; tiles read it to refuse taps.
+// `isGameFinished` belongs to the whole program: true once the level in play has been won or lost, until the
+// next "StartGame"; tiles read it to refuse taps.
 #include <array>
 #include <string>
 #include <vector>
@@ -33,36 +33,37 @@ class UiImage;
 }  // namespace qm
 
 class GameController : public qm::Behaviour<GameController> {
-public:
+  public:
     static constexpr float kStar3Threshold = 0.791f;
     static constexpr float kStar2Threshold = 0.412f;
     static constexpr float kStar1Threshold = 0.029f;
     static constexpr int kBurstCount = 9;
 
-    qm::Handle<qm::Slider> timeSlider;                // scene: value = timeRemaining / timerMax
-    qm::Handle<qm::GameObject> star3;                 // scene
-    qm::Handle<qm::GameObject> star2;                 // scene
-    qm::Handle<qm::GameObject> star1;                 // scene
-    qm::Handle<qm::GameObject> goalsGrid;             // scene: gets one picture per goal
-    std::vector<qm::Handle<qm::UiImage>> goalImages;  // the goal pictures, taken after the grid is built
+    qm::Handle<qm::Slider> timeSlider;                   // scene: value = timeRemaining / timerMax
+    qm::Handle<qm::GameObject> star3;                    // scene
+    qm::Handle<qm::GameObject> star2;                    // scene
+    qm::Handle<qm::GameObject> star1;                    // scene
+    qm::Handle<qm::GameObject> goalsGrid;                // scene: gets one picture per goal
+    std::vector<qm::Handle<qm::UiImage>> goalImages;     // the goal pictures, taken after the grid is built
     qm::Handle<qm::GameObject> actualTappedTilesMarker;  // scene
-    qm::Handle<qm::GameObject> panelSuccess;          // scene; its parent receives the coin pop-ups
-    qm::Handle<qm::GameObject> rank1;                 // scene
-    qm::Handle<qm::GameObject> rank2;                 // scene
-    qm::Handle<qm::GameObject> rank3;                 // scene
-    qm::Handle<qm::GameObject> panelGameOver;         // scene: child 0 ordinary, child 1 special-level content
-    qm::AudioClipRef pulsaTileSfx;                    // scene
-    qm::AudioClipRef destroyedTileSfx;                // scene
-    qm::AudioClipRef destroyedIceSfx;                 // scene
-    qm::AudioClipRef nivelTerminadoSfx;               // scene
-    qm::AudioClipRef clockSfx;                        // scene
-    qm::AudioClipRef prevClockSfx;                    // scene
-    qm::AudioClipRef powerSfx;                        // scene
-    qm::AudioClipRef shakeSfx;                        // scene
-    std::array<qm::Handle<qm::GameObject>, kBurstCount> particlesTiles;  // scene: in the order of the kind words
-    qm::Handle<qm::GameObject> efectoTocaTile;        // scene
-    qm::Handle<qm::GameObject> efectoNivelSueprado;   // scene
-    qm::Handle<qm::GameObject> efectoTimeExtra;       // scene
+    qm::Handle<qm::GameObject> panelSuccess;             // scene; its parent receives the coin pop-ups
+    qm::Handle<qm::GameObject> rank1;                    // scene
+    qm::Handle<qm::GameObject> rank2;                    // scene
+    qm::Handle<qm::GameObject> rank3;                    // scene
+    qm::Handle<qm::GameObject> panelGameOver;  // scene: child 0 ordinary, child 1 special-level content
+    qm::AudioClipRef pulsaTileSfx;             // scene
+    qm::AudioClipRef destroyedTileSfx;         // scene
+    qm::AudioClipRef destroyedIceSfx;          // scene
+    qm::AudioClipRef nivelTerminadoSfx;        // scene
+    qm::AudioClipRef clockSfx;                 // scene
+    qm::AudioClipRef prevClockSfx;             // scene
+    qm::AudioClipRef powerSfx;                 // scene
+    qm::AudioClipRef shakeSfx;                 // scene
+    std::array<qm::Handle<qm::GameObject>, kBurstCount>
+        particlesTiles;                              // scene: in the order of the kind words
+    qm::Handle<qm::GameObject> efectoTocaTile;       // scene
+    qm::Handle<qm::GameObject> efectoNivelSueprado;  // scene
+    qm::Handle<qm::GameObject> efectoTimeExtra;      // scene
     float timerMax = 0.0f;
     float timeToAdd = 0.0f;
     std::vector<Goal> goals;
@@ -82,9 +83,9 @@ public:
     bool gameOver = false;
     float timeRemaining = 0.0f;
     std::vector<qm::Handle<qm::GameObject>> tappedTiles;
-    qm::FontRef superMario;                             // scene: font of the goal counters
-    qm::Handle<qm::GameObject> levelActualIndicator;    // scene
-    qm::Handle<qm::GameObject> prefab_AdCoinObtained;   // scene
+    qm::FontRef superMario;                            // scene: font of the goal counters
+    qm::Handle<qm::GameObject> levelActualIndicator;   // scene
+    qm::Handle<qm::GameObject> prefab_AdCoinObtained;  // scene
     int totalTaps = 0;
     std::vector<qm::Handle<qm::UiImage>> imagesActualTappedTilesMarker;
     qm::SpriteRef spriteActualTappedTilesMarker;
@@ -129,7 +130,7 @@ public:
     // The result the completion step gave (0 to 3), or -1 while the level is not won.
     int result() const { return result_; }
 
-private:
+  private:
     // Level half.
     void BuildGoalsGrid();
     void CheckAdCounterStatus();
@@ -144,8 +145,8 @@ private:
     qm::Routine GameOverSequence();
     qm::Routine SecondChanceSequence();
     qm::Routine CompletionSequence();
-    // The marker-clear sequence of one match: 0.1 s of game time later the matched tiles leave the chain and the
-    // marker is refreshed. Kept as a timer the frame update runs, so that a match costs no allocation.
+    // The marker-clear sequence of one match: 0.1 s of game time later the matched tiles leave the chain and
+    // the marker is refreshed. Kept as a timer the frame update runs, so that a match costs no allocation.
     void KeepLastTileInMarker(const std::array<qm::Handle<qm::GameObject>, 4>& matched, int count);
     void RunMarkerClears();
 

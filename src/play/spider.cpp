@@ -8,7 +8,9 @@
 
 namespace {
 
-float distance(qm::Vec2 a, qm::Vec2 b) { return (a - b).length(); }
+float distance(qm::Vec2 a, qm::Vec2 b) {
+    return (a - b).length();
+}
 
 }  // namespace
 
@@ -47,8 +49,8 @@ void Spider::update() {
 }
 
 void Spider::PutAway() {
-    // At a normal frame rate every piece is gone by now; after a long frame some may lag behind the climb, and
-    // a piece left shown would stay over a column no spider holds.
+    // At a normal frame rate every piece is gone by now; after a long frame some may lag behind the climb,
+    // and a piece left shown would stay over a column no spider holds.
     while (actualIndexTelarana > 0) {
         qm::GameObject* web = telaranas.get();
         qm::GameObject* piece = web ? web->child(static_cast<size_t>(actualIndexTelarana - 1)) : nullptr;
@@ -83,14 +85,16 @@ void Spider::CheckUnspawnTelarana() {
     if (piece) {
         actualTelarana = qm::Handle<qm::GameObject>(piece);
         if (qm::GameObject* effect = efectoTelarana.get())
-            effects_.play(engine(), effect, piece->transform().position(), effect->transform().localRotationDeg,
-                          gameObject().parent());
+            effects_.play(engine(), effect, piece->transform().position(),
+                          effect->transform().localRotationDeg, gameObject().parent());
         piece->setActive(false);
     }
     --actualIndexTelarana;
 }
 
-void Spider::onPointerDown(const qm::PointerEvent&) { Tap(); }
+void Spider::onPointerDown(const qm::PointerEvent&) {
+    Tap();
+}
 
 void Spider::Tap() {
     if (dead) return;
@@ -107,6 +111,7 @@ void Spider::Dead() {
     dead = true;
     if (SoundManager* sm = SoundManager::soundManager.get()) sm->playSfx(deadAranaSfx, 0.3f);
     if (qm::GameObject* effect = efectoMataArana.get())
-        effects_.play(engine(), effect, transform().position(), effect->transform().localRotationDeg, &gameObject());
+        effects_.play(engine(), effect, transform().position(), effect->transform().localRotationDeg,
+                      &gameObject());
     sprite(false);
 }

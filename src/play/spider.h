@@ -1,11 +1,11 @@
 #pragma once
 // Spider: comes down a column from above the board, laying a cobweb piece each time it has come down one more
-// column width, hangs at its stop height until tapped three times, then climbs back taking its cobweb away and is
-// put away, giving its column back. A killed spider posts "SpiderDead" (a goal point); one killed by the end of
-// the level does not.
+// column width, hangs at its stop height until tapped three times, then climbs back taking its cobweb away
+// and is put away, giving its column back. A killed spider posts "SpiderDead" (a goal point); one killed by
+// the end of the level does not.
 //
-// The cobweb pieces are the children of `telaranas`, a holder beside the spider under the same parent, in order
-// from the top.
+// The cobweb pieces are the children of `telaranas`, a holder beside the spider under the same parent, in
+// order from the top.
 #include <memory>
 #include <vector>
 
@@ -18,7 +18,7 @@
 class SpidersController;
 
 class Spider : public qm::Behaviour<Spider> {
-public:
+  public:
     static constexpr float OFFSET_POSITION = -455.0f;
     // Local units per second, down and back up.
     static constexpr float kSpeed = 1200.0f;
@@ -26,7 +26,7 @@ public:
     static constexpr float kStartAbove = 628.0f;
     static constexpr int kTapsToKill = 3;
 
-    qm::Handle<SpidersController> controller;   // scene
+    qm::Handle<SpidersController> controller;    // scene
     qm::Handle<qm::GameObject> efectoMataArana;  // scene: death burst
     qm::Handle<qm::GameObject> efectoTelarana;   // scene: where a cobweb piece is taken away
     qm::Handle<qm::GameObject> efectoToque;      // scene: each tap
@@ -53,7 +53,7 @@ public:
     void CheckSpawnTelarana();
     void CheckUnspawnTelarana();
 
-private:
+  private:
     void PutAway();
     void sprite(bool shown);
     EffectPool effects_;

@@ -43,7 +43,8 @@ void SpidersController::start() {
     }
 
     targetYPositions->clear();
-    for (int k = 0; k < 5; ++k) targetYPositions->push_back(tileWidth * 0.5f - tileWidth * static_cast<float>(k));
+    for (int k = 0; k < 5; ++k)
+        targetYPositions->push_back(tileWidth * 0.5f - tileWidth * static_cast<float>(k));
     for (Spider* s : {spider1.get(), spider2.get()}) {
         if (!s) continue;
         s->tileWidth = tileWidth;
@@ -89,7 +90,9 @@ void SpidersController::CheckSpawnSpider(Spider& spider) {
     spider.Spawn(column);
 }
 
-void SpidersController::FreeColumn(int column) { posibleColumns.push_back(column); }
+void SpidersController::FreeColumn(int column) {
+    posibleColumns.push_back(column);
+}
 
 void SpidersController::nivelTerminado() {
     stopAllRoutines();

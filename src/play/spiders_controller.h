@@ -1,7 +1,7 @@
 #pragma once
-// SpidersController: decides, at the level's interval and with its probability, whether a spider comes down and
-// in which free column. Two spiders live in the scene; the second takes part only in levels with multiSpider.
-// A level without spiders (spiderProb 0) removes the controller at the end of its first frame.
+// SpidersController: decides, at the level's interval and with its probability, whether a spider comes down
+// and in which free column. Two spiders live in the scene; the second takes part only in levels with
+// multiSpider. A level without spiders (spiderProb 0) removes the controller at the end of its first frame.
 //
 // Positions are local to the spiders' parent, laid out like the spawner's columns: column c is centred at
 // tileWidth × c + tileWidth × 0.5 + OFFSET_POSITION.
@@ -15,7 +15,7 @@
 class Spider;
 
 class SpidersController : public qm::Behaviour<SpidersController> {
-public:
+  public:
     static constexpr int SCALE_FACTOR = 296;
     static constexpr float OFFSET_POSITION = -455.0f;
     // Four-column levels show smaller spiders and cobwebs (three-column ones keep the scene's scales).
@@ -48,6 +48,6 @@ public:
     // Kills every spider that is out, without counting it for the goals.
     void DeadSpiders();
 
-private:
+  private:
     qm::Routine CheckSpawnSpiders();
 };

@@ -11,7 +11,7 @@ using qm::GameObject;
 namespace {
 
 class Listener : public qm::Behaviour<Listener> {
-public:
+  public:
     int hits = 0;
     int bare = 0;
     std::string lastSender;
@@ -35,7 +35,7 @@ public:
 };
 
 class BusTest : public qmtest::EngineTest {
-protected:
+  protected:
     Listener& makeListener(const std::string& name = "listener") {
         return engine->createObject(name).addComponent<Listener>();
     }
@@ -125,7 +125,7 @@ TEST_F(BusTest, RemovingTheLastObserverRemovesTheName) {
 
 // Registers at its first frame, as the game's components do.
 class SceneListener : public qm::Behaviour<SceneListener> {
-public:
+  public:
     static inline int totalHits = 0;
     static void declareHandlers(qm::HandlerTable::Builder<SceneListener>& t) {
         t.on("TappedTile", &SceneListener::TappedTile);
@@ -135,8 +135,9 @@ public:
 };
 
 TEST_F(BusTest, AfterTheSceneIsLoadedAgainOnlyTheNewComponentReceives) {
-    engine->registerScene("GameScene",
-                          [](qm::Engine& e, qm::Scene&) { e.createObject("GameController").addComponent<SceneListener>(); });
+    engine->registerScene("GameScene", [](qm::Engine& e, qm::Scene&) {
+        e.createObject("GameController").addComponent<SceneListener>();
+    });
     engine->registerScene("LevelSelection", [](qm::Engine&, qm::Scene&) {});
     engine->loadSceneNow("GameScene");
     driver->frame();

@@ -1,9 +1,10 @@
+#include "core/utils/utils.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "core/save/estado_juego.h"
-#include "core/utils/utils.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/sprite_renderer.h"
 #include "support/engine_fixture.h"

@@ -1,11 +1,12 @@
 // The language rule: the saved language picks the English or the Spanish wording of every listed widget.
+#include "menus/language_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "content/scenes/scenes.h"
 #include "core/save/estado_juego.h"
-#include "menus/language_controller.h"
 #include "menus/multilanguage_text.h"
 #include "menus/sound_manager.h"
 #include "platform/ui/canvas.h"
@@ -15,7 +16,7 @@
 namespace {
 
 class LanguageTest : public qmtest::EngineTest {
-protected:
+  protected:
     ~LanguageTest() override {
         EstadoJuego::estadoJuego.reset();
         SoundManager::soundManager.reset();
@@ -35,7 +36,8 @@ protected:
             auto& lc = e.createObject("Language").addComponent<LanguageController>();
             lc.multilanguageTexts = {
                 {qm::Handle<qm::UiText>(canvas.find("Play")->getComponent<qm::UiText>()), "Jugar", "Play"},
-                {qm::Handle<qm::UiText>(canvas.find("Exit")->getComponent<qm::UiText>()), "¿Salir?\nSí o no", "Leave?\nYes or no"},
+                {qm::Handle<qm::UiText>(canvas.find("Exit")->getComponent<qm::UiText>()), "¿Salir?\nSí o no",
+                 "Leave?\nYes or no"},
             };
             controller = &lc;
         });

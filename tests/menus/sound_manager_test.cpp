@@ -1,10 +1,11 @@
 // The sound manager: one instance across scenes, the saved mute flags applied at start, the toggles.
+#include "menus/sound_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "core/save/estado_juego.h"
-#include "menus/sound_manager.h"
 #include "platform/audio/pcm_clip.h"
 #include "support/engine_fixture.h"
 
@@ -17,7 +18,7 @@ qm::AudioClipRef clip(const char* name) {
 }
 
 class SoundManagerTest : public qmtest::EngineTest {
-protected:
+  protected:
     ~SoundManagerTest() override {
         SoundManager::soundManager.reset();
         EstadoJuego::estadoJuego.reset();
@@ -50,7 +51,8 @@ protected:
         engine->destroyImmediate(&SoundManager::soundManager->gameObject());
     }
     SoundManager& sm() { return *SoundManager::soundManager.get(); }
-    qm::AudioClipRef menuClick = clip("menuButton"), gameMusic = clip("musicGame"), menuMusic = clip("musicMenu");
+    qm::AudioClipRef menuClick = clip("menuButton"), gameMusic = clip("musicGame"),
+                     menuMusic = clip("musicMenu");
     qm::Handle<SoundManager> lastMade;
 };
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/log/log.h"
+
+#include <gtest/gtest.h>
 
 TEST(DebugLog, CapturesLinesInOrder) {
     qm::debuglog::startCapture();

@@ -17,7 +17,7 @@ void trace(const std::string& s) {
 }
 
 class Lifecycle : public Behaviour<Lifecycle> {
-public:
+  public:
     std::string label = "c";
     void awake() override { trace(label + ".awake"); }
     void onEnable() override { trace(label + ".enable"); }
@@ -28,20 +28,20 @@ public:
 };
 
 class UpdateOnly : public Behaviour<UpdateOnly> {
-public:
+  public:
     int updates = 0;
     void update() override { ++updates; }
 };
 
 class FixedCounter : public Behaviour<FixedCounter> {
-public:
+  public:
     int steps = 0;
     void fixedUpdate() override { ++steps; }
 };
 
 // Holds references: one into its own tree, one outside.
 class Linker : public Behaviour<Linker> {
-public:
+  public:
     Handle<GameObject> inner;
     Handle<GameObject> outer;
     Handle<Linker> innerComponent;
@@ -49,7 +49,7 @@ public:
 };
 
 class Receiver : public Behaviour<Receiver> {
-public:
+  public:
     int withArg = 0;
     int noArg = 0;
     std::string lastText;
@@ -69,13 +69,13 @@ public:
 };
 
 class SelfLookup : public Behaviour<SelfLookup> {
-public:
+  public:
     UpdateOnly* seen = nullptr;
     void awake() override { seen = getComponent<UpdateOnly>(); }
 };
 
 class ObjectModelTest : public qmtest::EngineTest {
-protected:
+  protected:
     ObjectModelTest() { g_trace = &events; }
     ~ObjectModelTest() override { g_trace = nullptr; }
     std::vector<std::string> events;
@@ -288,7 +288,7 @@ TEST_F(ObjectModelTest, FixedStepRunsFiftyTimesASecondAndStopsWhenPaused) {
 namespace {
 
 class Early : public qm::Behaviour<Early> {
-public:
+  public:
     int executionOrder() const override { return -10; }
     void start() override { trace("early.start"); }
 };

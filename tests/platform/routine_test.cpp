@@ -1,9 +1,10 @@
+#include "platform/routine/routine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/routine/routine.h"
 #include "support/engine_fixture.h"
 
 using qm::GameObject;
@@ -61,7 +62,7 @@ Routine holdsString(Trace* t, std::string text) {
 }
 
 class RoutineTest : public qmtest::EngineTest {
-protected:
+  protected:
     Owner& makeOwner() { return engine->createObject("owner").addComponent<Owner>(); }
     Trace trace;
 };
@@ -94,7 +95,8 @@ TEST_F(RoutineTest, AwaitedRoutineRunsInsideAndOuterGoesOnInTheSameFrame) {
     makeOwner().startRoutine(outer(&trace));
     EXPECT_EQ(trace.steps, (std::vector<std::string>{"outer begin", "inner begin"}));
     driver->frame();
-    EXPECT_EQ(trace.steps, (std::vector<std::string>{"outer begin", "inner begin", "inner end", "outer end"}));
+    EXPECT_EQ(trace.steps,
+              (std::vector<std::string>{"outer begin", "inner begin", "inner end", "outer end"}));
 }
 
 TEST_F(RoutineTest, ConditionIsTestedEachFrame) {

@@ -1,9 +1,9 @@
 #include "support/engine_fixture.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <random>
-
-#include <unistd.h>
 
 namespace qmtest {
 

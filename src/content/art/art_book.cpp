@@ -112,7 +112,8 @@ std::vector<Entry> buildBook() {
 }
 
 const std::vector<Entry>& book() {
-    // The book's tables are never freed: art may still be drawn on worker threads while statics are torn down.
+    // The book's tables are never freed: art may still be drawn on worker threads while statics are torn
+    // down.
     static const std::vector<Entry>& entries = *new std::vector<Entry>(buildBook());
     return entries;
 }

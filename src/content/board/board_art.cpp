@@ -6,7 +6,6 @@
 #include "content/sprites/sprite_library.h"
 #include "platform/image/canvas.h"
 #include "platform/render/async_sprite.h"
-#include "platform/render/async_sprite.h"
 
 namespace board {
 namespace {
@@ -56,7 +55,8 @@ qm::SpriteRef backdropSprite(int numColumns, int rows) {
     shape.heightPx = static_cast<int>(kUnitsPerTile * static_cast<float>(rows) * kPixelsPerUnit);
     shape.pixelsPerUnit = qm::kPixelsPerUnit;
     // Drawn on the art workers like every other picture, so opening a level never waits for it.
-    qm::SpriteRef sprite = qm::makeSpriteAsync(std::move(shape), [numColumns, rows] { return drawBackdrop(numColumns, rows); });
+    qm::SpriteRef sprite =
+        qm::makeSpriteAsync(std::move(shape), [numColumns, rows] { return drawBackdrop(numColumns, rows); });
     cache.emplace(key, sprite);
     return sprite;
 }

@@ -1,11 +1,11 @@
 #include "content/bot/level_bot.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/level_start.h"
@@ -15,9 +15,9 @@
 #include "platform/engine/headless_driver.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/async_sprite.h"
+#include "platform/render/camera.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
-#include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
@@ -63,10 +63,11 @@ bool takeShot(qm::Engine& engine, const BotOptions& options) {
 
 std::string BotResult::json() const {
     char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "{\"level\":\"%d-%d\",\"seed\":%llu,\"won\":%s,\"stars\":%d,\"timeLeft\":%.2f,\"simSeconds\":%.2f}",
-                  world, level, static_cast<unsigned long long>(seed), won ? "true" : "false", stars, timeLeft,
-                  simSeconds);
+    std::snprintf(
+        buf, sizeof buf,
+        "{\"level\":\"%d-%d\",\"seed\":%llu,\"won\":%s,\"stars\":%d,\"timeLeft\":%.2f,\"simSeconds\":%.2f}",
+        world, level, static_cast<unsigned long long>(seed), won ? "true" : "false", stars, timeLeft,
+        simSeconds);
     return buf;
 }
 
@@ -181,7 +182,8 @@ bool LevelBot::pickChain() {
         auto& tiles = candidates_[k];
         const size_t need = tapchain::isCookie(tapchain::kKindWords[k]) ? 4 : 3;
         if (tiles.size() < need) continue;
-        std::sort(tiles.begin(), tiles.end(), [&](const Seen* a, const Seen* b) { return tileScore(a) > tileScore(b); });
+        std::sort(tiles.begin(), tiles.end(),
+                  [&](const Seen* a, const Seen* b) { return tileScore(a) > tileScore(b); });
         // The best `need` tiles of the kind that a tap can reach.
         size_t found = 0;
         for (size_t i = 0; i < tiles.size() && found < need; ++i)

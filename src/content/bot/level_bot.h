@@ -1,15 +1,16 @@
 #pragma once
 // The level bot: plays one level of the game scene headless through the taps a player makes.
 //
-// It sees what a player sees: the tiles in the board with their kind and place, which of them are dimmed (tapped),
-// which are reachable by a tap (nothing drawn over them takes it: a cobweb does), the spiders hanging on the board,
-// the goal counters and the clock. It knows nothing of what the spawner will bring next. It taps at a quick human
-// pace: at least `tapIntervalSec` of game time between two taps, plus a small random hesitation.
+// It sees what a player sees: the tiles in the board with their kind and place, which of them are dimmed
+// (tapped), which are reachable by a tap (nothing drawn over them takes it: a cobweb does), the spiders
+// hanging on the board, the goal counters and the clock. It knows nothing of what the spawner will bring
+// next. It taps at a quick human pace: at least `tapIntervalSec` of game time between two taps, plus a small
+// random hesitation.
 //
-// Its way of playing: finish a started chain; else tap a hanging spider when spiders are a goal; else match a kind
-// whose goal is not met yet (the one furthest from done first), preferring tiles that would soon leave the top
-// and, for ice goals, tiles low in columns that carry ice; with no goal it can serve, any match, for the time it
-// gives back. Tiles under a cobweb are seen but cannot be reached, so they are left alone.
+// Its way of playing: finish a started chain; else tap a hanging spider when spiders are a goal; else match a
+// kind whose goal is not met yet (the one furthest from done first), preferring tiles that would soon leave
+// the top and, for ice goals, tiles low in columns that carry ice; with no goal it can serve, any match, for
+// the time it gives back. Tiles under a cobweb are seen but cannot be reached, so they are left alone.
 #include <cstdint>
 #include <random>
 #include <string>
@@ -32,11 +33,11 @@ struct BotOptions {
     float tapIntervalSec = 0.3f;  // the shortest wait between two taps
     float hesitationSec = 0.1f;   // up to this much more, drawn per tap
     float frameSec = 1.0f / 60.0f;
-    float maxSimSec = 900.0f;     // a level that runs longer is given up (reported as lost)
-    bool idle = false;            // never tap (the level runs out: the game-over panel)
+    float maxSimSec = 900.0f;  // a level that runs longer is given up (reported as lost)
+    bool idle = false;         // never tap (the level runs out: the game-over panel)
 
-    // A picture of the screen, for people to look at: taken `shotAtSec` seconds of play after the level opened,
-    // or, with a negative value, three seconds after the level ended (its end panel is up by then).
+    // A picture of the screen, for people to look at: taken `shotAtSec` seconds of play after the level
+    // opened, or, with a negative value, three seconds after the level ended (its end panel is up by then).
     std::string shotPath;
     float shotAtSec = -1.0f;
     int shotWidth = 1280, shotHeight = 720;
@@ -61,7 +62,7 @@ struct BotResult {
 
 // Plays the game scene that is open in `engine` (on its current level) until the level is won or lost.
 class LevelBot {
-public:
+  public:
     LevelBot(qm::Engine& engine, const BotOptions& options);
 
     // One frame: maybe a tap (queued for this frame), then the frame itself. False once the level is over.
@@ -71,19 +72,19 @@ public:
     // Called after every frame (the benchmark counts what a frame costs).
     long framesRun() const { return result_.frames; }
 
-private:
+  private:
     struct Seen {
         qm::GameObject* tile;
-        int kind;         // index of its kind word, -1 for kinds taps ignore
+        int kind;  // index of its kind word, -1 for kinds taps ignore
         int column;
-        float height;     // world y
-        float exitSec;    // seconds until it leaves the board at the top
-        int reach = -1;   // -1 not looked at yet, 0 hidden (a cobweb over it), 1 reachable at `canvas`
+        float height;    // world y
+        float exitSec;   // seconds until it leaves the board at the top
+        int reach = -1;  // -1 not looked at yet, 0 hidden (a cobweb over it), 1 reachable at `canvas`
         qm::Vec2 canvas{};
     };
 
-    // What is on the board, as a glance shows it; whether a tile can be reached is found out only for the tiles
-    // the bot considers (a tap test per point looked at).
+    // What is on the board, as a glance shows it; whether a tile can be reached is found out only for the
+    // tiles the bot considers (a tap test per point looked at).
     void look();
     bool reachable(qm::GameObject& target, qm::Vec2& canvasPoint) const;
     bool reachable(Seen& s) const;

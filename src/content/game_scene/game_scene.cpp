@@ -27,9 +27,11 @@ std::map<const qm::Engine*, GameSceneParts>& partsByEngine() {
     return parts;
 }
 
-// A spider's start height in its frame is half a column plus 628; the frame is raised so that the highest stop
-// is the middle of the top row and the lowest the middle of the bottom row, with the start out of sight above.
-constexpr float kSpiderFrameRaiseLocal = board::kBoardTopLocal - board::kTileLocal * 0.5f - board::kTileLocal * 0.5f;
+// A spider's start height in its frame is half a column plus 628; the frame is raised so that the highest
+// stop is the middle of the top row and the lowest the middle of the bottom row, with the start out of sight
+// above.
+constexpr float kSpiderFrameRaiseLocal =
+    board::kBoardTopLocal - board::kTileLocal * 0.5f - board::kTileLocal * 0.5f;
 
 // The board, the spiders in the spawner's frame, and the camera on the board.
 void buildPlayfield(qm::Engine& e, GameSceneParts& parts) {
@@ -40,7 +42,8 @@ void buildPlayfield(qm::Engine& e, GameSceneParts& parts) {
         qm::GameObject& frame = e.createObject("Spiders", b.root.get());
         const qm::Transform& st = spawner->transform();
         frame.transform().localScale = st.localScale;
-        frame.transform().localPosition = st.localPosition + qm::Vec2{0.0f, kSpiderFrameRaiseLocal} * st.localScale.y;
+        frame.transform().localPosition =
+            st.localPosition + qm::Vec2{0.0f, kSpiderFrameRaiseLocal} * st.localScale.y;
         const board::TileTemplates& tiles = levels::engineTileTemplates(e);
         const qm::GameObject* tile = tiles.find("Red");
         parts.spiders = qm::Handle<SpidersController>(&buildSpiders(e, frame, tile, tile));
@@ -86,7 +89,9 @@ bool chooseLevelAndBoard(qm::Engine& engine, int world, int level) {
 
 }  // namespace
 
-void rememberParts(qm::Engine& engine, const GameSceneParts& parts) { partsByEngine()[&engine] = parts; }
+void rememberParts(qm::Engine& engine, const GameSceneParts& parts) {
+    partsByEngine()[&engine] = parts;
+}
 
 GameSceneParts findParts(qm::Engine& engine) {
     auto it = partsByEngine().find(&engine);

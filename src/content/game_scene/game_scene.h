@@ -3,8 +3,8 @@
 // panel, level indicator, tapped-tiles marker, power-up mode indicators, success and game-over panels), the
 // per-world characters and backgrounds, the board and its spawner, and the spiders.
 //
-// The scene plays the current level of the catalogue (`actualLevel`); whoever loads it chooses that level first
-// (the level map, the next-level button, the bot, the screenshot tool, a test). See level_start.h.
+// The scene plays the current level of the catalogue (`actualLevel`); whoever loads it chooses that level
+// first (the level map, the next-level button, the bot, the screenshot tool, a test). See level_start.h.
 #include <string_view>
 
 #include "platform/object/handle.h"
@@ -44,15 +44,15 @@ struct GameSceneParts {
     int boardColumns = 0;  // the column count the board was built for
 };
 
-// The controller and its interface, the world decoration and the camera; no board, no spiders. The scene builder
-// calls it first; tests of the controller use it alone with tiles of their own.
+// The controller and its interface, the world decoration and the camera; no board, no spiders. The scene
+// builder calls it first; tests of the controller use it alone with tiles of their own.
 GameSceneParts buildLevelInterface(qm::Engine& engine);
 
 // The spiders, their cobweb holders and their controller, under `parent` (an object laid out in the spawner's
-// local frame, placed so that a spider's start height is just above the board). `prefabTile3C` / `prefabTile4C`
-// measure a column of a three- and a four-column level.
-SpidersController& buildSpiders(qm::Engine& engine, qm::GameObject& parent, const qm::GameObject* prefabTile3C,
-                                const qm::GameObject* prefabTile4C);
+// local frame, placed so that a spider's start height is just above the board). `prefabTile3C` /
+// `prefabTile4C` measure a column of a three- and a four-column level.
+SpidersController& buildSpiders(qm::Engine& engine, qm::GameObject& parent,
+                                const qm::GameObject* prefabTile3C, const qm::GameObject* prefabTile4C);
 
 // The parts of the game scene that is active now (found again by name), or all-empty handles.
 GameSceneParts findParts(qm::Engine& engine);

@@ -1,5 +1,5 @@
-// The game scene's interface and decoration: every child place the level play controller relies on is made here,
-// in the order the controller counts them.
+// The game scene's interface and decoration: every child place the level play controller relies on is made
+// here, in the order the controller counts them.
 #include <string>
 
 #include "content/game_scene/game_scene.h"
@@ -33,7 +33,8 @@ constexpr Color kDarkPanel{0.26f, 0.21f, 0.42f, 0.92f};
 constexpr Color kInk{0.36f, 0.2f, 0.45f, 1.0f};
 
 // A fixed-size widget centred on a point of its parent (the pivot stays in the middle).
-GameObject& centred(qm::Engine& e, std::string name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos = {}) {
+GameObject& centred(qm::Engine& e, std::string name, GameObject* parent, Vec2 anchor, Vec2 size,
+                    Vec2 pos = {}) {
     GameObject& o = ui::widget(e, std::move(name), parent, anchor, size, pos);
     o.getComponent<qm::RectTransform>()->pivot = {0.5f, 0.5f};
     return o;
@@ -47,12 +48,15 @@ GameObject& canvas(qm::Engine& e, std::string name, int sortingOrder) {
 }
 
 // A coloured frame around the whole screen and a caption at the bottom: a power-up mode is on.
-GameObject& modeIndicator(qm::Engine& e, std::string name, GameObject* parent, Color color, std::string caption) {
+GameObject& modeIndicator(qm::Engine& e, std::string name, GameObject* parent, Color color,
+                          std::string caption) {
     GameObject& o = ui::filler(e, std::move(name), parent);
     constexpr float kEdge = 22.0f;
     struct Strip {
         Vec2 anchorMin, anchorMax, size;
-    } strips[] = {{{0, 1}, {1, 1}, {0, kEdge}}, {{0, 0}, {1, 0}, {0, kEdge}}, {{0, 0}, {0, 1}, {kEdge, 0}},
+    } strips[] = {{{0, 1}, {1, 1}, {0, kEdge}},
+                  {{0, 0}, {1, 0}, {0, kEdge}},
+                  {{0, 0}, {0, 1}, {kEdge, 0}},
                   {{1, 0}, {1, 1}, {kEdge, 0}}};
     for (const Strip& s : strips) {
         GameObject& strip = e.createObject("Edge", &o);
@@ -104,7 +108,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         ui::image(bg, "Background" + std::to_string(w)).preserveAspect = false;
         bg.setActive(w == 1);  // world 1's stays as the base the other worlds cover
     }
-    GameObject& characters = ui::widget(e, "Personajes", &backdrop, {0.0f, 0.0f}, {380.0f, 380.0f}, {75.0f, 15.0f});
+    GameObject& characters =
+        ui::widget(e, "Personajes", &backdrop, {0.0f, 0.0f}, {380.0f, 380.0f}, {75.0f, 15.0f});
     for (int w = 1; w <= 4; ++w) {
         GameObject& c = ui::filler(e, "Character" + std::to_string(w), &characters);
         ui::image(c, "Character" + std::to_string(w));
@@ -121,18 +126,18 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
 
     // Power-up modes, under everything else of the interface.
     GameObject& modes = ui::filler(e, "PowerUpModes", &ui);
-    gc.efectoColorBombGeneral = modeIndicator(e, "ColorBombMode", &modes, {0.78f, 0.42f, 1.0f, 0.75f},
-                                              "Colour bomb: tap a tile");
-    gc.efectoCrossBombGeneral = modeIndicator(e, "CrossBombMode", &modes, {1.0f, 0.58f, 0.2f, 0.75f},
-                                              "Cross bomb: tap a tile");
-    gc.efectoMagicTouchGeneral = modeIndicator(e, "MagicTouchMode", &modes, {0.35f, 0.95f, 0.55f, 0.75f},
-                                               "Magic touch: tap to clear");
-    gc.efectoFreezeTimeGeneral = modeIndicator(e, "FreezeTouchMode", &modes, {0.5f, 0.88f, 1.0f, 0.75f},
-                                               "Time is frozen");
+    gc.efectoColorBombGeneral =
+        modeIndicator(e, "ColorBombMode", &modes, {0.78f, 0.42f, 1.0f, 0.75f}, "Colour bomb: tap a tile");
+    gc.efectoCrossBombGeneral =
+        modeIndicator(e, "CrossBombMode", &modes, {1.0f, 0.58f, 0.2f, 0.75f}, "Cross bomb: tap a tile");
+    gc.efectoMagicTouchGeneral =
+        modeIndicator(e, "MagicTouchMode", &modes, {0.35f, 0.95f, 0.55f, 0.75f}, "Magic touch: tap to clear");
+    gc.efectoFreezeTimeGeneral =
+        modeIndicator(e, "FreezeTouchMode", &modes, {0.5f, 0.88f, 1.0f, 0.75f}, "Time is frozen");
 
-    // Time bar. Children: 0 frame, 1 fill area, 2 handle area, 3 marks (6-8: the caged knights of worlds 1-3),
-    // 4-6 the star marks, 7 the frost shown while time is frozen.
-    // The board fills the screen's height in the middle; the interface lives in the two side columns.
+    // Time bar. Children: 0 frame, 1 fill area, 2 handle area, 3 marks (6-8: the caged knights of worlds
+    // 1-3), 4-6 the star marks, 7 the frost shown while time is frozen. The board fills the screen's height
+    // in the middle; the interface lives in the two side columns.
     GameObject& bar = ui::widget(e, "TimeBar", &ui, {0.0f, 1.0f}, {340.0f, 72.0f}, {40.0f, -46.0f});
     auto& slider = bar.addComponent<qm::Slider>();
     slider.interactable = false;
@@ -148,7 +153,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     GameObject& marks = ui::filler(e, "Marks", &bar);
     const float thresholds[3] = {GameController::kStar1Threshold, GameController::kStar2Threshold,
                                  GameController::kStar3Threshold};
-    for (float t : thresholds) ui::image(centred(e, "Star Slot", &marks, {t, 0.5f}, {84.0f, 84.0f}), "StarEmpty");
+    for (float t : thresholds)
+        ui::image(centred(e, "Star Slot", &marks, {t, 0.5f}, {84.0f, 84.0f}), "StarEmpty");
     for (float t : thresholds)
         ui::tint(centred(e, "Tick", &marks, {t, 0.5f}, {6.0f, 48.0f}), {1.0f, 1.0f, 1.0f, 0.55f}, false);
     for (int w = 1; w <= 3; ++w) {
@@ -171,8 +177,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
 
     // Goals panel: its lower edge is moved by the controller to fit the number of goals (925.8 - 260 × n,
     // canvas units, anchored at the canvas's lower-left corner).
-    GameObject& goalsPanel = ui::widget(e, "GoalsPanel", &ui, {0.0f, 0.0f}, {380.0f, 1040.0f - 665.8f},
-                                        {1470.0f, 665.8f});
+    GameObject& goalsPanel =
+        ui::widget(e, "GoalsPanel", &ui, {0.0f, 0.0f}, {380.0f, 1040.0f - 665.8f}, {1470.0f, 665.8f});
     ui::sliced(goalsPanel, "Panel").color = kDarkPanel;
     GameObject& goalsTitle = centred(e, "Title", &goalsPanel, {0.5f, 1.0f}, {360.0f, 90.0f}, {0.0f, -55.0f});
     ui::label(goalsTitle, "Goals", 60, qm::TextAnchor::MiddleCenter, {1.0f, 0.95f, 0.82f, 1.0f});
@@ -194,7 +200,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
 
     // Level indicator: the controller keeps the first line and adds the level and world in big type.
     // Sized for its big second line ("<size=250>30-4") and shown smaller, so it fits beside the board.
-    GameObject& indicator = ui::widget(e, "LevelIndicator", &ui, {0.0f, 1.0f}, {640.0f, 420.0f}, {40.0f, -140.0f});
+    GameObject& indicator =
+        ui::widget(e, "LevelIndicator", &ui, {0.0f, 1.0f}, {640.0f, 420.0f}, {40.0f, -140.0f});
     indicator.getComponent<qm::RectTransform>()->pivot = {0.0f, 1.0f};
     indicator.transform().localScale = {0.7f, 0.7f};
     ui::sliced(indicator, "PanelInner").color = kDarkPanel;
@@ -204,7 +211,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     gc.levelActualIndicator = qm::Handle<GameObject>(&indicator);
 
     // Tapped-tiles marker: three slots; the marker object itself holds no image (its first image is slot 1).
-    GameObject& markerFrame = ui::widget(e, "TappedTilesFrame", &ui, {0.0f, 0.0f}, {470.0f, 180.0f}, {30.0f, 410.0f});
+    GameObject& markerFrame =
+        ui::widget(e, "TappedTilesFrame", &ui, {0.0f, 0.0f}, {470.0f, 180.0f}, {30.0f, 410.0f});
     ui::sliced(markerFrame, "PanelInner").color = kDarkPanel;
     GameObject& marker = ui::filler(e, "TappedTilesMarker", &markerFrame);
     for (int k = 0; k < 3; ++k) {
@@ -223,8 +231,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     title(e, &successWindow, "Level complete!", -90.0f);
     qm::Handle<GameObject>* rankFields[3] = {&gc.rank1, &gc.rank2, &gc.rank3};
     for (int r = 1; r <= 3; ++r) {
-        GameObject& rank = centred(e, "Rank" + std::to_string(r), &successWindow, {0.5f, 0.5f}, {520.0f, 236.0f},
-                                   {0.0f, 40.0f});
+        GameObject& rank = centred(e, "Rank" + std::to_string(r), &successWindow, {0.5f, 0.5f},
+                                   {520.0f, 236.0f}, {0.0f, 40.0f});
         ui::image(rank, "Rank" + std::to_string(r));
         auto& fanfare = rank.addComponent<qm::AudioSource>();
         fanfare.clip = sceneClip("success");
@@ -240,8 +248,9 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     success.setActive(false);
     gc.panelSuccess = qm::Handle<GameObject>(&success);
 
-    // Game-over panel: child 0 the ordinary content, child 1 the special-level content, whose child 0 holds one
-    // caged knight per world and whose children 1-3 (worlds 2-4) explain a final level met without three stars.
+    // Game-over panel: child 0 the ordinary content, child 1 the special-level content, whose child 0 holds
+    // one caged knight per world and whose children 1-3 (worlds 2-4) explain a final level met without three
+    // stars.
     GameObject& over = ui::filler(e, "GameOverPanel", &panels);
     ui::tint(over, {0.06f, 0.02f, 0.04f, 0.62f}, true);
     over.addComponent<qm::CanvasGroup>();
@@ -267,13 +276,15 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     qm::Button& extra = ui::wideButton(e, "ExtraTime", &ordinary, {0.5f, 0.5f}, {0.0f, -60.0f}, "ButtonGreen",
                                        "More time", {540.0f, 150.0f});
     extra.gameObject().find("Text")->getComponent<qm::RectTransform>()->setOffsetMin({110.0f, 0.0f});
-    ui::image(centred(e, "Video", &extra.gameObject(), {0.0f, 0.5f}, {96.0f, 96.0f}, {90.0f, 0.0f}), "IconVideo");
+    ui::image(centred(e, "Video", &extra.gameObject(), {0.0f, 0.5f}, {96.0f, 96.0f}, {90.0f, 0.0f}),
+              "IconVideo");
     parts.extraTimeButton = &extra;
-    parts.retryButton =
-        &ui::roundButton(e, "Retry", &ordinary, {0.5f, 0.0f}, {0.0f, 70.0f}, "RoundButtonYellow", "IconRetry");
+    parts.retryButton = &ui::roundButton(e, "Retry", &ordinary, {0.5f, 0.0f}, {0.0f, 70.0f},
+                                         "RoundButtonYellow", "IconRetry");
 
     GameObject& special = window(e, "Special", &over, {900.0f, 760.0f});
-    GameObject& pictures = centred(e, "WorldPictures", &special, {0.5f, 0.5f}, {300.0f, 375.0f}, {0.0f, 20.0f});
+    GameObject& pictures =
+        centred(e, "WorldPictures", &special, {0.5f, 0.5f}, {300.0f, 375.0f}, {0.0f, 20.0f});
     for (int w = 1; w <= 4; ++w) {
         GameObject& knight = ui::filler(e, "Knight" + std::to_string(w) + "Caged", &pictures);
         ui::image(knight, "Knight" + std::to_string(w) + "Caged");
@@ -282,8 +293,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     for (int w = 2; w <= 4; ++w) {
         GameObject& note = centred(e, "World" + std::to_string(w) + "Note", &special, {0.5f, 0.0f},
                                    {820.0f, 80.0f}, {0.0f, 200.0f});
-        ui::label(note, "All goals met - the knight needs three stars", 40, qm::TextAnchor::MiddleCenter, kInk,
-                  false);
+        ui::label(note, "All goals met - the knight needs three stars", 40, qm::TextAnchor::MiddleCenter,
+                  kInk, false);
         note.setActive(false);
     }
     title(e, &special, "The knight is still caged", -80.0f, 56);

@@ -1,4 +1,5 @@
-// The spiders of the game scene: two spiders, each with a holder of cobweb pieces beside it, and their controller.
+// The spiders of the game scene: two spiders, each with a holder of cobweb pieces beside it, and their
+// controller.
 #include <string>
 
 #include "content/game_scene/game_scene.h"
@@ -46,7 +47,8 @@ SpidersController& buildSpiders(qm::Engine& e, qm::GameObject& parent, const qm:
             sprite.sprite = scenes::worldSprite(k % 3 == 2 ? "Cobweb2" : "Cobweb1");
             sprite.sortingLayer = kCobwebLayer;
             sprite.sortingOrder = k;
-            // Taller than the picture so that the pieces, laid a column width apart, leave no gap to tap through.
+            // Taller than the picture so that the pieces, laid a column width apart, leave no gap to tap
+            // through.
             auto& shape = piece.addComponent<qm::BoxCollider>();
             shape.size = {1.0f, 1.6f};
             shape.categoryBits = kCatSpider;

@@ -167,6 +167,8 @@ const SceneTemplates& sceneTemplates(qm::Engine& engine) {
     return it->second;
 }
 
-qm::AudioClipRef sceneClip(std::string_view name) { return scenes::soundClip(name); }
+qm::AudioClipRef sceneClip(std::string_view name) {
+    return scenes::soundClip(name);
+}
 
 }  // namespace gamescene

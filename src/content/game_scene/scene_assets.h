@@ -1,7 +1,8 @@
 #pragma once
 // What the game scene copies at run time, made once per engine and kept in its template store: the nine tile
-// bursts (in the order of the kind words), the tap burst, the level-won and extra-time effects, the coin pop-up,
-// the spider effects, and the goal picture of spider goals. Also the scene's sounds, synthesised once per run.
+// bursts (in the order of the kind words), the tap burst, the level-won and extra-time effects, the coin
+// pop-up, the spider effects, and the goal picture of spider goals. Also the scene's sounds, synthesised once
+// per run.
 #include <array>
 #include <string_view>
 
@@ -17,11 +18,11 @@ namespace gamescene {
 
 struct SceneTemplates {
     std::array<qm::Handle<qm::GameObject>, 9> tileBursts;  // world units
-    qm::Handle<qm::GameObject> tapBurst;                    // world units
-    qm::Handle<qm::GameObject> levelWon;                    // world units
-    qm::Handle<qm::GameObject> extraTime;                   // canvas units, under the time bar
-    qm::Handle<qm::GameObject> coinPopup;                   // canvas units; its text child says "+10" or "+20"
-    qm::Handle<qm::GameObject> spiderTap;                   // spiders' frame
+    qm::Handle<qm::GameObject> tapBurst;                   // world units
+    qm::Handle<qm::GameObject> levelWon;                   // world units
+    qm::Handle<qm::GameObject> extraTime;                  // canvas units, under the time bar
+    qm::Handle<qm::GameObject> coinPopup;                  // canvas units; its text child says "+10" or "+20"
+    qm::Handle<qm::GameObject> spiderTap;                  // spiders' frame
     qm::Handle<qm::GameObject> spiderDeath;
     qm::Handle<qm::GameObject> cobwebGone;
     // The goal template of spider goals: its sprite is the very sprite the spiders show.

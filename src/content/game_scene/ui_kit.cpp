@@ -8,8 +8,8 @@
 
 namespace gamescene::ui {
 
-qm::GameObject& widget(qm::Engine& e, std::string name, qm::GameObject* parent, qm::Vec2 anchor, qm::Vec2 size,
-                       qm::Vec2 pos) {
+qm::GameObject& widget(qm::Engine& e, std::string name, qm::GameObject* parent, qm::Vec2 anchor,
+                       qm::Vec2 size, qm::Vec2 pos) {
     qm::GameObject& o = e.createObject(std::move(name), parent);
     o.addComponent<qm::RectTransform>().place(anchor, size, pos);
     return o;
@@ -41,12 +41,13 @@ qm::UiImage& tint(qm::GameObject& o, qm::Color color, bool takesTaps) {
     return scenes::plain(o, color, takesTaps);
 }
 
-qm::UiText& label(qm::GameObject& o, std::string text, int size, qm::TextAnchor align, qm::Color color, bool bold) {
+qm::UiText& label(qm::GameObject& o, std::string text, int size, qm::TextAnchor align, qm::Color color,
+                  bool bold) {
     return scenes::label(o, std::move(text), size, align, color, bold);
 }
 
-qm::Button& roundButton(qm::Engine& e, std::string name, qm::GameObject* parent, qm::Vec2 anchor, qm::Vec2 pos,
-                        std::string_view face, std::string_view icon, float size) {
+qm::Button& roundButton(qm::Engine& e, std::string name, qm::GameObject* parent, qm::Vec2 anchor,
+                        qm::Vec2 pos, std::string_view face, std::string_view icon, float size) {
     qm::GameObject& o = widget(e, std::move(name), parent, anchor, {size, size}, pos);
     image(o, face, true);
     auto& button = o.addComponent<qm::Button>();

@@ -1,6 +1,6 @@
 #pragma once
-// The authored catalogue in a running engine: the tile templates made once per engine, the catalogue file read
-// once per run, and the catalogue holder filled from them.
+// The authored catalogue in a running engine: the tile templates made once per engine, the catalogue file
+// read once per run, and the catalogue holder filled from them.
 #include <string>
 
 #include "content/levels/level_catalogue.h"
@@ -22,8 +22,8 @@ TemplateSource engineTemplateSource(qm::Engine& engine);
 
 // The shipped catalogue (data/levels.json), read and checked once per run.
 const CatalogueLoad& shippedCatalogue();
-// For main() at start-up: true when the shipped catalogue is good; otherwise false with the message to stop with
-// (it names the level and the field).
+// For main() at start-up: true when the shipped catalogue is good; otherwise false with the message to stop
+// with (it names the level and the field).
 bool catalogueReady(std::string& message);
 
 // Fills an empty holder with the shipped catalogue's levels. False, with the message, when the file is bad.

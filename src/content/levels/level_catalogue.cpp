@@ -32,7 +32,7 @@ std::string describe(const json& v) {
 }
 
 class Reader {
-public:
+  public:
     Reader(const json& object, std::string where) : object_(object), where_(std::move(where)) {}
 
     [[noreturn]] void fail(const std::string& field, const std::string& problem) const {
@@ -74,7 +74,7 @@ public:
                 fail(prefix + it.key(), "is not a known field");
     }
 
-private:
+  private:
     const json& object_;
     std::string where_;
     std::vector<std::string> seen_;
@@ -115,7 +115,8 @@ LevelEntry readLevel(const json& v, int numWorld, size_t index) {
         const std::string field = "tilesPrefabs[" + std::to_string(i) + "]";
         if (!tiles[i].is_string()) r.fail(field, "must be a tile name, found " + describe(tiles[i]));
         const std::string name = tiles[i].get<std::string>();
-        if (!isTileName(name)) r.fail(field, "'" + name + "' is no tile template (known: " + joinedTileNames() + ")");
+        if (!isTileName(name))
+            r.fail(field, "'" + name + "' is no tile template (known: " + joinedTileNames() + ")");
         if (std::find(e.tilesPrefabs.begin(), e.tilesPrefabs.end(), name) != e.tilesPrefabs.end())
             r.fail(field, "'" + name + "' is listed twice");
         e.tilesPrefabs.push_back(name);
@@ -129,7 +130,8 @@ LevelEntry readLevel(const json& v, int numWorld, size_t index) {
 
     if (const json* p = r.optional("spiderProb")) e.spiderProb = r.integer("spiderProb", *p);
     if (e.spiderProb < 0 || e.spiderProb > 100) r.fail("spiderProb", "must be a percentage from 0 to 100");
-    if (const json* p = r.optional("spiderTimeInterval")) e.spiderTimeInterval = r.number("spiderTimeInterval", *p);
+    if (const json* p = r.optional("spiderTimeInterval"))
+        e.spiderTimeInterval = r.number("spiderTimeInterval", *p);
     if (e.spiderProb > 0 && e.spiderTimeInterval <= 0.0f)
         r.fail("spiderTimeInterval", "must be above 0 seconds when spiderProb is above 0");
     if (e.spiderTimeInterval < 0.0f) r.fail("spiderTimeInterval", "must not be negative");
@@ -137,7 +139,8 @@ LevelEntry readLevel(const json& v, int numWorld, size_t index) {
 
     const json& goals = r.required("goals");
     if (!goals.is_array() || goals.empty()) r.fail("goals", "must be a non-empty list");
-    if (goals.size() > kMaxGoals) r.fail("goals", "holds " + std::to_string(goals.size()) + " goals; the goals panel shows at most 3");
+    if (goals.size() > kMaxGoals)
+        r.fail("goals", "holds " + std::to_string(goals.size()) + " goals; the goals panel shows at most 3");
     for (size_t i = 0; i < goals.size(); ++i) {
         const std::string at = "goals[" + std::to_string(i) + "]";
         if (!goals[i].is_object()) r.fail(at, "must be an object, found " + describe(goals[i]));
@@ -146,16 +149,20 @@ LevelEntry readLevel(const json& v, int numWorld, size_t index) {
         const json& prefab = g.required("prefab");
         if (!prefab.is_string()) r.fail(at + ".prefab", "must be a tile name or \"Spider\"");
         goal.prefab = prefab.get<std::string>();
-        if (!isGoalName(goal.prefab)) r.fail(at + ".prefab", "'" + goal.prefab + "' is no tile template nor \"Spider\"");
+        if (!isGoalName(goal.prefab))
+            r.fail(at + ".prefab", "'" + goal.prefab + "' is no tile template nor \"Spider\"");
         if (goal.prefab == kSpiderGoal) {
             if (e.spiderProb == 0) r.fail(at + ".prefab", "asks for spiders in a level without spiders");
-        } else if (std::find(e.tilesPrefabs.begin(), e.tilesPrefabs.end(), goal.prefab) == e.tilesPrefabs.end()) {
+        } else if (std::find(e.tilesPrefabs.begin(), e.tilesPrefabs.end(), goal.prefab) ==
+                   e.tilesPrefabs.end()) {
             r.fail(at + ".prefab", "'" + goal.prefab + "' is not among the level's tilesPrefabs");
         }
         for (const GoalEntry& earlier : e.goals)
-            if (earlier.prefab == goal.prefab) r.fail(at + ".prefab", "'" + goal.prefab + "' has a goal already");
+            if (earlier.prefab == goal.prefab)
+                r.fail(at + ".prefab", "'" + goal.prefab + "' has a goal already");
         const json& taps = g.required("numTaps");
-        if (!taps.is_number_integer()) r.fail(at + ".numTaps", "must be a whole number, found " + describe(taps));
+        if (!taps.is_number_integer())
+            r.fail(at + ".numTaps", "must be a whole number, found " + describe(taps));
         goal.numTaps = taps.get<int>();
         if (goal.numTaps <= 0) r.fail(at + ".numTaps", "must be above 0");
         g.rejectUnknown(at + ".");
@@ -168,12 +175,14 @@ LevelEntry readLevel(const json& v, int numWorld, size_t index) {
 }  // namespace
 
 const std::vector<std::string>& tileTemplateNames() {
-    static const std::vector<std::string> names = {"Red", "Yellow", "Green",  "Blue", "Purple",
-                                                   "Orange", "Box",  "Cookie", "Ice"};
+    static const std::vector<std::string> names = {"Red",    "Yellow", "Green",  "Blue", "Purple",
+                                                   "Orange", "Box",    "Cookie", "Ice"};
     return names;
 }
 
-bool isGoalName(std::string_view name) { return name == kSpiderGoal || isTileName(name); }
+bool isGoalName(std::string_view name) {
+    return name == kSpiderGoal || isTileName(name);
+}
 
 CatalogueLoad parseCatalogue(std::string_view jsonText, std::string_view source) {
     CatalogueLoad result;
@@ -200,25 +209,27 @@ CatalogueLoad parseCatalogue(std::string_view jsonText, std::string_view source)
         Catalogue cat;
         for (size_t w = 0; w < worlds.size(); ++w) {
             const std::string where = "world " + std::to_string(w + 1);
-            if (!worlds[w].is_object()) throw BadField{where, "", "must be an object, found " + describe(worlds[w])};
+            if (!worlds[w].is_object())
+                throw BadField{where, "", "must be an object, found " + describe(worlds[w])};
             Reader wr(worlds[w], where);
             const int numWorld = wr.integer("numWorld", wr.required("numWorld"));
             if (numWorld != static_cast<int>(w) + 1)
-                wr.fail("numWorld", "is " + std::to_string(numWorld) + " where world " + std::to_string(w + 1) +
-                                        " was expected (worlds go from 1 in order)");
+                wr.fail("numWorld", "is " + std::to_string(numWorld) + " where world " +
+                                        std::to_string(w + 1) + " was expected (worlds go from 1 in order)");
             const json& lv = wr.required("levels");
             if (!lv.is_array()) wr.fail("levels", "must be a list");
             wr.rejectUnknown();
             for (size_t i = 0; i < lv.size(); ++i) cat.levels.push_back(readLevel(lv[i], numWorld, i));
             if (lv.size() != static_cast<size_t>(kLevelsPerWorld))
-                wr.fail("levels", "holds " + std::to_string(lv.size()) + " levels; a world holds levels 1 to " +
+                wr.fail("levels", "holds " + std::to_string(lv.size()) +
+                                      " levels; a world holds levels 1 to " +
                                       std::to_string(kLevelsPerWorld));
             ++cat.worldCount;
         }
         result.catalogue = std::move(cat);
     } catch (const BadField& bad) {
-        result.error = src + ": " + bad.where + (bad.field.empty() ? "" : ": field '" + bad.field + "'") + " " +
-                       bad.problem;
+        result.error = src + ": " + bad.where + (bad.field.empty() ? "" : ": field '" + bad.field + "'") +
+                       " " + bad.problem;
     }
     return result;
 }
@@ -236,7 +247,9 @@ CatalogueLoad loadCatalogueFile(const std::string& path) {
     return parseCatalogue(text.str(), name);
 }
 
-std::string defaultCataloguePath() { return std::string(QM_DATA_DIR) + "/levels.json"; }
+std::string defaultCataloguePath() {
+    return std::string(QM_DATA_DIR) + "/levels.json";
+}
 
 bool buildLevels(const Catalogue& catalogue, const TemplateSource& templates, std::vector<Level>& out,
                  std::string& error) {

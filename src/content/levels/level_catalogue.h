@@ -74,8 +74,8 @@ struct TemplateSource {
     std::function<float(const qm::GameObject& tileTemplate)> baseSpeed;
 };
 
-// Fills `out` with one `Level` per entry, in order. Fails (leaving `out` empty, message in `error`) when a name
-// has no template or a tile of some level would not rise (base speed + speedFactor not above 0).
+// Fills `out` with one `Level` per entry, in order. Fails (leaving `out` empty, message in `error`) when a
+// name has no template or a tile of some level would not rise (base speed + speedFactor not above 0).
 bool buildLevels(const Catalogue& catalogue, const TemplateSource& templates, std::vector<Level>& out,
                  std::string& error);
 

@@ -79,8 +79,8 @@ void buildBusyScene(qm::Engine& e, qm::Scene&) {
     // Power-up buttons along the bottom.
     const char* powers[] = {"ColorBomb", "CrossBomb", "MagicTouch", "FreezeTouch"};
     for (int i = 0; i < 4; ++i) {
-        qm::Button& b = iconButton(e, powers[i], ui, {1, 0.5f}, {-130, 300 - i * 200.0f}, 170, "RoundButtonYellow",
-                                   powers[i]);
+        qm::Button& b = iconButton(e, powers[i], ui, {1, 0.5f}, {-130, 300 - i * 200.0f}, 170,
+                                   "RoundButtonYellow", powers[i]);
         qm::GameObject& count = widget(e, "Count", b.gameObject(), {1, 1}, {70, 70}, {-10, -10});
         image(count, "BadgeAlert");
         qm::GameObject& n = stretched(e, "Text", count);
@@ -93,7 +93,8 @@ void buildBusyScene(qm::Engine& e, qm::Scene&) {
     qm::GameObject& lt = stretched(e, "Text", level, {10, 10}, {-10, -10});
     label(lt, "Level\n<size=90>12-2</size>", 48, qm::TextAnchor::MiddleCenter, {0.36f, 0.2f, 0.1f, 1});
     iconButton(e, "PauseButton", ui, {1, 1}, {-40, -40}, 130, "RoundButtonBlue", "IconPause")
-        .getComponent<qm::RectTransform>()->pivot = {1, 1};
+        .getComponent<qm::RectTransform>()
+        ->pivot = {1, 1};
 }
 
 }  // namespace scenes

@@ -47,7 +47,8 @@ void buildTileGallery(qm::Engine& e, qm::Scene&) {
     qm::GameObject& ui = canvas(e, "Canvas");
     qm::GameObject& title = widget(e, "Title", ui, {0.5f, 1}, {1600, 120}, {0, -20});
     label(title, "Tile kinds", 72);
-    const char* kinds[] = {"Red", "Yellow", "Green", "Blue", "Purple", "Orange", "Box", "Cookie", "Ice", "IceCracked"};
+    const char* kinds[] = {"Red",    "Yellow", "Green",  "Blue", "Purple",
+                           "Orange", "Box",    "Cookie", "Ice",  "IceCracked"};
     for (int i = 0; i < 10; ++i) {
         const int col = i % 5, row = i / 5;
         const qm::Vec2 at{(col - 2) * 3.2f, row == 0 ? 1.3f : -2.6f};

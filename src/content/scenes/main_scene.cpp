@@ -1,20 +1,21 @@
-// The main menu, first version: the title, the play button, the saved totals, the sound and music toggles, the
-// exit confirmation on the back key, and fade panels that open the scene. The menus fill in the rest later.
+// The main menu, first version: the title, the play button, the saved totals, the sound and music toggles,
+// the exit confirmation on the back key, and fade panels that open the scene. The menus fill in the rest
+// later.
 #include <algorithm>
 
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scene_kit.h"
+#include "content/scenes/scenes.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
-#include "content/scenes/scenes.h"
 #include "core/save/estado_juego.h"
 #include "menus/language_controller.h"
 #include "menus/multilanguage_text.h"
 #include "menus/sound_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
-#include "platform/services/app_services.h"
 #include "platform/render/camera.h"
+#include "platform/services/app_services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -27,7 +28,7 @@ using qm::Vec2;
 // Runs the first version of the menu: starts the menu music, fades the panels away, keeps the mute buttons in
 // step with the saved flags, and asks before leaving on the back key.
 class MenuStarter : public qm::Behaviour<MenuStarter> {
-public:
+  public:
     qm::Handle<qm::GameObject> sfxButtonOn, sfxButtonOff, musicButtonOn, musicButtonOff;
     qm::Handle<qm::GameObject> panelExit;
     qm::Handle<qm::UiText> starsText, ticketsText, coinsText;
@@ -101,7 +102,7 @@ public:
         engine().requestQuit();
     }
 
-private:
+  private:
     void click() {
         if (SoundManager* sm = SoundManager::soundManager.get()) sm->playMenuButton(0.5f);
     }
@@ -142,7 +143,8 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     qm::GameObject& mascot = widget(e, "Character", ui, {0.17f, 0.33f}, {440, 440});
     image(mascot, "Character1");
 
-    qm::Button& play = captionButton(e, "PlayButton", ui, {0.5f, 0.36f}, {0, 0}, {560, 190}, "ButtonGreen", "Play");
+    qm::Button& play =
+        captionButton(e, "PlayButton", ui, {0.5f, 0.36f}, {0, 0}, {560, 190}, "ButtonGreen", "Play");
     play.onClick.addPersistentListener(starter, &MenuStarter::playButton);
 
     starter.starsText = qm::Handle<qm::UiText>(&counter(e, ui, "Stars", 40, "StarFull"));

@@ -36,7 +36,8 @@ qm::SpriteRef worldSprite(std::string_view artName, float unitsHigh, int heightP
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     const qm::ArtInfo* info = qm::findArt(artName);
     const int h = heightPx > 0 ? heightPx : (info ? info->recommendedHeightPx : 128);
-    qm::SpriteRef s = qm::makeArtSprite(artName, h, static_cast<float>(h) / std::max(unitsHigh, 0.01f), false);
+    qm::SpriteRef s =
+        qm::makeArtSprite(artName, h, static_cast<float>(h) / std::max(unitsHigh, 0.01f), false);
     if (s) cache[key] = s;
     return s;
 }
@@ -61,8 +62,8 @@ qm::GameObject& canvas(qm::Engine& e, std::string name, int sortingOrder) {
     return o;
 }
 
-qm::GameObject& widget(qm::Engine& e, std::string name, qm::GameObject& parent, qm::Vec2 anchor, qm::Vec2 size,
-                       qm::Vec2 pos) {
+qm::GameObject& widget(qm::Engine& e, std::string name, qm::GameObject& parent, qm::Vec2 anchor,
+                       qm::Vec2 size, qm::Vec2 pos) {
     qm::GameObject& o = e.createObject(std::move(name), &parent);
     o.addComponent<qm::RectTransform>().place(anchor, size, pos);
     return o;
@@ -94,7 +95,8 @@ qm::UiImage& plain(qm::GameObject& o, qm::Color color, bool raycastTarget) {
     return img;
 }
 
-qm::UiText& label(qm::GameObject& o, std::string text, int size, qm::TextAnchor align, qm::Color color, bool bold) {
+qm::UiText& label(qm::GameObject& o, std::string text, int size, qm::TextAnchor align, qm::Color color,
+                  bool bold) {
     auto& t = o.addComponent<qm::UiText>();
     t.text = std::move(text);
     t.fontSize = size;
@@ -106,8 +108,8 @@ qm::UiText& label(qm::GameObject& o, std::string text, int size, qm::TextAnchor 
     return t;
 }
 
-qm::Button& captionButton(qm::Engine& e, std::string name, qm::GameObject& parent, qm::Vec2 anchor, qm::Vec2 pos,
-                          qm::Vec2 size, std::string_view face, std::string caption) {
+qm::Button& captionButton(qm::Engine& e, std::string name, qm::GameObject& parent, qm::Vec2 anchor,
+                          qm::Vec2 pos, qm::Vec2 size, std::string_view face, std::string caption) {
     qm::GameObject& o = widget(e, std::move(name), parent, anchor, size, pos);
     image(o, face, qm::UiImage::Type::Sliced, true);
     auto& b = o.addComponent<qm::Button>();
@@ -139,7 +141,8 @@ qm::Slider& timeBar(qm::Engine& e, std::string name, qm::GameObject& parent, qm:
     slider.interactable = false;
     const float marks[3] = {0.029f, 0.412f, 0.791f};
     for (int i = 0; i < 3; ++i) {
-        qm::GameObject& star = widget(e, "Star" + std::to_string(i + 1), bar, {marks[i], 0.5f}, {size.y, size.y});
+        qm::GameObject& star =
+            widget(e, "Star" + std::to_string(i + 1), bar, {marks[i], 0.5f}, {size.y, size.y});
         star.getComponent<qm::RectTransform>()->pivot = {0.5f, 0.5f};
         image(star, "StarFull");
     }

@@ -22,7 +22,9 @@ void registerScenes(qm::Engine& engine) {
     gamescene::registerGameScene(engine);
 }
 
-void setLevelChooser(LevelChooser c) { chooser() = std::move(c); }
+void setLevelChooser(LevelChooser c) {
+    chooser() = std::move(c);
+}
 
 bool chooseLevel(qm::Engine& engine, int world, int level) {
     if (chooser()) return chooser()(engine, world, level);

@@ -1,7 +1,7 @@
 #pragma once
-// The scenes this folder builds, registered by name: "MainScene" (the main menu), "ArtGallery" (every art item
-// on a sheet), "TileGallery" (every tile kind large, as world sprites) and "BusyScene" (a full board with its
-// interface and effects, for the drawing benchmark and the pixel tests).
+// The scenes this folder builds, registered by name: "MainScene" (the main menu), "ArtGallery" (every art
+// item on a sheet), "TileGallery" (every tile kind large, as world sprites) and "BusyScene" (a full board
+// with its interface and effects, for the drawing benchmark and the pixel tests).
 #include <functional>
 #include <string_view>
 
@@ -22,10 +22,10 @@ void buildArtGallery(qm::Engine& engine, qm::Scene& scene);
 void buildTileGallery(qm::Engine& engine, qm::Scene& scene);
 void buildBusyScene(qm::Engine& engine, qm::Scene& scene);
 
-// The level a tool wants played ("--level W-L" of the screenshot tool): content code that can choose a current
-// level installs a chooser; the tool calls chooseLevel once the scene's objects exist and before their first
-// frame. The default chooser picks the catalogue level of that world and number as the current level, when
-// the catalogue holder is there. Returns false (logged) when no level could be chosen.
+// The level a tool wants played ("--level W-L" of the screenshot tool): content code that can choose a
+// current level installs a chooser; the tool calls chooseLevel once the scene's objects exist and before
+// their first frame. The default chooser picks the catalogue level of that world and number as the current
+// level, when the catalogue holder is there. Returns false (logged) when no level could be chosen.
 using LevelChooser = std::function<bool(qm::Engine&, int world, int level)>;
 void setLevelChooser(LevelChooser chooser);
 bool chooseLevel(qm::Engine& engine, int world, int level);

@@ -48,7 +48,8 @@ SpriteRef gameSprite(std::string_view artName, int heightPx) {
         return nullptr;
     }
     // Pixels per unit follow the drawing height, so a sprite keeps its world size at any resolution.
-    const float ppu = kPixelsPerUnit * static_cast<float>(heightPx) / static_cast<float>(info->recommendedHeightPx);
+    const float ppu =
+        kPixelsPerUnit * static_cast<float>(heightPx) / static_cast<float>(info->recommendedHeightPx);
     SpriteRef sprite = makeArtSprite(artName, heightPx, ppu, true);
     cache.emplace(std::move(key), sprite);
     return sprite;

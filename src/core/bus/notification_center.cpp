@@ -21,7 +21,8 @@ void NotificationCenter::AddObserver(qm::Component* observer, std::string_view n
         return;
     }
     auto it = notifications.find(name);
-    if (it == notifications.end()) it = notifications.emplace(std::string(name), std::vector<qm::Handle<qm::Component>>{}).first;
+    if (it == notifications.end())
+        it = notifications.emplace(std::string(name), std::vector<qm::Handle<qm::Component>>{}).first;
     qm::Handle<qm::Component> h(observer);
     if (std::find(it->second.begin(), it->second.end(), h) == it->second.end()) it->second.push_back(h);
 }
@@ -37,7 +38,8 @@ void NotificationCenter::PostNotification(qm::Component* sender, std::string_vie
     PostNotification(Notification(sender, std::string(name)));
 }
 
-void NotificationCenter::PostNotification(qm::Component* sender, std::string_view name, Notification::Data data) {
+void NotificationCenter::PostNotification(qm::Component* sender, std::string_view name,
+                                          Notification::Data data) {
     PostNotification(Notification(sender, std::string(name), std::move(data)));
 }
 

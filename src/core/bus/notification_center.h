@@ -12,7 +12,7 @@
 #include "platform/object/component.h"
 
 class NotificationCenter : public qm::Behaviour<NotificationCenter> {
-public:
+  public:
     // The bus, made (on a new object "Default Notification Center") when there is none or it was destroyed.
     static NotificationCenter& DefaultCenter();
 
@@ -28,7 +28,7 @@ public:
 
     static inline qm::Handle<NotificationCenter> defaultCenter;
 
-private:
+  private:
     std::map<std::string, std::vector<qm::Handle<qm::Component>>, std::less<>> notifications;
     // One scratch list per nesting depth, so deliveries walk a copy without allocating each post.
     std::vector<std::vector<qm::Handle<qm::Component>>> scratch_;
@@ -36,4 +36,6 @@ private:
 };
 
 // Shorthand for the bus, as every component reaches it at each use.
-inline NotificationCenter& Bus() { return NotificationCenter::DefaultCenter(); }
+inline NotificationCenter& Bus() {
+    return NotificationCenter::DefaultCenter();
+}

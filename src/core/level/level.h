@@ -9,12 +9,12 @@
 constexpr int kStatusNotCompleted = -1;
 
 struct Goal {
-    int numTaps = 0;                        // how many the player must clear
-    qm::Handle<qm::GameObject> prefab;      // the tile template; its sprite is the goal's picture
+    int numTaps = 0;                    // how many the player must clear
+    qm::Handle<qm::GameObject> prefab;  // the tile template; its sprite is the goal's picture
 };
 
 class Level {
-public:
+  public:
     Level() = default;
 
     int numWorld = 0;
@@ -33,7 +33,7 @@ public:
     int status() const { return status_; }
     void setStatus(int s) { status_ = s; }
 
-private:
+  private:
     int status_ = kStatusNotCompleted;
 };
 

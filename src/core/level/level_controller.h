@@ -8,7 +8,7 @@
 #include "platform/object/component.h"
 
 class LevelController : public qm::Behaviour<LevelController> {
-public:
+  public:
     static inline qm::Handle<LevelController> levelController;
 
     // The catalogue, in play order. Filled once at start-up, before anything keeps a pointer into it.

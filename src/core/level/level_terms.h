@@ -6,11 +6,17 @@
 
 constexpr int kLevelsPerWorld = 30;
 
-inline bool isCompleted(const Level& level) { return level.status() != kStatusNotCompleted; }
+inline bool isCompleted(const Level& level) {
+    return level.status() != kStatusNotCompleted;
+}
 // Level 30 of each world: played as a special level, won only with three stars.
-inline bool isFinalLevel(const Level& level) { return level.numLevel % kLevelsPerWorld == 0; }
+inline bool isFinalLevel(const Level& level) {
+    return level.numLevel % kLevelsPerWorld == 0;
+}
 // Levels 10 and 29 of each world earn a spin ticket.
-inline bool isTicketLevel(int numLevel) { return numLevel == 10 || numLevel == 29; }
+inline bool isTicketLevel(int numLevel) {
+    return numLevel == 10 || numLevel == 29;
+}
 
 // The first level in catalogue order whose status is -1; null when every level is completed.
 Level* firstUncompletedLevel(std::vector<Level>& levels);

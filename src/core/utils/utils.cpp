@@ -34,7 +34,9 @@ int Utils::NumberAfterPrefix(std::string_view name, size_t prefixLength) {
 }
 
 namespace {
-int compareInts(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int compareInts(int a, int b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 }  // namespace
 
 int Utils::CompareWorldNames(const qm::GameObject& a, const qm::GameObject& b) {

@@ -5,7 +5,7 @@
 #include "platform/object/game_object.h"
 
 class Utils {
-public:
+  public:
     // The first ancestor (from the parent up to the root) carrying `tag`; the object itself is not tested.
     static qm::GameObject* FindParentWithTag(const qm::GameObject& object, std::string_view tag);
     // Sets the alpha of the object's sprite colour, keeping red, green and blue.

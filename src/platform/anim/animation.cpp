@@ -15,10 +15,14 @@ namespace qm {
 float applyEase(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1.0f - 2 * (1.0f - t) * (1.0f - t);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1.0f - (1.0f - t) * (1.0f - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1.0f - 2 * (1.0f - t) * (1.0f - t);
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1.0f, u = t - 1.0f;
             return 1.0f + c3 * u * u * u + c1 * u * u;
@@ -30,12 +34,19 @@ float applyEase(Ease ease, float t) {
         case Ease::OutBounce: {
             const float n = 7.5625f, d = 2.75f;
             if (t < 1 / d) return n * t * t;
-            if (t < 2 / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-            if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+            if (t < 2 / d) {
+                t -= 1.5f / d;
+                return n * t * t + 0.75f;
+            }
+            if (t < 2.5f / d) {
+                t -= 2.25f / d;
+                return n * t * t + 0.9375f;
+            }
             t -= 2.625f / d;
             return n * t * t + 0.984375f;
         }
-        case Ease::Step: return t >= 1.0f ? 1.0f : 0.0f;
+        case Ease::Step:
+            return t >= 1.0f ? 1.0f : 0.0f;
     }
     return t;
 }
@@ -64,18 +75,22 @@ float AnimationClip::lengthSec() const {
     return len;
 }
 
-AnimationClip& AnimationClip::track(AnimationTrack::Property property, std::vector<Keyframe> keys, std::string path) {
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.timeSec < b.timeSec; });
+AnimationClip& AnimationClip::track(AnimationTrack::Property property, std::vector<Keyframe> keys,
+                                    std::string path) {
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.timeSec < b.timeSec; });
     tracks.push_back({std::move(path), property, std::move(keys)});
     return *this;
 }
 
 AnimationClip& AnimationClip::move(Vec2 from, Vec2 to, float durationSec, Ease ease, std::string path) {
-    return track(AnimationTrack::Property::Position, {{0, from, ease}, {durationSec, to, ease}}, std::move(path));
+    return track(AnimationTrack::Property::Position, {{0, from, ease}, {durationSec, to, ease}},
+                 std::move(path));
 }
 
 AnimationClip& AnimationClip::scale(Vec2 from, Vec2 to, float durationSec, Ease ease, std::string path) {
-    return track(AnimationTrack::Property::Scale, {{0, from, ease}, {durationSec, to, ease}}, std::move(path));
+    return track(AnimationTrack::Property::Scale, {{0, from, ease}, {durationSec, to, ease}},
+                 std::move(path));
 }
 
 AnimationClip& AnimationClip::fade(float from, float to, float durationSec, Ease ease, std::string path) {
@@ -99,7 +114,8 @@ void Animation::play(std::string_view name) {
     for (size_t i = 0; i < states.size(); ++i)
         if (states[i].name == name) index = static_cast<int>(i);
     if (index < 0) {
-        debuglog::write("animation state '" + std::string(name) + "' not found on '" + gameObject().name + "'");
+        debuglog::write("animation state '" + std::string(name) + "' not found on '" + gameObject().name +
+                        "'");
         return;
     }
     playing_ = index;
@@ -115,12 +131,15 @@ void Animation::stop() {
     applyPending_ = false;
 }
 
-bool Animation::isPlaying(std::string_view name) const { return isPlaying() && currentState() == name; }
+bool Animation::isPlaying(std::string_view name) const {
+    return isPlaying() && currentState() == name;
+}
 
 const std::string& Animation::currentState() const {
     static const std::string none;
-    return playing_ >= 0 && playing_ < static_cast<int>(states.size()) ? states[static_cast<size_t>(playing_)].name
-                                                                        : none;
+    return playing_ >= 0 && playing_ < static_cast<int>(states.size())
+               ? states[static_cast<size_t>(playing_)].name
+               : none;
 }
 
 void Animation::onEnable() {
@@ -161,12 +180,18 @@ void Animation::apply() {
         const Vec2 v = track.valueAt(timeSec_);
         Transform& tr = target->transform();
         switch (track.property) {
-            case AnimationTrack::Property::Position: tr.localPosition = v; break;
+            case AnimationTrack::Property::Position:
+                tr.localPosition = v;
+                break;
             case AnimationTrack::Property::AnchoredPosition:
                 if (auto* rt = target->getComponent<RectTransform>()) rt->anchoredPosition = v;
                 break;
-            case AnimationTrack::Property::Scale: tr.localScale = v; break;
-            case AnimationTrack::Property::Rotation: tr.localRotationDeg = v.x; break;
+            case AnimationTrack::Property::Scale:
+                tr.localScale = v;
+                break;
+            case AnimationTrack::Property::Rotation:
+                tr.localRotationDeg = v.x;
+                break;
             case AnimationTrack::Property::Alpha:
                 if (auto* group = target->getComponent<CanvasGroup>()) {
                     group->alpha = v.x;

@@ -2,7 +2,8 @@
 // Animation: named states, each a small clip of tweens, played by name ("PauseOff", "GameOverPanelOff",
 // "KnightFree1").
 //
-// A clip is a list of tracks; a track moves one property of this object or of a descendant (found by name path,
+// A clip is a list of tracks; a track moves one property of this object or of a descendant (found by name
+// path,
 // "" for the object itself) through keyframes, easing between them. Properties:
 //   Position      the Transform's localPosition (for widgets: moves them as a layout editor's drag would)
 //   AnchoredPosition  the RectTransform's anchoredPosition
@@ -52,14 +53,18 @@ struct AnimationClip {
 
     float lengthSec() const;
     // Builders for the common cases.
-    AnimationClip& track(AnimationTrack::Property property, std::vector<Keyframe> keys, std::string path = "");
-    AnimationClip& move(Vec2 from, Vec2 to, float durationSec, Ease ease = Ease::OutQuad, std::string path = "");
-    AnimationClip& scale(Vec2 from, Vec2 to, float durationSec, Ease ease = Ease::OutBack, std::string path = "");
-    AnimationClip& fade(float from, float to, float durationSec, Ease ease = Ease::Linear, std::string path = "");
+    AnimationClip& track(AnimationTrack::Property property, std::vector<Keyframe> keys,
+                         std::string path = "");
+    AnimationClip& move(Vec2 from, Vec2 to, float durationSec, Ease ease = Ease::OutQuad,
+                        std::string path = "");
+    AnimationClip& scale(Vec2 from, Vec2 to, float durationSec, Ease ease = Ease::OutBack,
+                         std::string path = "");
+    AnimationClip& fade(float from, float to, float durationSec, Ease ease = Ease::Linear,
+                        std::string path = "");
 };
 
 class Animation : public Behaviour<Animation> {
-public:
+  public:
     std::vector<AnimationClip> states;
     std::string defaultState;
     bool unscaledTime = false;
@@ -84,7 +89,7 @@ public:
     // Moves the animation on by `dt` seconds and writes the values (the frame update does this).
     void advance(float dtSec);
 
-private:
+  private:
     void apply();
     int playing_ = -1;
     float timeSec_ = 0;

@@ -23,9 +23,13 @@ Color lerp(Color a, Color b, float t) {
 }
 }  // namespace
 
-void ParticleBurst::seedEffects(uint64_t seed) { effectRandom().seed(seed); }
+void ParticleBurst::seedEffects(uint64_t seed) {
+    effectRandom().seed(seed);
+}
 
-bool ParticleBurst::isDone() const { return !loop && started_ && elapsedSec_ >= durationSec && particles_.empty(); }
+bool ParticleBurst::isDone() const {
+    return !loop && started_ && elapsedSec_ >= durationSec && particles_.empty();
+}
 
 void ParticleBurst::emit(int count) {
     if (count <= 0) return;
@@ -85,9 +89,13 @@ float ParticleBurst::sizeOf(const Particle& p) const {
     return p.size * (1.0f + (endSizeFactor - 1.0f) * t);
 }
 
-const std::vector<ParticleBurst*>& ParticleBurst::enabledEffects() { return registry(); }
+const std::vector<ParticleBurst*>& ParticleBurst::enabledEffects() {
+    return registry();
+}
 
-void ParticleBurst::onDisable() { std::erase(registry(), this); }
+void ParticleBurst::onDisable() {
+    std::erase(registry(), this);
+}
 
 void ParticleBurst::onEnable() {
     registry().push_back(this);

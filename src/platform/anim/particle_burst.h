@@ -1,8 +1,9 @@
 #pragma once
-// ParticleBurst: a small particle effect. When its object is shown it emits `burstCount` particles at once (and
-// `ratePerSec` more every second while `loop` is on), each flying from the object's position with a random
-// speed and direction, slowed by drag, pulled by gravity, shrinking or growing and fading from startColor to
-// endColor over its life. Drawn as sprites (tinted), above the world's sprites of lower sorting.
+// ParticleBurst: a small particle effect. When its object is shown it emits `burstCount` particles at once
+// (and `ratePerSec` more every second while `loop` is on), each flying from the object's position with a
+// random speed and direction, slowed by drag, pulled by gravity, shrinking or growing and fading from
+// startColor to endColor over its life. Drawn as sprites (tinted), above the world's sprites of lower
+// sorting.
 //
 // Units are those of the space the effect lives in: world units in the world, canvas units under a UiCanvas.
 // The emission direction (`angleDeg`, counter-clockwise from +x, spread ± `spreadDeg`) turns with the object.
@@ -23,13 +24,13 @@ struct Particle {
     Vec2 velocity;
     float ageSec = 0;
     float lifeSec = 1;
-    float size = 1;       // start size
+    float size = 1;  // start size
     float spinDegPerSec = 0;
     float rotationDeg = 0;
 };
 
 class ParticleBurst : public Behaviour<ParticleBurst> {
-public:
+  public:
     SpriteRef sprite;  // null: a soft dot
     int burstCount = 12;
     bool loop = false;
@@ -73,7 +74,7 @@ public:
     // effects never change the game's random sequence.
     static void seedEffects(uint64_t seed);
 
-private:
+  private:
     std::vector<Particle> particles_;
     float elapsedSec_ = 0;
     float rateCarry_ = 0;

@@ -1,10 +1,10 @@
 #include "platform/audio/async_clip.h"
 
-#include "platform/render/background_jobs.h"
-
 #include <chrono>
 #include <future>
 #include <vector>
+
+#include "platform/render/background_jobs.h"
 
 namespace qm {
 namespace {
@@ -52,6 +52,8 @@ void waitForAllClips() {
     attachReadyClips();
 }
 
-size_t pendingClips() { return jobs().size(); }
+size_t pendingClips() {
+    return jobs().size();
+}
 
 }  // namespace qm

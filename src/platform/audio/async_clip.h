@@ -1,7 +1,7 @@
 #pragma once
-// Clips synthesised on a worker thread (the music loops take a while to make): the clip exists at once with its
-// name; its samples are attached on the main thread once made (the mixer does this at each frame, and starts a
-// source that was asked to play it in the meantime).
+// Clips synthesised on a worker thread (the music loops take a while to make): the clip exists at once with
+// its name; its samples are attached on the main thread once made (the mixer does this at each frame, and
+// starts a source that was asked to play it in the meantime).
 #include <functional>
 
 #include "platform/audio/audio_clip.h"

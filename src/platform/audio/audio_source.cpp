@@ -5,8 +5,12 @@ namespace {
 AudioBackend* g_backend = nullptr;
 }
 
-AudioBackend* AudioBackend::current() { return g_backend; }
-void AudioBackend::setCurrent(AudioBackend* backend) { g_backend = backend; }
+AudioBackend* AudioBackend::current() {
+    return g_backend;
+}
+void AudioBackend::setCurrent(AudioBackend* backend) {
+    g_backend = backend;
+}
 
 void AudioSource::setMute(bool mute) {
     if (mute_ == mute) return;
@@ -36,7 +40,9 @@ void AudioSource::playOneShot(const AudioClipRef& oneShot, float volumeScale) {
     if (g_backend) g_backend->playOneShot(*this, *oneShot, volumeScale);
 }
 
-bool AudioSource::isPlaying() const { return g_backend ? g_backend->isPlaying(*this) : playing_; }
+bool AudioSource::isPlaying() const {
+    return g_backend ? g_backend->isPlaying(*this) : playing_;
+}
 
 void AudioSource::start() {
     if (playOnAwake) play();

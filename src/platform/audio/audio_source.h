@@ -10,7 +10,7 @@ class AudioSource;
 
 // What actually makes the sound (the mixer, or nothing in a headless run).
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void play(AudioSource& source) = 0;
     virtual void stop(AudioSource& source) = 0;
@@ -24,7 +24,7 @@ public:
 };
 
 class AudioSource : public Behaviour<AudioSource> {
-public:
+  public:
     AudioClipRef clip;
     float volume = 1.0f;
     bool loop = false;
@@ -45,7 +45,7 @@ public:
     void start() override;
     void onDisable() override;
 
-private:
+  private:
     bool mute_ = false;
     bool playing_ = false;
     int oneShots_ = 0;

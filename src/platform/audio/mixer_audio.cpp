@@ -17,18 +17,22 @@ constexpr int kChannels = 32;
 
 MixerAudio::MixerAudio() = default;
 
-MixerAudio::~MixerAudio() { close(); }
+MixerAudio::~MixerAudio() {
+    close();
+}
 
 bool MixerAudio::open() {
     if (open_) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        debuglog::write(std::string("audio: no audio device, the game goes on without sound: ") + SDL_GetError());
+        debuglog::write(std::string("audio: no audio device, the game goes on without sound: ") +
+                        SDL_GetError());
         return false;
     }
     subsystem_ = true;
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        debuglog::write(std::string("audio: the audio device cannot be opened, the game goes on without sound: ") +
-                        Mix_GetError());
+        debuglog::write(
+            std::string("audio: the audio device cannot be opened, the game goes on without sound: ") +
+            Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
         return false;

@@ -20,7 +20,7 @@ namespace qm {
 struct PcmClip;
 
 class MixerAudio : public AudioBackend, public EngineSystem {
-public:
+  public:
     MixerAudio();
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
@@ -43,7 +43,7 @@ public:
     // Mixer volume (0..128) of a source's clip channel, -1 when it plays nothing (tests).
     int channelVolume(const AudioSource& source) const;
 
-private:
+  private:
     struct Played {
         int channel = -1;
         Mix_Chunk* chunk = nullptr;

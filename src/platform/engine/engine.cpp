@@ -11,7 +11,9 @@ namespace qm {
 namespace {
 Engine* g_current = nullptr;
 
-bool ownerExists(ObjectId id) { return ObjectRegistry::instance().resolve(id) != nullptr; }
+bool ownerExists(ObjectId id) {
+    return ObjectRegistry::instance().resolve(id) != nullptr;
+}
 }  // namespace
 
 Engine::Engine(EngineServices services) : services_(services) {
@@ -42,7 +44,9 @@ Engine::~Engine() {
     if (g_current == this) g_current = nullptr;
 }
 
-Engine* Engine::current() { return g_current; }
+Engine* Engine::current() {
+    return g_current;
+}
 
 // --- services
 
@@ -63,13 +67,19 @@ AppServices& Engine::app() {
     return *fallbackApp_;
 }
 
-void Engine::setServices(EngineServices services) { services_ = services; }
+void Engine::setServices(EngineServices services) {
+    services_ = services;
+}
 
 // --- scenes
 
-void Engine::registerScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
+void Engine::registerScene(std::string name, SceneBuilder builder) {
+    builders_[std::move(name)] = std::move(builder);
+}
 
-bool Engine::hasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
+bool Engine::hasScene(std::string_view name) const {
+    return builders_.find(name) != builders_.end();
+}
 
 void Engine::loadScene(std::string_view name) {
     if (!hasScene(name)) {
@@ -162,7 +172,8 @@ GameObject* Engine::instantiate(const GameObject* original, Vec2 worldPosition, 
     return instantiateImpl(original, parent, &worldPosition);
 }
 
-GameObject* Engine::instantiateImpl(const GameObject* original, GameObject* parent, const Vec2* worldPosition) {
+GameObject* Engine::instantiateImpl(const GameObject* original, GameObject* parent,
+                                    const Vec2* worldPosition) {
     if (!original) {
         debuglog::write("instantiate: the original object is gone");
         return nullptr;
@@ -308,11 +319,15 @@ void Engine::forEachLiveObject(const std::function<void(GameObject&)>& fn) {
 
 // --- time
 
-void Engine::setTimeScale(float scale) { time_.timeScale = scale < 0.0f ? 0.0f : scale; }
+void Engine::setTimeScale(float scale) {
+    time_.timeScale = scale < 0.0f ? 0.0f : scale;
+}
 
 // --- lifecycle plumbing
 
-void Engine::componentAttached(Component& c) { refreshLiveness(c); }
+void Engine::componentAttached(Component& c) {
+    refreshLiveness(c);
+}
 
 void Engine::refreshLiveness(Component& c) {
     GameObject& o = *c.owner_;
@@ -421,8 +436,8 @@ void Engine::compactLists() {
 }
 
 namespace {
-// A stable insertion sort in place: std::stable_sort takes a temporary buffer from the heap, and starts happen
-// during play (pooled copies on their first activation). Batches are nearly always in order already.
+// A stable insertion sort in place: std::stable_sort takes a temporary buffer from the heap, and starts
+// happen during play (pooled copies on their first activation). Batches are nearly always in order already.
 void sortByExecutionOrder(std::vector<Handle<Component>>& batch) {
     auto order = [](const Handle<Component>& h) {
         const Component* c = h.get();
@@ -432,8 +447,9 @@ void sortByExecutionOrder(std::vector<Handle<Component>>& batch) {
         const int key = order(batch[i]);
         size_t j = i;
         while (j > 0 && order(batch[j - 1]) > key) --j;
-        if (j != i) std::rotate(batch.begin() + static_cast<long>(j), batch.begin() + static_cast<long>(i),
-                                batch.begin() + static_cast<long>(i) + 1);
+        if (j != i)
+            std::rotate(batch.begin() + static_cast<long>(j), batch.begin() + static_cast<long>(i),
+                        batch.begin() + static_cast<long>(i) + 1);
     }
 }
 }  // namespace
@@ -465,15 +481,20 @@ void Engine::runStarts() {
 
 // --- input
 
-void Engine::queueInput(const InputEvent& event) { inputQueue_.push_back(event); }
+void Engine::queueInput(const InputEvent& event) {
+    inputQueue_.push_back(event);
+}
 
 void Engine::addHitTester(PointerHitTester* tester) {
     hitTesters_.push_back(tester);
-    std::stable_sort(hitTesters_.begin(), hitTesters_.end(),
-                     [](PointerHitTester* a, PointerHitTester* b) { return a->hitPriority() > b->hitPriority(); });
+    std::stable_sort(hitTesters_.begin(), hitTesters_.end(), [](PointerHitTester* a, PointerHitTester* b) {
+        return a->hitPriority() > b->hitPriority();
+    });
 }
 
-void Engine::removeHitTester(PointerHitTester* tester) { std::erase(hitTesters_, tester); }
+void Engine::removeHitTester(PointerHitTester* tester) {
+    std::erase(hitTesters_, tester);
+}
 
 GameObject* Engine::hitTest(Vec2 canvasPoint) {
     for (PointerHitTester* t : hitTesters_)
@@ -484,9 +505,12 @@ GameObject* Engine::hitTest(Vec2 canvasPoint) {
 namespace {
 constexpr uint32_t hookFor(PointerPhase phase) {
     switch (phase) {
-        case PointerPhase::Down: return kHookPointerDown;
-        case PointerPhase::Drag: return kHookPointerDrag;
-        case PointerPhase::Up: return kHookPointerUp;
+        case PointerPhase::Down:
+            return kHookPointerDown;
+        case PointerPhase::Drag:
+            return kHookPointerDrag;
+        case PointerPhase::Up:
+            return kHookPointerUp;
     }
     return 0;
 }
@@ -525,9 +549,15 @@ void Engine::deliverPointer(const InputEvent& e) {
         Component* c = target->components_[i].get();
         if (!c->hasHook(static_cast<Hook>(hook)) || !c->isActiveAndEnabled()) continue;
         switch (ev.phase) {
-            case PointerPhase::Down: c->onPointerDown(ev); break;
-            case PointerPhase::Drag: c->onPointerDrag(ev); break;
-            case PointerPhase::Up: c->onPointerUp(ev); break;
+            case PointerPhase::Down:
+                c->onPointerDown(ev);
+                break;
+            case PointerPhase::Drag:
+                c->onPointerDrag(ev);
+                break;
+            case PointerPhase::Up:
+                c->onPointerUp(ev);
+                break;
         }
         if (!h || target->isPendingDestroy()) return;
     }
@@ -535,8 +565,12 @@ void Engine::deliverPointer(const InputEvent& e) {
 
 // --- systems and the frame
 
-void Engine::addSystem(EngineSystem* system) { systems_.push_back(system); }
-void Engine::removeSystem(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::addSystem(EngineSystem* system) {
+    systems_.push_back(system);
+}
+void Engine::removeSystem(EngineSystem* system) {
+    std::erase(systems_, system);
+}
 
 void Engine::flushRemovals() {
     for (size_t i = 0; i < delayedDestroys_.size();) {
@@ -573,9 +607,15 @@ void Engine::runFrame(float realDeltaSec) {
     inputBatch_.swap(inputQueue_);
     for (const InputEvent& e : inputBatch_) {
         switch (e.kind) {
-            case InputEvent::Kind::Pointer: deliverPointer(e); break;
-            case InputEvent::Kind::BackKey: backPressed_ = true; break;
-            case InputEvent::Kind::Quit: quitRequested_ = true; break;
+            case InputEvent::Kind::Pointer:
+                deliverPointer(e);
+                break;
+            case InputEvent::Kind::BackKey:
+                backPressed_ = true;
+                break;
+            case InputEvent::Kind::Quit:
+                quitRequested_ = true;
+                break;
         }
     }
     inputBatch_.clear();

@@ -35,12 +35,12 @@ class AppServices;
 using SceneBuilder = std::function<void(Engine&, Scene&)>;
 
 struct EngineServices {
-    Analytics* analytics = nullptr;   // null: events go to the debug log
-    AppServices* app = nullptr;       // null: a temporary folder and no language
+    Analytics* analytics = nullptr;  // null: events go to the debug log
+    AppServices* app = nullptr;      // null: a temporary folder and no language
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineServices services = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -130,7 +130,7 @@ public:
     // Number of components with an every-frame hook that ran last frame (diagnostics, benchmarks).
     size_t updateListSize() const { return updateList_.size(); }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 
@@ -195,6 +195,8 @@ private:
 };
 
 // The engine that owns this object's scene.
-inline Engine& Component::engine() const { return *owner_->engine(); }
+inline Engine& Component::engine() const {
+    return *owner_->engine();
+}
 
 }  // namespace qm

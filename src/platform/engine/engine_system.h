@@ -6,7 +6,7 @@ namespace qm {
 class Engine;
 
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     // Start of a frame, before input events are delivered (a window pumps its events here).
     virtual void beginFrame(Engine&) {}

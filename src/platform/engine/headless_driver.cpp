@@ -48,9 +48,15 @@ void HeadlessDriver::drag(Vec2 from, Vec2 to, int steps) {
     frame();
 }
 
-void HeadlessDriver::pointerDown(Vec2 p, int id) { queuePointer(PointerPhase::Down, p, id, nullptr); }
-void HeadlessDriver::pointerDrag(Vec2 p, int id) { queuePointer(PointerPhase::Drag, p, id, nullptr); }
-void HeadlessDriver::pointerUp(Vec2 p, int id) { queuePointer(PointerPhase::Up, p, id, nullptr); }
+void HeadlessDriver::pointerDown(Vec2 p, int id) {
+    queuePointer(PointerPhase::Down, p, id, nullptr);
+}
+void HeadlessDriver::pointerDrag(Vec2 p, int id) {
+    queuePointer(PointerPhase::Drag, p, id, nullptr);
+}
+void HeadlessDriver::pointerUp(Vec2 p, int id) {
+    queuePointer(PointerPhase::Up, p, id, nullptr);
+}
 
 void HeadlessDriver::pressBack() {
     InputEvent e;

@@ -6,7 +6,7 @@
 namespace qm {
 
 class HeadlessDriver {
-public:
+  public:
     explicit HeadlessDriver(Engine& engine) : engine_(engine) {}
 
     static constexpr float kFrameSec = 1.0f / 60.0f;
@@ -32,7 +32,7 @@ public:
 
     Engine& engine() { return engine_; }
 
-private:
+  private:
     void queuePointer(PointerPhase phase, Vec2 p, int pointerId, GameObject* direct);
     Engine& engine_;
 };

@@ -12,8 +12,8 @@ enum class PointerPhase { Down, Drag, Up };
 
 struct PointerEvent {
     PointerPhase phase = PointerPhase::Down;
-    Vec2 position{};   // canvas units
-    int pointerId = 0; // 0: mouse; fingers from 1
+    Vec2 position{};               // canvas units
+    int pointerId = 0;             // 0: mouse; fingers from 1
     GameObject* target = nullptr;  // the object the event is delivered to (the one pressed, for drag and up)
     GameObject* over = nullptr;    // the object under the pointer now (for up: where it was released)
 };
@@ -27,7 +27,7 @@ struct InputEvent {
 
 // Finds what a pointer at a canvas point hits. The interface layer answers before the world.
 class PointerHitTester {
-public:
+  public:
     virtual ~PointerHitTester() = default;
     // Larger goes first (interface widgets above world colliders).
     virtual int hitPriority() const = 0;

@@ -6,7 +6,7 @@
 namespace qm {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 0x5eed) : gen_(seed) {}
     void seed(uint64_t s) { gen_.seed(s); }
 
@@ -17,7 +17,7 @@ public:
     // Uniform in [0, 1], both ends included.
     float value() { return range(0.0f, 1.0f); }
 
-private:
+  private:
     std::mt19937_64 gen_;
 };
 

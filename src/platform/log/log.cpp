@@ -52,7 +52,9 @@ std::vector<std::string> stopCapture() {
     return std::move(s.lines);
 }
 
-const std::vector<std::string>& captured() { return state().lines; }
+const std::vector<std::string>& captured() {
+    return state().lines;
+}
 
 int capturedCount(std::string_view line) {
     int n = 0;

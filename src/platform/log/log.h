@@ -13,7 +13,8 @@ void write(std::string_view line);
 // Also appends every later line to this file (in the data folder). Pass "" to detach.
 void attachFile(const std::string& path);
 
-// While capturing, lines are also kept in memory; echo to stderr can be switched off to keep test output quiet.
+// While capturing, lines are also kept in memory; echo to stderr can be switched off to keep test output
+// quiet.
 void startCapture(bool echoToStderr = false);
 std::vector<std::string> stopCapture();
 const std::vector<std::string>& captured();

@@ -6,11 +6,14 @@
 
 namespace qm {
 
-Component::Component(const Component& other) : Object(other), hooks_(other.hooks_), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : Object(other), hooks_(other.hooks_), enabled_(other.enabled_) {}
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;

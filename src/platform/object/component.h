@@ -1,8 +1,8 @@
 #pragma once
 // Component: the base of everything that lives on a scene object.
 //
-// A game class derives from Behaviour<Self> (or Behaviour<Self, SomePlatformComponent>) and overrides the hooks
-// it needs; the framework calls only the hooks a class defines:
+// A game class derives from Behaviour<Self> (or Behaviour<Self, SomePlatformComponent>) and overrides the
+// hooks it needs; the framework calls only the hooks a class defines:
 //   awake       once, when the component first belongs to an active object of a live scene (after the whole
 //               scene or copy it belongs to has been built)
 //   onEnable    each time it becomes active and enabled;   onDisable the reverse (also before removal)
@@ -33,7 +33,7 @@ struct PointerEvent;
 using RoutineId = uint64_t;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& other);
     Component& operator=(const Component&) = delete;
@@ -82,10 +82,10 @@ public:
     uint32_t hooks() const { return hooks_; }
     bool hasHook(Hook h) const { return (hooks_ & h) != 0; }
 
-protected:
+  protected:
     uint32_t hooks_ = 0;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
 
@@ -127,7 +127,7 @@ constexpr uint32_t hookMaskOf() {
 // CRTP base that gives a component class its copy, its handler table and its hook mask.
 template <class Derived, class Base = Component>
 class Behaviour : public Base {
-public:
+  public:
     Behaviour() { this->hooks_ = hookMaskOf<Derived>(); }
     Behaviour(const Behaviour& other) : Base(other) {}
 

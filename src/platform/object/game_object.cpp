@@ -10,7 +10,11 @@ namespace qm {
 GameObject::GameObject(std::string nameIn) : name(std::move(nameIn)), transform_(this) {}
 
 GameObject::GameObject(const GameObject& original, CloneTag)
-    : Object(original), name(original.name), tag(original.tag), transform_(this), activeSelf_(original.activeSelf_) {
+    : Object(original),
+      name(original.name),
+      tag(original.tag),
+      transform_(this),
+      activeSelf_(original.activeSelf_) {
     transform_.localPosition = original.transform_.localPosition;
     transform_.localRotationDeg = original.transform_.localRotationDeg;
     transform_.localScale = original.transform_.localScale;
@@ -43,7 +47,9 @@ bool GameObject::activeInHierarchy() const {
     return scene_ && scene_->isLive();
 }
 
-Engine* GameObject::engine() const { return scene_ ? &scene_->engine() : nullptr; }
+Engine* GameObject::engine() const {
+    return scene_ ? &scene_->engine() : nullptr;
+}
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
@@ -119,7 +125,8 @@ GameObject* GameObject::find(std::string_view path) const {
     return nullptr;
 }
 
-void GameObject::sendMessageRaw(std::string_view messageName, const void* arg, const std::type_info* argType) {
+void GameObject::sendMessageRaw(std::string_view messageName, const void* arg,
+                                const std::type_info* argType) {
     if (pendingDestroy_ || !activeInHierarchy()) return;
     Handle<GameObject> self(this);
     for (size_t i = 0; i < components_.size(); ++i) {

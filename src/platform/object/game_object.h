@@ -18,7 +18,7 @@ class Scene;
 class Engine;
 
 class GameObject : public Object {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -84,7 +84,9 @@ public:
 
     GameObject* parent() const { return parent_; }
     size_t childCount() const { return children_.size(); }
-    GameObject* child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+    GameObject* child(size_t index) const {
+        return index < children_.size() ? children_[index].get() : nullptr;
+    }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     // Moves this object under `newParent` (null: to the root of its scene). The local values are kept.
     void setParent(GameObject* newParent);
@@ -105,7 +107,7 @@ public:
     Scene* scene() const { return scene_; }
     Engine* engine() const;
 
-private:
+  private:
     friend class Engine;
     friend class Scene;
     friend class Component;

@@ -9,7 +9,7 @@ namespace qm {
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(const T* target) : id_(target ? static_cast<const Object*>(target)->id() : ObjectId{}) {}
@@ -35,7 +35,7 @@ public:
     friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
     friend bool operator==(const Handle& a, const T* b) { return a.get() == b; }
 
-private:
+  private:
     static ObjectId remapped(ObjectId id) {
         const CloneRemap* remap = CloneRemap::active();
         return remap ? remap->map(id) : id;

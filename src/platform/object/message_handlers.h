@@ -20,7 +20,7 @@ namespace qm {
 class Component;
 
 class HandlerTable {
-public:
+  public:
     struct Handler {
         const std::type_info* argType = nullptr;  // null: the handler takes no argument
         std::function<void(Component*, const void*)> call;
@@ -28,20 +28,21 @@ public:
 
     template <class T>
     class Builder {
-    public:
+      public:
         explicit Builder(HandlerTable& table) : table_(table) {}
         void on(std::string name, void (T::*fn)()) {
-            table_.handlers_[std::move(name)] = Handler{
-                nullptr, [fn](Component* c, const void*) { (static_cast<T*>(c)->*fn)(); }};
+            table_.handlers_[std::move(name)] =
+                Handler{nullptr, [fn](Component* c, const void*) { (static_cast<T*>(c)->*fn)(); }};
         }
         template <class A>
         void on(std::string name, void (T::*fn)(const A&)) {
-            table_.handlers_[std::move(name)] = Handler{&typeid(A), [fn](Component* c, const void* arg) {
-                                                            (static_cast<T*>(c)->*fn)(*static_cast<const A*>(arg));
-                                                        }};
+            table_.handlers_[std::move(name)] =
+                Handler{&typeid(A), [fn](Component* c, const void* arg) {
+                            (static_cast<T*>(c)->*fn)(*static_cast<const A*>(arg));
+                        }};
         }
 
-    private:
+      private:
         HandlerTable& table_;
     };
 
@@ -56,7 +57,7 @@ public:
     static const HandlerTable& of() {
         static const HandlerTable table = [] {
             HandlerTable t;
-            if constexpr (requires(Builder<T>& b) { T::declareHandlers(b); }) {
+            if constexpr (requires(Builder<T> & b) { T::declareHandlers(b); }) {
                 Builder<T> b(t);
                 T::declareHandlers(b);
             }
@@ -65,7 +66,7 @@ public:
         return table;
     }
 
-private:
+  private:
     struct StringHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

@@ -12,14 +12,14 @@ namespace qm {
 class Object;
 
 struct ObjectId {
-    uint32_t index = 0;       // 0 is never a valid slot
+    uint32_t index = 0;  // 0 is never a valid slot
     uint32_t generation = 0;
     constexpr bool valid() const { return index != 0; }
     constexpr bool operator==(const ObjectId&) const = default;
 };
 
 class ObjectRegistry {
-public:
+  public:
     static ObjectRegistry& instance();
 
     ObjectId allocate(Object* target);
@@ -34,7 +34,7 @@ public:
     }
     size_t liveCount() const { return live_; }
 
-private:
+  private:
     struct Slot {
         Object* target = nullptr;
         uint32_t generation = 1;
@@ -47,7 +47,7 @@ private:
 // While a template is being copied, handles copied from the template's state are rewritten to point at the
 // corresponding objects of the copy. The map is active only for the duration of one copy.
 class CloneRemap {
-public:
+  public:
     static const CloneRemap* active() { return active_; }
     ObjectId map(ObjectId id) const {
         auto it = ids_.find(id.index);
@@ -63,24 +63,24 @@ public:
     void add(ObjectId original, ObjectId copy) { ids_[original.index] = {original, copy}; }
 
     class Scope {
-    public:
+      public:
         explicit Scope(const CloneRemap& remap) : previous_(active_) { active_ = &remap; }
         ~Scope() { active_ = previous_; }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-    private:
+      private:
         const CloneRemap* previous_;
     };
 
-private:
+  private:
     static inline thread_local const CloneRemap* active_ = nullptr;
     std::unordered_map<uint32_t, std::pair<ObjectId, ObjectId>> ids_;
 };
 
 // Common base of scene objects and components: owns the registry slot.
 class Object {
-public:
+  public:
     Object() : id_(ObjectRegistry::instance().allocate(this)) {}
     // A copy made while a template is being cloned takes the slot reserved for it, so handles to it that were
     // copied before it existed resolve to it.
@@ -99,7 +99,7 @@ public:
 
     ObjectId id() const { return id_; }
 
-private:
+  private:
     ObjectId id_;
 };
 

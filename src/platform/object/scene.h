@@ -12,8 +12,9 @@ namespace qm {
 class Engine;
 
 class Scene {
-public:
-    Scene(Engine& engine, std::string name, bool live) : engine_(engine), name_(std::move(name)), live_(live) {}
+  public:
+    Scene(Engine& engine, std::string name, bool live)
+        : engine_(engine), name_(std::move(name)), live_(live) {}
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
@@ -24,7 +25,7 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
     GameObject* findRoot(std::string_view name) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
 

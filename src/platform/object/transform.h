@@ -8,7 +8,7 @@ namespace qm {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
 
     GameObject& gameObject() const { return *owner_; }
@@ -29,7 +29,7 @@ public:
     // A direction or offset (scale and rotation, no translation).
     Vec2 transformVector(Vec2 local) const;
 
-private:
+  private:
     friend class GameObject;
     Vec2 parentToWorldPoint(Vec2 p) const;
     Vec2 worldToParentPoint(Vec2 p) const;

@@ -1,10 +1,10 @@
 #include "platform/render/async_sprite.h"
 
-#include "platform/render/background_jobs.h"
-
 #include <chrono>
 #include <future>
 #include <vector>
+
+#include "platform/render/background_jobs.h"
 
 namespace qm {
 namespace {
@@ -48,6 +48,8 @@ void waitForAllSprites() {
     attachReadySprites();
 }
 
-size_t pendingSprites() { return jobs().size(); }
+size_t pendingSprites() {
+    return jobs().size();
+}
 
 }  // namespace qm

@@ -1,8 +1,8 @@
 #pragma once
-// Sprites whose pictures are drawn on worker threads, so a scene can be built and shown before its art is ready.
-// The sprite exists at once with its name, size and pivot (layout and hit tests work); its picture is attached
-// on the main thread, at the start of a later frame (the renderer does this), once drawn. Until then the renderer
-// skips it.
+// Sprites whose pictures are drawn on worker threads, so a scene can be built and shown before its art is
+// ready. The sprite exists at once with its name, size and pivot (layout and hit tests work); its picture is
+// attached on the main thread, at the start of a later frame (the renderer does this), once drawn. Until then
+// the renderer skips it.
 #include <functional>
 #include <memory>
 

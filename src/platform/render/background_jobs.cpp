@@ -1,14 +1,13 @@
 #include "platform/render/background_jobs.h"
 
-#include <atomic>
-
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -18,7 +17,7 @@ namespace qm {
 namespace {
 
 class Pool {
-public:
+  public:
     Pool() {
         const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
         const unsigned n = std::clamp(cores - 1, 1u, 8u);
@@ -47,7 +46,7 @@ public:
         wake_.notify_one();
     }
 
-private:
+  private:
     void run() {
         // Below the main thread: frames first, pictures when there is time.
         setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
@@ -67,13 +66,14 @@ private:
                 --running_;
             }
             idle_.notify_all();
-            // Whatever the job first touched (a table of the art book, say) is torn down at exit before handlers
-            // registered earlier run; one registered now runs before that teardown and waits for the workers.
+            // Whatever the job first touched (a table of the art book, say) is torn down at exit before
+            // handlers registered earlier run; one registered now runs before that teardown and waits for the
+            // workers.
             std::atexit(drainAtExit);
         }
     }
 
-public:
+  public:
     static void drainAtExit();
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -89,7 +89,9 @@ Pool& pool() {
     return p;
 }
 
-void Pool::drainAtExit() { pool().drain(); }
+void Pool::drainAtExit() {
+    pool().drain();
+}
 
 }  // namespace
 
@@ -99,13 +101,19 @@ void enqueueBackgroundJob(std::function<void()> job) {
     std::atexit(Pool::drainAtExit);
 }
 
-void stopBackgroundJobs() { pool().drain(); }
+void stopBackgroundJobs() {
+    pool().drain();
+}
 
 namespace {
 std::atomic<bool> g_mediaWanted{true};
 }  // namespace
 
-void setMediaWanted(bool wanted) { g_mediaWanted = wanted; }
-bool mediaWanted() { return g_mediaWanted; }
+void setMediaWanted(bool wanted) {
+    g_mediaWanted = wanted;
+}
+bool mediaWanted() {
+    return g_mediaWanted;
+}
 
 }  // namespace qm

@@ -1,7 +1,7 @@
 #pragma once
 // A small pool of worker threads for work that must not hold up frames (drawing art, synthesising music). The
-// workers run at a lower priority than the main thread and are fewer than the cores, so the frame loop keeps a
-// core of its own while they work.
+// workers run at a lower priority than the main thread and are fewer than the cores, so the frame loop keeps
+// a core of its own while they work.
 #include <functional>
 #include <future>
 

@@ -39,7 +39,8 @@ GameObject* Camera::hitTest(Vec2 canvasPoint) {
 Vec2 Camera::canvasToWorld(Vec2 canvas) const {
     const Vec2 centre = gameObject().transform().position();
     const float k = 1.0f / canvasPerWorld();
-    return {centre.x + (canvas.x - kCanvasWidth * 0.5f) * k, centre.y + (canvas.y - kCanvasHeight * 0.5f) * k};
+    return {centre.x + (canvas.x - kCanvasWidth * 0.5f) * k,
+            centre.y + (canvas.y - kCanvasHeight * 0.5f) * k};
 }
 
 Vec2 Camera::worldToCanvas(Vec2 world) const {

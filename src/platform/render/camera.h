@@ -11,10 +11,10 @@ namespace qm {
 constexpr float kCanvasWidth = 1920.0f;
 constexpr float kCanvasHeight = 1080.0f;
 
-// The camera is also the last pointer hit tester of the world: a press that no interface widget and no physics
-// collider takes goes to the topmost sprite under it whose object takes pointer events.
+// The camera is also the last pointer hit tester of the world: a press that no interface widget and no
+// physics collider takes goes to the topmost sprite under it whose object takes pointer events.
 class Camera : public Behaviour<Camera>, public PointerHitTester {
-public:
+  public:
     float orthographicSize = 5.0f;
     Color background{0.1f, 0.12f, 0.18f, 1.0f};
 

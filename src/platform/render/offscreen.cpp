@@ -6,14 +6,16 @@
 
 namespace qm {
 
-OffscreenTarget::OffscreenTarget(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {
+OffscreenTarget::OffscreenTarget(int width, int height)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
         debuglog::write(std::string("offscreen: cannot make a surface: ") + SDL_GetError());
         return;
     }
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) debuglog::write(std::string("offscreen: cannot make a software renderer: ") + SDL_GetError());
+    if (!renderer_)
+        debuglog::write(std::string("offscreen: cannot make a software renderer: ") + SDL_GetError());
 }
 
 OffscreenTarget::~OffscreenTarget() {
@@ -42,6 +44,8 @@ Image OffscreenTarget::read() const {
     return out;
 }
 
-bool OffscreenTarget::savePng(const std::string& path) const { return qm::savePng(read(), path); }
+bool OffscreenTarget::savePng(const std::string& path) const {
+    return qm::savePng(read(), path);
+}
 
 }  // namespace qm

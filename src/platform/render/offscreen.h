@@ -11,7 +11,7 @@
 namespace qm {
 
 class OffscreenTarget {
-public:
+  public:
     OffscreenTarget(int width, int height);
     ~OffscreenTarget();
     OffscreenTarget(const OffscreenTarget&) = delete;
@@ -26,7 +26,7 @@ public:
     Image read() const;
     bool savePng(const std::string& path) const;
 
-private:
+  private:
     int width_, height_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

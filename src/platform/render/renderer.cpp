@@ -19,11 +19,17 @@
 namespace qm {
 namespace {
 
-uint8_t to8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t to8(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-void modulate(SDL_Texture* t, Color c) { TextureCache::modulate(t, c.r, c.g, c.b, c.a); }
+void modulate(SDL_Texture* t, Color c) {
+    TextureCache::modulate(t, c.r, c.g, c.b, c.a);
+}
 
-bool nearlyZero(double a) { return std::fabs(a) < 0.01; }
+bool nearlyZero(double a) {
+    return std::fabs(a) < 0.01;
+}
 
 }  // namespace
 
@@ -92,8 +98,8 @@ void Renderer::drawFrame(Engine& engine) {
     stats_.drawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void Renderer::drawTexture(const std::shared_ptr<const Image>& image, SDL_FRect dst, Color color, double angleDeg,
-                           bool flipX, bool flipY, float borderPx, float borderScale) {
+void Renderer::drawTexture(const std::shared_ptr<const Image>& image, SDL_FRect dst, Color color,
+                           double angleDeg, bool flipX, bool flipY, float borderPx, float borderScale) {
     if (!image || dst.w <= 0 || dst.h <= 0 || color.a <= 0) return;
     const bool rotated = !nearlyZero(angleDeg);
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
@@ -102,10 +108,12 @@ void Renderer::drawTexture(const std::shared_ptr<const Image>& image, SDL_FRect 
     if (tex) {
         modulate(tex, color);
         if (!rotated && flip == 0) {
-            const SDL_Rect r{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
+            const SDL_Rect r{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w,
+                             h};
             SDL_RenderCopy(sdl_, tex, nullptr, &r);
         } else {
-            SDL_RenderCopyExF(sdl_, tex, nullptr, &dst, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyExF(sdl_, tex, nullptr, &dst, angleDeg, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
         }
         return;
     }
@@ -125,8 +133,8 @@ void Renderer::drawTexture(const std::shared_ptr<const Image>& image, SDL_FRect 
     const float dy[4] = {dst.y, dst.y + db, dst.y + dst.h - db, dst.y + dst.h};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
-            const SDL_Rect src{static_cast<int>(sx[i]), static_cast<int>(sy[j]), static_cast<int>(sx[i + 1] - sx[i]),
-                               static_cast<int>(sy[j + 1] - sy[j])};
+            const SDL_Rect src{static_cast<int>(sx[i]), static_cast<int>(sy[j]),
+                               static_cast<int>(sx[i + 1] - sx[i]), static_cast<int>(sy[j + 1] - sy[j])};
             const SDL_FRect d{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
             if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopyF(sdl_, base, &src, &d);
         }
@@ -171,8 +179,10 @@ void Renderer::drawWorld(Camera& camera) {
         const float w = std::fabs(size.x * scale.x), h = std::fabs(size.y * scale.y);
         const Vec2 pos = t.position();
         // The unrotated box in output pixels; rotation turns it around the pivot.
-        const Vec2 lo = viewport_.canvasToOutput(camera.worldToCanvas({pos.x - w * s.sprite->pivot.x, pos.y + h * (1 - s.sprite->pivot.y)}));
-        const Vec2 hi = viewport_.canvasToOutput(camera.worldToCanvas({pos.x + w * (1 - s.sprite->pivot.x), pos.y - h * s.sprite->pivot.y}));
+        const Vec2 lo = viewport_.canvasToOutput(
+            camera.worldToCanvas({pos.x - w * s.sprite->pivot.x, pos.y + h * (1 - s.sprite->pivot.y)}));
+        const Vec2 hi = viewport_.canvasToOutput(
+            camera.worldToCanvas({pos.x + w * (1 - s.sprite->pivot.x), pos.y - h * s.sprite->pivot.y}));
         SDL_FRect dst{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
         const bool fx = s.flipX != (scale.x < 0), fy = s.flipY != (scale.y < 0);
         const double angle = -t.rotationDeg();
@@ -182,7 +192,8 @@ void Renderer::drawWorld(Camera& camera) {
             const Vec2 centrePx{dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f};
             const float rad = static_cast<float>(angle * M_PI / 180.0);
             const Vec2 off = centrePx - pivotPx;
-            const Vec2 turned{off.x * std::cos(rad) - off.y * std::sin(rad), off.x * std::sin(rad) + off.y * std::cos(rad)};
+            const Vec2 turned{off.x * std::cos(rad) - off.y * std::sin(rad),
+                              off.x * std::sin(rad) + off.y * std::cos(rad)};
             dst.x += turned.x - off.x;
             dst.y += turned.y - off.y;
         }
@@ -280,7 +291,10 @@ void Renderer::drawImage(const UiImage& image, float groupAlpha) {
         SDL_Rect src{0, 0, tw, th};
         SDL_FRect d = dst;
         switch (image.fillOrigin) {
-            case UiImage::FillOrigin::Left: src.w = static_cast<int>(std::lround(tw * f)); d.w = dst.w * f; break;
+            case UiImage::FillOrigin::Left:
+                src.w = static_cast<int>(std::lround(tw * f));
+                d.w = dst.w * f;
+                break;
             case UiImage::FillOrigin::Right:
                 src.w = static_cast<int>(std::lround(tw * f));
                 src.x = tw - src.w;
@@ -293,7 +307,10 @@ void Renderer::drawImage(const UiImage& image, float groupAlpha) {
                 d.y = dst.y + dst.h * (1 - f);
                 d.h = dst.h * f;
                 break;
-            case UiImage::FillOrigin::Top: src.h = static_cast<int>(std::lround(th * f)); d.h = dst.h * f; break;
+            case UiImage::FillOrigin::Top:
+                src.h = static_cast<int>(std::lround(th * f));
+                d.h = dst.h * f;
+                break;
         }
         if (src.w <= 0 || src.h <= 0) return;
         modulate(tex, color);

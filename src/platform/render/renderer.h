@@ -1,12 +1,13 @@
 #pragma once
-// The drawing system: each frame, the world's sprites and particle effects through the main camera (by sorting
-// layer, then order), then every interface canvas in the 1920 × 1080 reference canvas, letterboxed into the
-// output. Canvases with a negative sortingOrder go under the world (backgrounds), the others over it.
+// The drawing system: each frame, the world's sprites and particle effects through the main camera (by
+// sorting layer, then order), then every interface canvas in the 1920 × 1080 reference canvas, letterboxed
+// into the output. Canvases with a negative sortingOrder go under the world (backgrounds), the others over
+// it.
 //
-// The same code draws into a window's renderer or into a software renderer over a surface (screenshots, tests);
-// only `presentAfterDrawing` differs. Under a canvas, images, labels and particle effects are drawn in canvas
-// units; sprite renderers are world things and are not drawn there. Textures are cached per picture (TextureCache) and labels per widget
-// (TextRenderer).
+// The same code draws into a window's renderer or into a software renderer over a surface (screenshots,
+// tests); only `presentAfterDrawing` differs. Under a canvas, images, labels and particle effects are drawn
+// in canvas units; sprite renderers are world things and are not drawn there. Textures are cached per picture
+// (TextureCache) and labels per widget (TextRenderer).
 #include <SDL.h>
 
 #include <memory>
@@ -32,11 +33,11 @@ struct RenderStats {
     int labelRenders = 0;  // labels laid out and rendered again this frame
     int particles = 0;
     int texturesMade = 0;
-    double drawMs = 0;     // from clearing to the end of the draw calls (before presenting)
+    double drawMs = 0;  // from clearing to the end of the draw calls (before presenting)
 };
 
 class Renderer : public EngineSystem {
-public:
+  public:
     // `sdl` is not owned and must outlive this renderer.
     explicit Renderer(SDL_Renderer* sdl);
     ~Renderer() override;
@@ -57,14 +58,14 @@ public:
     TextureCache& textures() { return textures_; }
     SDL_Renderer* sdl() const { return sdl_; }
 
-private:
+  private:
     void drawWorld(Camera& camera);
     void drawCanvasTree(GameObject& o, float groupAlpha);
     void drawImage(const UiImage& image, float groupAlpha);
     void drawText(const UiText& text, float groupAlpha);
     void drawParticles(const ParticleBurst& effect, const Camera* camera, float groupAlpha);
-    void drawTexture(const std::shared_ptr<const class Image>& image, SDL_FRect dst, Color color, double angleDeg,
-                     bool flipX, bool flipY, float borderPx, float borderScale);
+    void drawTexture(const std::shared_ptr<const class Image>& image, SDL_FRect dst, Color color,
+                     double angleDeg, bool flipX, bool flipY, float borderPx, float borderScale);
     SDL_Texture* dotTexture();
 
     SDL_Renderer* sdl_;

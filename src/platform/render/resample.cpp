@@ -20,7 +20,8 @@ std::vector<std::vector<Tap>> taps(int inN, int outN) {
         auto& t = out[static_cast<size_t>(i)];
         if (r >= 1.0) {
             const double a = i * r, b = (i + 1) * r;
-            for (int s = static_cast<int>(std::floor(a)); s < static_cast<int>(std::ceil(b)) && s < inN; ++s) {
+            for (int s = static_cast<int>(std::floor(a)); s < static_cast<int>(std::ceil(b)) && s < inN;
+                 ++s) {
                 const double w = std::min(b, s + 1.0) - std::max(a, static_cast<double>(s));
                 if (w > 1e-9) t.push_back({s, static_cast<float>(w / r)});
             }
@@ -91,7 +92,8 @@ void paste(Image& dst, const Plane& p, int x0, int y0) {
             const float a = std::clamp(s[3], 0.0f, 1.0f);
             d[3] = static_cast<uint8_t>(std::lround(a * 255.0f));
             for (int c = 0; c < 3; ++c)
-                d[c] = a > 0 ? static_cast<uint8_t>(std::lround(std::clamp(s[c] / a, 0.0f, 1.0f) * 255.0f)) : 0;
+                d[c] =
+                    a > 0 ? static_cast<uint8_t>(std::lround(std::clamp(s[c] / a, 0.0f, 1.0f) * 255.0f)) : 0;
         }
 }
 
@@ -111,7 +113,8 @@ Image nineSliceImage(const Image& src, int width, int height, float borderPx, fl
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (src.empty()) return Image(width, height);
-    const int sb = std::clamp(static_cast<int>(std::lround(borderPx)), 0, std::min(src.width(), src.height()) / 2);
+    const int sb =
+        std::clamp(static_cast<int>(std::lround(borderPx)), 0, std::min(src.width(), src.height()) / 2);
     if (sb <= 0) return resampleImage(src, width, height);
     int db = static_cast<int>(std::lround(sb * borderScale));
     db = std::clamp(db, 0, std::min(width, height) / 2);

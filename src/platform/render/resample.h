@@ -9,8 +9,8 @@ namespace qm {
 Image resampleImage(const Image& src, int width, int height);
 
 // The picture stretched to width × height with its `borderPx` (source pixels) on every side kept unstretched
-// but scaled by `borderScale` (output pixels per source pixel); the middle and edges stretch. Borders larger than
-// half the output are reduced to fit.
+// but scaled by `borderScale` (output pixels per source pixel); the middle and edges stretch. Borders larger
+// than half the output are reduced to fit.
 Image nineSliceImage(const Image& src, int width, int height, float borderPx, float borderScale);
 
 }  // namespace qm

@@ -33,9 +33,15 @@ Rect SpriteRenderer::bounds() const {
     return {p.x - w * sprite->pivot.x, p.y - h * sprite->pivot.y, w, h};
 }
 
-void SpriteRenderer::onEnable() { registry().push_back(this); }
-void SpriteRenderer::onDisable() { std::erase(registry(), this); }
-const std::vector<SpriteRenderer*>& SpriteRenderer::enabledRenderers() { return registry(); }
+void SpriteRenderer::onEnable() {
+    registry().push_back(this);
+}
+void SpriteRenderer::onDisable() {
+    std::erase(registry(), this);
+}
+const std::vector<SpriteRenderer*>& SpriteRenderer::enabledRenderers() {
+    return registry();
+}
 
 GameObject* spriteHitTest(Vec2 worldPoint) {
     const SpriteRenderer* best = nullptr;

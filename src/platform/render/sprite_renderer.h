@@ -10,7 +10,7 @@
 namespace qm {
 
 class SpriteRenderer : public Behaviour<SpriteRenderer> {
-public:
+  public:
     SpriteRef sprite;
     Color color = Color::white();
     bool flipX = false;

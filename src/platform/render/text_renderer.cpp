@@ -12,7 +12,9 @@
 namespace qm {
 namespace {
 
-uint8_t to8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t to8(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 // The file of a style and the style SDL_ttf must add when the family has no face for it.
 std::pair<std::string, int> faceFor(const Font& font, bool bold, bool italic) {
@@ -23,9 +25,11 @@ std::pair<std::string, int> faceFor(const Font& font, bool bold, bool italic) {
         if (!font.italicPath.empty()) return {font.italicPath, TTF_STYLE_BOLD};
         return {font.path, TTF_STYLE_BOLD | TTF_STYLE_ITALIC};
     }
-    if (bold) return font.boldPath.empty() ? std::pair{font.path, TTF_STYLE_BOLD} : std::pair{font.boldPath, 0};
+    if (bold)
+        return font.boldPath.empty() ? std::pair{font.path, TTF_STYLE_BOLD} : std::pair{font.boldPath, 0};
     if (italic)
-        return font.italicPath.empty() ? std::pair{font.path, TTF_STYLE_ITALIC} : std::pair{pick(font.italicPath, font.path), 0};
+        return font.italicPath.empty() ? std::pair{font.path, TTF_STYLE_ITALIC}
+                                       : std::pair{pick(font.italicPath, font.path), 0};
     return {font.path, TTF_STYLE_NORMAL};
 }
 
@@ -43,7 +47,8 @@ FontCache::FontCache() {
     if (TTF_Init() == 0) {
         ttfReady_ = true;  // SDL_ttf counts its users: this cache holds one until it goes
     } else {
-        debuglog::write(std::string("text: SDL_ttf could not start, text will not be drawn: ") + TTF_GetError());
+        debuglog::write(std::string("text: SDL_ttf could not start, text will not be drawn: ") +
+                        TTF_GetError());
     }
 }
 
@@ -61,7 +66,8 @@ TTF_Font* FontCache::get(const Font& font, bool bold, bool italic, int pixelSize
     if (failed_.count(path)) return nullptr;
     TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
     if (!f) {
-        debuglog::write("text: cannot open font '" + path + "', its labels will not be drawn: " + TTF_GetError());
+        debuglog::write("text: cannot open font '" + path +
+                        "', its labels will not be drawn: " + TTF_GetError());
         failed_[path] = true;
         return nullptr;
     }
@@ -73,8 +79,8 @@ TTF_Font* FontCache::get(const Font& font, bool bold, bool italic, int pixelSize
 
 // --- layout
 
-std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color baseColor, float boxW, float boxH,
-                                  float scale) {
+std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color baseColor, float boxW,
+                                  float boxH, float scale) {
     std::vector<TextPiece> out;
     const Font& font = label.font ? *label.font : *defaultFont();
     const bool bold = label.fontStyle == FontStyle::Bold || label.fontStyle == FontStyle::BoldItalic;
@@ -157,13 +163,14 @@ std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color b
         finishLine(cur);
     }
 
-    // Vertical placement: every line's height scaled by the line spacing; truncation keeps whole lines that fit
-    // (always the first).
+    // Vertical placement: every line's height scaled by the line spacing; truncation keeps whole lines that
+    // fit (always the first).
     float total = 0;
     size_t shown = 0;
     for (size_t k = 0; k < laid.size(); ++k) {
         const float h = laid[k].height * (k == 0 ? 1.0f : label.lineSpacing);
-        if (label.verticalOverflow == UiText::VerticalOverflow::Truncate && k > 0 && total + h > boxH + 0.5f) break;
+        if (label.verticalOverflow == UiText::VerticalOverflow::Truncate && k > 0 && total + h > boxH + 0.5f)
+            break;
         total += h;
         shown = k + 1;
     }
@@ -206,8 +213,8 @@ void TextRenderer::release(Label& l) {
     l.pieces.clear();
 }
 
-void TextRenderer::draw(const UiText& label, Color displayed, float x, float y, float w, float h, Vec2 drawScale,
-                        float outputScale) {
+void TextRenderer::draw(const UiText& label, Color displayed, float x, float y, float w, float h,
+                        Vec2 drawScale, float outputScale) {
     if (!fonts_.available() || label.text.empty() || displayed.a <= 0.0f) return;
     const ObjectId id = label.id();
     const uint64_t slot = (uint64_t{id.index} << 32) | id.generation;
@@ -262,7 +269,9 @@ void TextRenderer::draw(const UiText& label, Color displayed, float x, float y, 
     }
 }
 
-void TextRenderer::beginFrame() { rendersThisFrame_ = 0; }
+void TextRenderer::beginFrame() {
+    rendersThisFrame_ = 0;
+}
 
 void TextRenderer::endFrame() {
     for (auto it = labels_.begin(); it != labels_.end();) {

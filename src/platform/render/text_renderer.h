@@ -1,10 +1,12 @@
 #pragma once
-// Text with SDL_ttf: one font object per face and pixel size in use, and one cached set of textures per label,
-// made again only when what it shows changes (text, size, style, colour, font, alignment, box or output scale).
+// Text with SDL_ttf: one font object per face and pixel size in use, and one cached set of textures per
+// label, made again only when what it shows changes (text, size, style, colour, font, alignment, box or
+// output scale).
 //
-// Labels are laid out in output pixels at the letterbox scale: font size × scale, so text is sharp at any window
-// size. A transform scale on the label (a panel popping in) draws the cached textures scaled instead of making
-// new ones. Without SDL_ttf or without the font file, text is logged once and not drawn; everything else goes on.
+// Labels are laid out in output pixels at the letterbox scale: font size × scale, so text is sharp at any
+// window size. A transform scale on the label (a panel popping in) draws the cached textures scaled instead
+// of making new ones. Without SDL_ttf or without the font file, text is logged once and not drawn; everything
+// else goes on.
 #include <SDL.h>
 
 #include <map>
@@ -23,19 +25,19 @@ typedef struct _TTF_Font TTF_Font;
 namespace qm {
 
 class FontCache {
-public:
+  public:
     FontCache();
     ~FontCache();
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
     bool available() const { return ttfReady_; }
-    // The font object of `font` in that style at `pixelSize`, opened on first use; null (logged once per file)
-    // when it cannot be opened.
+    // The font object of `font` in that style at `pixelSize`, opened on first use; null (logged once per
+    // file) when it cannot be opened.
     TTF_Font* get(const Font& font, bool bold, bool italic, int pixelSize);
     size_t openCount() const { return fonts_.size(); }
 
-private:
+  private:
     bool ttfReady_ = false;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
     std::map<std::string, bool> failed_;
@@ -51,18 +53,18 @@ struct TextPiece {
 };
 
 // Lays out rich text in a box of `boxW` × `boxH` output pixels (the label's rectangle at `scale`).
-std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color baseColor, float boxW, float boxH,
-                                  float scale);
+std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color baseColor, float boxW,
+                                  float boxH, float scale);
 
 class TextRenderer {
-public:
+  public:
     explicit TextRenderer(SDL_Renderer* renderer);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
-    // Draws the label into the output-pixel box (top-left x, y; size w × h of the unscaled rectangle; `drawScale`
-    // the transform scale to draw at), colour from the label's displayed colour.
+    // Draws the label into the output-pixel box (top-left x, y; size w × h of the unscaled rectangle;
+    // `drawScale` the transform scale to draw at), colour from the label's displayed colour.
     void draw(const UiText& label, Color displayed, float x, float y, float w, float h, Vec2 drawScale,
               float outputScale);
     void beginFrame();
@@ -75,7 +77,7 @@ public:
     long rendersTotal() const { return rendersTotal_; }
     size_t cachedLabels() const { return labels_.size(); }
 
-private:
+  private:
     struct Key {
         std::string text;
         const Font* font = nullptr;

@@ -35,8 +35,8 @@ void TextureCache::release(Entry& e) {
 
 SDL_Texture* TextureCache::makeTexture(SDL_Renderer* renderer, const Image& image) {
     if (image.empty() || !renderer) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width(),
-                                       image.height());
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                       image.width(), image.height());
     if (!t) {
         debuglog::write(std::string("texture: cannot make a texture: ") + SDL_GetError());
         return nullptr;
@@ -45,8 +45,8 @@ SDL_Texture* TextureCache::makeTexture(SDL_Renderer* renderer, const Image& imag
     std::vector<uint32_t> argb(static_cast<size_t>(image.width()) * image.height());
     const auto& p = image.pixels();
     for (size_t i = 0; i < argb.size(); ++i)
-        argb[i] = (uint32_t{p[i * 4 + 3]} << 24) | (uint32_t{p[i * 4]} << 16) | (uint32_t{p[i * 4 + 1]} << 8) |
-                  uint32_t{p[i * 4 + 2]};
+        argb[i] = (uint32_t{p[i * 4 + 3]} << 24) | (uint32_t{p[i * 4]} << 16) |
+                  (uint32_t{p[i * 4 + 1]} << 8) | uint32_t{p[i * 4 + 2]};
     SDL_UpdateTexture(t, nullptr, argb.data(), image.width() * 4);
     const bool solid = opaque(image);
     SDL_SetTextureBlendMode(t, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -86,8 +86,8 @@ SDL_Texture* TextureCache::base(const std::shared_ptr<const Image>& image) {
     return e->base;
 }
 
-SDL_Texture* TextureCache::sized(const std::shared_ptr<const Image>& image, int width, int height, float borderPx,
-                                 float borderScale) {
+SDL_Texture* TextureCache::sized(const std::shared_ptr<const Image>& image, int width, int height,
+                                 float borderPx, float borderScale) {
     Entry* e = entryFor(image);
     if (!e || width <= 0 || height <= 0) return nullptr;
     if (borderPx <= 0 && width == image->width() && height == image->height()) return base(image);
@@ -96,8 +96,9 @@ SDL_Texture* TextureCache::sized(const std::shared_ptr<const Image>& image, int 
     if (it == e->variants.end()) {
         if (e->variants.size() >= kMaxBuiltSizes + kMaxWatchedSizes) {
             // Forget the least recently asked-for size.
-            auto oldest = std::min_element(e->variants.begin(), e->variants.end(),
-                                           [](const Variant& a, const Variant& b) { return a.lastFrame < b.lastFrame; });
+            auto oldest = std::min_element(
+                e->variants.begin(), e->variants.end(),
+                [](const Variant& a, const Variant& b) { return a.lastFrame < b.lastFrame; });
             if (oldest->texture) SDL_DestroyTexture(oldest->texture);
             e->variants.erase(oldest);
         }
@@ -118,7 +119,8 @@ SDL_Texture* TextureCache::sized(const std::shared_ptr<const Image>& image, int 
     while (built > kMaxBuiltSizes) {
         auto oldest = e->variants.end();
         for (auto v = e->variants.begin(); v != e->variants.end(); ++v)
-            if (v->texture && v->lastFrame < frame_ && (oldest == e->variants.end() || v->lastFrame < oldest->lastFrame))
+            if (v->texture && v->lastFrame < frame_ &&
+                (oldest == e->variants.end() || v->lastFrame < oldest->lastFrame))
                 oldest = v;
         if (oldest == e->variants.end()) break;
         SDL_DestroyTexture(oldest->texture);

@@ -1,12 +1,12 @@
 #pragma once
 // Textures made from pictures in memory, once per picture (and per drawn size), for one SDL renderer.
 //
-// A picture drawn at its own size uses its base texture. A picture drawn at another size (or nine-sliced) gets a
-// texture resampled to exactly that size, so the blit is one-to-one (sharp, and the fast path of SDL's software
-// renderer). Such a sized texture is made when a size is asked for in two frames running (a size that changes
-// every frame, as in a pop-in animation, is drawn scaled from the base instead), or at once when buildAtOnce is
-// set (screenshots). A few sizes are kept per picture; the least recently used goes first. Entries whose picture
-// was freed are dropped.
+// A picture drawn at its own size uses its base texture. A picture drawn at another size (or nine-sliced)
+// gets a texture resampled to exactly that size, so the blit is one-to-one (sharp, and the fast path of SDL's
+// software renderer). Such a sized texture is made when a size is asked for in two frames running (a size
+// that changes every frame, as in a pop-in animation, is drawn scaled from the base instead), or at once when
+// buildAtOnce is set (screenshots). A few sizes are kept per picture; the least recently used goes first.
+// Entries whose picture was freed are dropped.
 #include <SDL.h>
 
 #include <memory>
@@ -18,7 +18,7 @@
 namespace qm {
 
 class TextureCache {
-public:
+  public:
     explicit TextureCache(SDL_Renderer* renderer);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
@@ -26,8 +26,8 @@ public:
 
     // The picture at its own size; null for an empty picture or when the renderer refuses.
     SDL_Texture* base(const std::shared_ptr<const Image>& image);
-    // The picture at exactly width × height (nine-sliced when borderPx > 0, its borders scaled by borderScale),
-    // or null when that size is not ready yet (draw the base scaled).
+    // The picture at exactly width × height (nine-sliced when borderPx > 0, its borders scaled by
+    // borderScale), or null when that size is not ready yet (draw the base scaled).
     SDL_Texture* sized(const std::shared_ptr<const Image>& image, int width, int height, float borderPx = 0,
                        float borderScale = 1);
 
@@ -43,7 +43,7 @@ public:
     // Sets the colour and alpha a texture is drawn with, and the blending that alpha needs.
     static void modulate(SDL_Texture* texture, float r, float g, float b, float a);
 
-private:
+  private:
     struct Variant {
         int w = 0, h = 0;
         float border = 0, borderScale = 1;

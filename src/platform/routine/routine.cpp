@@ -47,9 +47,15 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
     if (kind == WaitKind::RealSeconds) p.until = clock.realTime + seconds;
 }
 
-WaitAwaiter nextFrame() { return WaitAwaiter{WaitKind::Frame, 0.0, {}}; }
-WaitAwaiter waitSeconds(float seconds) { return WaitAwaiter{WaitKind::GameSeconds, seconds, {}}; }
-WaitAwaiter waitRealSeconds(float seconds) { return WaitAwaiter{WaitKind::RealSeconds, seconds, {}}; }
+WaitAwaiter nextFrame() {
+    return WaitAwaiter{WaitKind::Frame, 0.0, {}};
+}
+WaitAwaiter waitSeconds(float seconds) {
+    return WaitAwaiter{WaitKind::GameSeconds, seconds, {}};
+}
+WaitAwaiter waitRealSeconds(float seconds) {
+    return WaitAwaiter{WaitKind::RealSeconds, seconds, {}};
+}
 WaitAwaiter waitUntil(std::function<bool()> condition) {
     return WaitAwaiter{WaitKind::Condition, 0.0, std::move(condition)};
 }

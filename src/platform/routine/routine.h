@@ -23,15 +23,17 @@ namespace qm {
 enum class WaitKind { None, Frame, GameSeconds, RealSeconds, Condition, Inner };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0.0;    // game or real time at which the wait ends
-        long setFrame = 0;     // frame in which the wait was set
+        double until = 0.0;  // game or real time at which the wait ends
+        long setFrame = 0;   // frame in which the wait was set
         std::function<bool()> condition;
         std::coroutine_handle<promise_type> inner;  // awaited routine, owned by this frame
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -68,7 +70,7 @@ public:
     };
     InnerAwaiter operator co_await() && { return InnerAwaiter{release()}; }
 
-private:
+  private:
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};

@@ -25,7 +25,9 @@ Scheduler::~Scheduler() {
     if (g_current == this) g_current = nullptr;
 }
 
-Scheduler* Scheduler::current() { return g_current; }
+Scheduler* Scheduler::current() {
+    return g_current;
+}
 
 uint64_t Scheduler::start(ObjectId owner, Routine routine) {
     Routine::Handle h = routine.release();
@@ -95,11 +97,16 @@ bool Scheduler::isDue(Routine::promise_type& p) const {
     if (p.setFrame >= clock_.frame && p.wait != WaitKind::Inner) return false;
     switch (p.wait) {
         case WaitKind::None:
-        case WaitKind::Frame: return true;
-        case WaitKind::GameSeconds: return clock_.gameTime >= p.until;
-        case WaitKind::RealSeconds: return clock_.realTime >= p.until;
-        case WaitKind::Condition: return !p.condition || p.condition();
-        case WaitKind::Inner: return false;
+        case WaitKind::Frame:
+            return true;
+        case WaitKind::GameSeconds:
+            return clock_.gameTime >= p.until;
+        case WaitKind::RealSeconds:
+            return clock_.realTime >= p.until;
+        case WaitKind::Condition:
+            return !p.condition || p.condition();
+        case WaitKind::Inner:
+            return false;
     }
     return false;
 }

@@ -18,7 +18,7 @@ struct SchedulerClock {
 };
 
 class Scheduler {
-public:
+  public:
     Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -47,7 +47,7 @@ public:
     // Ends everything (scene teardown, engine shutdown).
     void clear();
 
-private:
+  private:
     struct Slot {
         uint64_t id = 0;
         ObjectId owner;

@@ -12,32 +12,32 @@ namespace qm {
 using AnalyticsParams = std::vector<std::pair<std::string, std::string>>;
 
 class Analytics {
-public:
+  public:
     virtual ~Analytics() = default;
     virtual void event(std::string_view name, const AnalyticsParams& params = {}) = 0;
 };
 
 // Only echoes to the debug log (used until a data folder is known).
 class LogAnalytics : public Analytics {
-public:
+  public:
     void event(std::string_view name, const AnalyticsParams& params = {}) override;
 };
 
 class JsonLinesAnalytics : public Analytics {
-public:
+  public:
     explicit JsonLinesAnalytics(std::string path);
     ~JsonLinesAnalytics() override;
     JsonLinesAnalytics(const JsonLinesAnalytics&) = delete;
     JsonLinesAnalytics& operator=(const JsonLinesAnalytics&) = delete;
     void event(std::string_view name, const AnalyticsParams& params = {}) override;
 
-private:
+  private:
     std::string path_;
     std::FILE* file_ = nullptr;
 };
 
 class RecordingAnalytics : public Analytics {
-public:
+  public:
     struct Event {
         std::string name;
         AnalyticsParams params;

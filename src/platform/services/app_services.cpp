@@ -16,7 +16,8 @@ std::string DesktopAppServices::dataFolder() {
             SDL_free(path);
             while (!folder_.empty() && (folder_.back() == '/' || folder_.back() == '\\')) folder_.pop_back();
         } else {
-            debuglog::write(std::string("data folder unavailable: ") + SDL_GetError() + "; using the working folder");
+            debuglog::write(std::string("data folder unavailable: ") + SDL_GetError() +
+                            "; using the working folder");
             folder_ = ".";
         }
     }

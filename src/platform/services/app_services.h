@@ -5,7 +5,7 @@
 namespace qm {
 
 class AppServices {
-public:
+  public:
     virtual ~AppServices() = default;
     // Absolute path of the app's persistent, writable folder, without a trailing separator.
     virtual std::string dataFolder() = 0;
@@ -17,28 +17,29 @@ public:
 
 // The desktop: SDL's preference path and preferred locales.
 class DesktopAppServices : public AppServices {
-public:
+  public:
     std::string dataFolder() override;
     std::string systemLanguage() override;
     void quit() override { quit_ = true; }
     bool quitRequested() const override { return quit_; }
 
-private:
+  private:
     std::string folder_;
     bool quit_ = false;
 };
 
 // Tests and tools: a given folder and language.
 class FixedAppServices : public AppServices {
-public:
-    FixedAppServices(std::string folder, std::string language) : folder_(std::move(folder)), language_(std::move(language)) {}
+  public:
+    FixedAppServices(std::string folder, std::string language)
+        : folder_(std::move(folder)), language_(std::move(language)) {}
     std::string dataFolder() override { return folder_; }
     std::string systemLanguage() override { return language_; }
     void setLanguage(std::string language) { language_ = std::move(language); }
     void quit() override { quit_ = true; }
     bool quitRequested() const override { return quit_; }
 
-private:
+  private:
     std::string folder_;
     std::string language_;
     bool quit_ = false;

@@ -11,10 +11,14 @@ Handle<Button>& selectedHandle() {
     static Handle<Button> h;
     return h;
 }
-Color times(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a * k}; }
+Color times(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a * k};
+}
 }  // namespace
 
-Button* Button::selected() { return selectedHandle().get(); }
+Button* Button::selected() {
+    return selectedHandle().get();
+}
 
 void Button::setInteractable(bool value) {
     if (interactable_ == value) return;
@@ -26,7 +30,8 @@ void Button::setInteractable(bool value) {
 bool Button::isInteractable() const {
     if (!interactable_) return false;
     for (const GameObject* o = &gameObject(); o; o = o->parent())
-        if (const auto* g = o->getComponent<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
+        if (const auto* g = o->getComponent<CanvasGroup>(); g && g->enabled() && !g->interactable)
+            return false;
     return true;
 }
 
@@ -39,11 +44,16 @@ Button::State Button::currentState() const {
 
 Color Button::stateTint() const {
     switch (currentState()) {
-        case State::Normal: return times(colors.normalColor, colors.colorMultiplier);
-        case State::Highlighted: return times(colors.highlightedColor, colors.colorMultiplier);
-        case State::Pressed: return times(colors.pressedColor, colors.colorMultiplier);
-        case State::Selected: return times(colors.selectedColor, colors.colorMultiplier);
-        case State::Disabled: return times(colors.disabledColor, colors.colorMultiplier);
+        case State::Normal:
+            return times(colors.normalColor, colors.colorMultiplier);
+        case State::Highlighted:
+            return times(colors.highlightedColor, colors.colorMultiplier);
+        case State::Pressed:
+            return times(colors.pressedColor, colors.colorMultiplier);
+        case State::Selected:
+            return times(colors.selectedColor, colors.colorMultiplier);
+        case State::Disabled:
+            return times(colors.disabledColor, colors.colorMultiplier);
     }
     return Color::white();
 }
@@ -60,7 +70,9 @@ void Button::applyState(bool instant) {
     if (UiGraphic* g = graphic()) g->crossFadeColor(stateTint(), instant ? 0.0f : colors.fadeDuration, true);
 }
 
-void Button::onEnable() { applyState(true); }
+void Button::onEnable() {
+    applyState(true);
+}
 
 void Button::onDisable() {
     pressed_ = false;

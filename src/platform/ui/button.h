@@ -6,8 +6,8 @@
 // colour is multiplied by colorMultiplier and reached over fadeDuration seconds of real time.
 //
 // A click needs the press and the release on this button: pressing elsewhere and releasing here, or pressing
-// here and releasing elsewhere, does nothing. The interactable flag is read at the release. A CanvasGroup above
-// with interactable false makes the button act as not interactable.
+// here and releasing elsewhere, does nothing. The interactable flag is read at the release. A CanvasGroup
+// above with interactable false makes the button act as not interactable.
 #include "platform/math/vec2.h"
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
@@ -29,7 +29,7 @@ struct ColorBlock {
 };
 
 class Button : public Behaviour<Button> {
-public:
+  public:
     enum class State { Normal, Highlighted, Pressed, Selected, Disabled };
 
     ColorBlock colors;
@@ -57,7 +57,7 @@ public:
     // The button shown as selected (the last one clicked), or null.
     static Button* selected();
 
-private:
+  private:
     bool isOver(const GameObject* over) const;
     void applyState(bool instant);
     bool interactable_ = true;

@@ -27,7 +27,8 @@ void layoutNode(GameObject& o) {
 // earlier ones, so the search goes backwards.
 GameObject* hitNode(GameObject& o, Vec2 p) {
     if (!o.activeSelf() || o.isPendingDestroy()) return nullptr;
-    if (const auto* group = o.getComponent<CanvasGroup>(); group && group->enabled() && !group->blocksRaycasts)
+    if (const auto* group = o.getComponent<CanvasGroup>();
+        group && group->enabled() && !group->blocksRaycasts)
         return nullptr;
     const auto& kids = o.children();
     for (size_t i = kids.size(); i-- > 0;)
@@ -42,7 +43,9 @@ GameObject* hitNode(GameObject& o, Vec2 p) {
 }
 }  // namespace
 
-void layoutUiTree(GameObject& root) { layoutNode(root); }
+void layoutUiTree(GameObject& root) {
+    layoutNode(root);
+}
 
 void UiCanvas::onEnable() {
     canvases().push_back(this);

@@ -2,8 +2,9 @@
 // UiCanvas: the root of an interface tree. Everything under it with a RectTransform is laid out in the
 // 1920 × 1080 reference canvas and drawn over (or, with a negative sortingOrder, under) the world.
 //
-// A canvas is also the pointer hit tester of its tree: the topmost raycast-target widget under the pointer takes
-// it (the last drawn, in hierarchy order; higher sortingOrder canvases first), before anything in the world.
+// A canvas is also the pointer hit tester of its tree: the topmost raycast-target widget under the pointer
+// takes it (the last drawn, in hierarchy order; higher sortingOrder canvases first), before anything in the
+// world.
 //
 // CanvasGroup: alpha for a whole subtree, and a switch that lets the subtree ignore the pointer.
 #include <vector>
@@ -17,7 +18,7 @@ class UiGraphic;
 class RectTransform;
 
 class UiCanvas : public Behaviour<UiCanvas>, public PointerHitTester {
-public:
+  public:
     // Canvases draw in this order (lower first); the world is drawn between -1 and 0.
     int sortingOrder = 0;
 
@@ -40,7 +41,7 @@ public:
 };
 
 class CanvasGroup : public Behaviour<CanvasGroup> {
-public:
+  public:
     float alpha = 1.0f;
     // False: nothing in the subtree takes the pointer.
     bool blocksRaycasts = true;

@@ -7,9 +7,9 @@ namespace qm {
 
 struct Font {
     std::string name;
-    std::string path;      // .ttf file; empty means the default font
-    // Faces for the styles, when the family has them (a real bold face beats a synthesised one); a style with no
-    // face of its own is synthesised from `path`.
+    std::string path;  // .ttf file; empty means the default font
+    // Faces for the styles, when the family has them (a real bold face beats a synthesised one); a style with
+    // no face of its own is synthesised from `path`.
     std::string boldPath;
     std::string italicPath;
     std::string boldItalicPath;

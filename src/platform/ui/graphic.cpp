@@ -43,8 +43,12 @@ void UiGraphic::crossFadeColor(Color tint, float durationSec, bool ignoreTimeSca
     tint_.durationSec = durationSec > 0.0f ? durationSec : 0.0f;
 }
 
-float UiGraphic::fadeAlpha() const { return alpha_.valueAt(now(alpha_.realTime)).a; }
-Color UiGraphic::tint() const { return tint_.valueAt(now(tint_.realTime)); }
+float UiGraphic::fadeAlpha() const {
+    return alpha_.valueAt(now(alpha_.realTime)).a;
+}
+Color UiGraphic::tint() const {
+    return tint_.valueAt(now(tint_.realTime));
+}
 
 bool UiGraphic::isFading() const {
     return alpha_.runningAt(now(alpha_.realTime)) || tint_.runningAt(now(tint_.realTime));
@@ -59,10 +63,13 @@ Color UiGraphic::ownDisplayedColor() const {
 Color UiGraphic::displayedColor() const {
     Color c = ownDisplayedColor();
     for (const GameObject* o = &gameObject(); o; o = o->parent())
-        if (const auto* g = o->getComponent<CanvasGroup>(); g && g->enabled()) c.a *= std::clamp(g->alpha, 0.0f, 1.0f);
+        if (const auto* g = o->getComponent<CanvasGroup>(); g && g->enabled())
+            c.a *= std::clamp(g->alpha, 0.0f, 1.0f);
     return c;
 }
 
-RectTransform* UiGraphic::rectTransform() const { return gameObject().getComponent<RectTransform>(); }
+RectTransform* UiGraphic::rectTransform() const {
+    return gameObject().getComponent<RectTransform>();
+}
 
 }  // namespace qm

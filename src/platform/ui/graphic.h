@@ -1,12 +1,12 @@
 #pragma once
 // UiGraphic: what every drawn interface widget shares (the image and the text derive from it).
 //
-// The colour shown is `color` × the tint (a button's colour set drives the tint) with its alpha also multiplied
-// by the fade alpha (crossFadeAlpha) and by every CanvasGroup above. Tint and fade are kept apart from `color`,
-// so a fade or a button state never overwrites the authored colour.
+// The colour shown is `color` × the tint (a button's colour set drives the tint) with its alpha also
+// multiplied by the fade alpha (crossFadeAlpha) and by every CanvasGroup above. Tint and fade are kept apart
+// from `color`, so a fade or a button state never overwrites the authored colour.
 //
-// Cross-fades are evaluated from the engine's clocks when asked, so they need no per-frame work: a fade started
-// with ignoreTimeScale runs on real time and goes on while the game clock is stopped.
+// Cross-fades are evaluated from the engine's clocks when asked, so they need no per-frame work: a fade
+// started with ignoreTimeScale runs on real time and goes on while the game clock is stopped.
 #include "platform/math/vec2.h"
 #include "platform/object/component.h"
 
@@ -15,13 +15,13 @@ namespace qm {
 class RectTransform;
 
 class UiGraphic : public Component {
-public:
+  public:
     Color color = Color::white();
     // When false the widget is drawn but never takes the pointer.
     bool raycastTarget = true;
 
-    // Fades the fade alpha from its current value to `alpha` over `durationSec`. A duration of 0 or less sets it
-    // at once. Starting a new fade replaces the running one.
+    // Fades the fade alpha from its current value to `alpha` over `durationSec`. A duration of 0 or less sets
+    // it at once. Starting a new fade replaces the running one.
     void crossFadeAlpha(float alpha, float durationSec, bool ignoreTimeScale);
     // Fades the tint to `tint` the same way (buttons use this for their colour states).
     void crossFadeColor(Color tint, float durationSec, bool ignoreTimeScale);
@@ -37,7 +37,7 @@ public:
 
     RectTransform* rectTransform() const;
 
-private:
+  private:
     struct Fade {
         Color from{1, 1, 1, 1};
         Color to{1, 1, 1, 1};

@@ -7,7 +7,7 @@
 namespace qm {
 
 class UiImage : public Behaviour<UiImage, UiGraphic> {
-public:
+  public:
     enum class Type {
         Simple,  // stretched over the rectangle
         Sliced,  // nine-slice: the sprite's border stays unscaled, the middle stretches (panels, buttons)

@@ -35,7 +35,9 @@ void InputField::setText(std::string_view value) {
     onValueChanged.invoke(text_);
 }
 
-bool InputField::isFocused() const { return focusHandle().get() == this; }
+bool InputField::isFocused() const {
+    return focusHandle().get() == this;
+}
 
 void InputField::focus() {
     if (!interactable) return;
@@ -74,13 +76,17 @@ void InputField::submit() {
     if (InputField* f = focused()) f->unfocus();
 }
 
-void InputField::onPointerDown(const PointerEvent&) { focus(); }
+void InputField::onPointerDown(const PointerEvent&) {
+    focus();
+}
 
 void InputField::onDisable() {
     if (isFocused()) unfocus();
 }
 
-void InputField::start() { refreshView(); }
+void InputField::start() {
+    refreshView();
+}
 
 void InputField::refreshView() {
     if (UiText* t = textComponent.get()) t->text = text_;

@@ -2,8 +2,8 @@
 // InputField: an editable line of text. A press on it gives it the keyboard focus; typed text is appended,
 // Backspace removes the last character, Return or a press elsewhere ends the edit (onEndEdit).
 //
-// With digitsOnly, characters other than 0-9 are kept out, whether typed or set by code. characterLimit 0 means
-// no limit. The text widget shows the text, or the placeholder widget is shown while it is empty.
+// With digitsOnly, characters other than 0-9 are kept out, whether typed or set by code. characterLimit 0
+// means no limit. The text widget shows the text, or the placeholder widget is shown while it is empty.
 #include <string>
 #include <string_view>
 
@@ -16,7 +16,7 @@ namespace qm {
 class UiText;
 
 class InputField : public Behaviour<InputField> {
-public:
+  public:
     Handle<UiText> textComponent;
     Handle<GameObject> placeholder;
     bool digitsOnly = false;
@@ -43,7 +43,7 @@ public:
     void onDisable() override;
     void start() override;
 
-private:
+  private:
     void refreshView();
     std::string text_;
 };

@@ -33,7 +33,9 @@ int laidOutCount(const GameObject& o) {
     return n;
 }
 
-int ceilDiv(int a, int b) { return b <= 0 ? a : (a + b - 1) / b; }
+int ceilDiv(int a, int b) {
+    return b <= 0 ? a : (a + b - 1) / b;
+}
 
 }  // namespace
 
@@ -49,12 +51,14 @@ void GridLayout::gridShape(int n, int& cols, int& rowsOut) const {
         cellCountX = n > cellCountY ? ceilDiv(n, cellCountY) : 1;
     } else {
         const float stepX = cellSize.x + spacing.x, stepY = cellSize.y + spacing.y;
-        cellCountX = stepX <= 0 ? INT_MAX
-                                : std::max(1, static_cast<int>(std::floor(
-                                                  (r.w - padding.left - padding.right + spacing.x + 0.001f) / stepX)));
-        cellCountY = stepY <= 0 ? INT_MAX
-                                : std::max(1, static_cast<int>(std::floor(
-                                                  (r.h - padding.top - padding.bottom + spacing.y + 0.001f) / stepY)));
+        cellCountX =
+            stepX <= 0 ? INT_MAX
+                       : std::max(1, static_cast<int>(std::floor(
+                                         (r.w - padding.left - padding.right + spacing.x + 0.001f) / stepX)));
+        cellCountY =
+            stepY <= 0 ? INT_MAX
+                       : std::max(1, static_cast<int>(std::floor(
+                                         (r.h - padding.top - padding.bottom + spacing.y + 0.001f) / stepY)));
     }
     if (n <= 0) {
         cols = rowsOut = 0;
@@ -93,7 +97,8 @@ void GridLayout::arrange() {
     // Cells run along the main axis until its count, then wrap.
     const int perMainAxis = std::max(1, startAxis == Axis::Horizontal ? cols : rowCount);
 
-    const Vec2 required{cols * cellSize.x + (cols - 1) * spacing.x, rowCount * cellSize.y + (rowCount - 1) * spacing.y};
+    const Vec2 required{cols * cellSize.x + (cols - 1) * spacing.x,
+                        rowCount * cellSize.y + (rowCount - 1) * spacing.y};
     const int align = static_cast<int>(childAlignment);
     const float alignX = (align % 3) * 0.5f, alignY = (align / 3) * 0.5f;
     const float startX = padding.left + (r.w - padding.left - padding.right - required.x) * alignX;
@@ -118,7 +123,8 @@ void GridLayout::arrange() {
         child.anchorMin = {0, 1};
         child.anchorMax = {0, 1};
         child.sizeDelta = cellSize;
-        child.anchoredPosition = {left + cellSize.x * child.pivot.x, -top - cellSize.y * (1.0f - child.pivot.y)};
+        child.anchoredPosition = {left + cellSize.x * child.pivot.x,
+                                  -top - cellSize.y * (1.0f - child.pivot.y)};
         child.discardTransformMove();
     }
 }

@@ -12,29 +12,35 @@ struct Padding {
 
 // A child's wishes to its parent's layout. ignoreLayout takes the child out of the grid altogether.
 class LayoutElement : public Behaviour<LayoutElement> {
-public:
+  public:
     bool ignoreLayout = false;
-    float minWidth = -1, minHeight = -1;          // -1: not set
+    float minWidth = -1, minHeight = -1;  // -1: not set
     float preferredWidth = -1, preferredHeight = -1;
     float flexibleWidth = -1, flexibleHeight = -1;
 };
 
-// GridLayout: places its active children that have a RectTransform (and no ignoreLayout) in cells of cellSize,
-// in hierarchy order: along the start axis from the start corner, wrapping to the next row (or column).
-// Each placed child is anchored at the grid's upper-left corner and sized to its cell (its pivot is kept), so the
-// child's own children lay out inside the cell.
+// GridLayout: places its active children that have a RectTransform (and no ignoreLayout) in cells of
+// cellSize, in hierarchy order: along the start axis from the start corner, wrapping to the next row (or
+// column). Each placed child is anchored at the grid's upper-left corner and sized to its cell (its pivot is
+// kept), so the child's own children lay out inside the cell.
 //
-// Column count: fixed by the constraint, or (Flexible) as many cells as fit in the width after padding. The block
-// of cells is placed inside the padded rectangle by childAlignment.
+// Column count: fixed by the constraint, or (Flexible) as many cells as fit in the width after padding. The
+// block of cells is placed inside the padded rectangle by childAlignment.
 class GridLayout : public Behaviour<GridLayout> {
-public:
+  public:
     enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
     enum class Axis { Horizontal, Vertical };
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
     enum class Alignment {
-        UpperLeft, UpperCenter, UpperRight,
-        MiddleLeft, MiddleCenter, MiddleRight,
-        LowerLeft, LowerCenter, LowerRight,
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight,
     };
 
     Padding padding;
@@ -52,7 +58,7 @@ public:
     int columns() const;
     int rows() const;
 
-private:
+  private:
     void gridShape(int childCount, int& cols, int& rowsOut) const;
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 // RectTransform: the anchored rectangle of an interface widget, in canvas units (1920 × 1080, y up).
 //
-// The rectangle is placed inside its parent's rectangle. The anchors (fractions of the parent's size, 0..1) give
-// two reference points; the widget's lower-left corner is anchorMin's point + offsetMin and its upper-right corner
-// anchorMax's point + offsetMax. With both anchors at one point the widget has a fixed size (sizeDelta) and sits at
-// anchoredPosition from that point; with anchors apart it stretches with the parent.
+// The rectangle is placed inside its parent's rectangle. The anchors (fractions of the parent's size, 0..1)
+// give two reference points; the widget's lower-left corner is anchorMin's point + offsetMin and its
+// upper-right corner anchorMax's point + offsetMax. With both anchors at one point the widget has a fixed
+// size (sizeDelta) and sits at anchoredPosition from that point; with anchors apart it stretches with the
+// parent.
 //
 // Stored values are anchoredPosition and sizeDelta (as a layout editor keeps them):
 //   offsetMin = anchoredPosition - sizeDelta × pivot
@@ -22,7 +23,7 @@
 namespace qm {
 
 class RectTransform : public Behaviour<RectTransform> {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -53,14 +54,14 @@ public:
     // True when the canvas point falls inside the (possibly scaled or rotated) rectangle.
     bool containsCanvasPoint(Vec2 canvasPoint) const;
 
-    // Lays out this widget: folds a moved Transform into anchoredPosition, then writes the pivot's point to the
-    // Transform. The canvas runs this top-down over its tree each frame; call it after changing anchors by hand
-    // if you need transform().position() before the next pass.
+    // Lays out this widget: folds a moved Transform into anchoredPosition, then writes the pivot's point to
+    // the Transform. The canvas runs this top-down over its tree each frame; call it after changing anchors
+    // by hand if you need transform().position() before the next pass.
     void syncTransform();
     // Forgets a pending Transform move: a layout group that owns this widget's place sets it directly.
     void discardTransformMove();
 
-private:
+  private:
     bool synced_ = false;
     Vec2 syncedLocal_{};
 };

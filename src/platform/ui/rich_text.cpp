@@ -34,8 +34,8 @@ std::optional<Color> parseColor(std::string_view v) {
         Color c;
     };
     static constexpr Named names[] = {
-        {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},       {"red", {1, 0, 0, 1}},
-        {"green", {0, 0.5f, 0, 1}},   {"blue", {0, 0, 1, 1}},        {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},        {"red", {1, 0, 0, 1}},
+        {"green", {0, 0.5f, 0, 1}},   {"blue", {0, 0, 1, 1}},         {"yellow", {1, 0.92f, 0.016f, 1}},
         {"orange", {1, 0.65f, 0, 1}}, {"purple", {0.5f, 0, 0.5f, 1}},
     };
     for (const auto& n : names)
@@ -63,11 +63,16 @@ size_t readTag(std::string_view text, size_t i, Token& tok) {
     }
     if (closing) {
         if (!value.empty()) return 0;
-        if (name == "size") tok.kind = TagKind::Size;
-        else if (name == "b") tok.kind = TagKind::Bold;
-        else if (name == "i") tok.kind = TagKind::Italic;
-        else if (name == "color") tok.kind = TagKind::Color;
-        else return 0;
+        if (name == "size")
+            tok.kind = TagKind::Size;
+        else if (name == "b")
+            tok.kind = TagKind::Bold;
+        else if (name == "i")
+            tok.kind = TagKind::Italic;
+        else if (name == "color")
+            tok.kind = TagKind::Color;
+        else
+            return 0;
         tok.type = Token::Type::Close;
         return end - i + 1;
     }
@@ -104,9 +109,9 @@ std::vector<Token> tokenize(std::string_view text, bool richText) {
         const char c = text[i];
         if (c == '\n') {
             {
-            Token nl;
-            nl.type = Token::Type::Newline;
-            out.push_back(std::move(nl));
+                Token nl;
+                nl.type = Token::Type::Newline;
+                out.push_back(std::move(nl));
             }
             ++i;
         } else if (c == '\r') {
@@ -154,7 +159,8 @@ struct Style {
 
 }  // namespace
 
-std::vector<TextLine> parseRichText(std::string_view text, int baseSize, bool bold, bool italic, bool richText) {
+std::vector<TextLine> parseRichText(std::string_view text, int baseSize, bool bold, bool italic,
+                                    bool richText) {
     std::vector<TextLine> lines(1);
     std::vector<Style> stack{{baseSize, bold, italic, false, {}}};
     std::vector<TagKind> kinds;
@@ -174,8 +180,12 @@ std::vector<TextLine> parseRichText(std::string_view text, int baseSize, bool bo
     };
     for (const Token& t : tokenize(text, richText)) {
         switch (t.type) {
-            case Token::Type::Text: addText(t.text); break;
-            case Token::Type::Newline: lines.emplace_back(); break;
+            case Token::Type::Text:
+                addText(t.text);
+                break;
+            case Token::Type::Newline:
+                lines.emplace_back();
+                break;
             case Token::Type::Open: {
                 if (!t.matched) {
                     addText(t.text);
@@ -198,7 +208,8 @@ std::vector<TextLine> parseRichText(std::string_view text, int baseSize, bool bo
                     addText(t.text);
                     break;
                 }
-                // Close the innermost style of this kind; styles opened inside it stay open over what follows.
+                // Close the innermost style of this kind; styles opened inside it stay open over what
+                // follows.
                 for (size_t j = kinds.size(); j-- > 0;) {
                     if (kinds[j] != t.kind) continue;
                     const Style closed = stack[j + 1];

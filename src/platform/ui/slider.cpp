@@ -35,7 +35,9 @@ float Slider::normalizedValue() const {
     return std::clamp((value_ - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
-void Slider::setNormalizedValue(float t) { setValue(minValue + (maxValue - minValue) * t); }
+void Slider::setNormalizedValue(float t) {
+    setValue(minValue + (maxValue - minValue) * t);
+}
 
 void Slider::updateVisuals() {
     const float t = normalizedValue();

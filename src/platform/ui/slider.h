@@ -1,9 +1,10 @@
 #pragma once
-// Slider: a value in [minValue, maxValue] (0..1 unless changed) shown by a fill rectangle and an optional handle.
+// Slider: a value in [minValue, maxValue] (0..1 unless changed) shown by a fill rectangle and an optional
+// handle.
 //
 // The fill rectangle's anchors follow the value along the direction (LeftToRight: anchorMin.x = 0,
-// anchorMax.x = normalised value), so the fill stretches inside its parent (the fill area). The handle's anchors
-// sit at the value. Values set outside the range are clamped; with wholeNumbers they are rounded.
+// anchorMax.x = normalised value), so the fill stretches inside its parent (the fill area). The handle's
+// anchors sit at the value. Values set outside the range are clamped; with wholeNumbers they are rounded.
 // While interactable, pressing and dragging on the slider sets the value from the pointer.
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
@@ -14,7 +15,7 @@ namespace qm {
 class RectTransform;
 
 class Slider : public Behaviour<Slider> {
-public:
+  public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     Handle<RectTransform> fillRect;
@@ -41,7 +42,7 @@ public:
     void onPointerDown(const PointerEvent& e) override;
     void onPointerDrag(const PointerEvent& e) override;
 
-private:
+  private:
     void setFromPointer(const PointerEvent& e);
     float clampValue(float v) const;
     float value_ = 0.0f;

@@ -2,12 +2,13 @@
 // UiEvent: the listeners of a widget event (a button's click, a slider's change).
 //
 // Two kinds of listener:
-//  - persistent ones, bound to a component and one of its methods (with an optional bound argument), as a scene
+//  - persistent ones, bound to a component and one of its methods (with an optional bound argument), as a
+//  scene
 //    author wires them. They are copied with the widget, and a target inside a copied template points to the
 //    copy's counterpart. Bound arguments that are handles are remapped the same way.
 //  - runtime ones, any callable. They belong to the widget they were added to and are not copied.
-// Listeners run in the order they were added, persistent ones first. A persistent listener whose target is gone
-// is skipped.
+// Listeners run in the order they were added, persistent ones first. A persistent listener whose target is
+// gone is skipped.
 #include <functional>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace qm {
 
 template <class... Args>
 class UiEvent {
-public:
+  public:
     UiEvent() = default;
     UiEvent(const UiEvent& other) : persistent_(other.persistent_) {}
     UiEvent& operator=(const UiEvent& other) {
@@ -30,9 +31,8 @@ public:
     // target.method(args...) when the event fires.
     template <class T>
     void addPersistentListener(T& target, void (T::*method)(Args...)) {
-        persistent_.push_back({Handle<Component>(&target), [method](Component& c, Args... a) {
-                                   (static_cast<T&>(c).*method)(a...);
-                               }});
+        persistent_.push_back({Handle<Component>(&target),
+                               [method](Component& c, Args... a) { (static_cast<T&>(c).*method)(a...); }});
     }
     // target.method(bound) when the event fires (a button bound to LoadSceneButton("MainScene")). The bound
     // value is copied with the widget (a Handle is remapped into copies).
@@ -57,7 +57,7 @@ public:
         for (auto& fn : runtime) fn(args...);
     }
 
-private:
+  private:
     struct Persistent {
         Handle<Component> target;
         std::function<void(Component&, Args...)> call;

@@ -10,7 +10,8 @@
 namespace qm {
 
 Window::Window(const WindowOptions& options) {
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // kept, and dropped below, so mice on touch laptops still work
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS,
+                "1");  // kept, and dropped below, so mice on touch laptops still work
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         debuglog::write(std::string("window: SDL video could not start: ") + SDL_GetError());
@@ -19,15 +20,15 @@ Window::Window(const WindowOptions& options) {
     videoInit_ = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags);
     if (!window_) {
         debuglog::write(std::string("window: cannot open the window: ") + SDL_GetError());
         return;
     }
     SDL_SetWindowMinimumSize(window_, 160, 90);
-    renderer_ = SDL_CreateRenderer(window_, -1,
-                                   SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    renderer_ = SDL_CreateRenderer(
+        window_, -1, SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         debuglog::write(std::string("window: no renderer for the window: ") + SDL_GetError());
@@ -50,19 +51,22 @@ void Window::toggleFullscreen() {
 }
 
 bool Window::isFullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return window_ &&
+           (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 Vec2 Window::windowToCanvas(float x, float y) const {
     int ww = 1, wh = 1, ow = 1, oh = 1;
     if (window_) SDL_GetWindowSize(window_, &ww, &wh);
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     else {
         ow = ww;
         oh = wh;
     }
     // On high-density screens the output has more pixels than the window has points.
-    const float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
+    const float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f,
+                sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
     return letterbox(ow, oh).outputToCanvas({x * sx, y * sy});
 }
 
@@ -116,22 +120,26 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
                 InputField::submit();
             }
             break;
-        case SDL_TEXTINPUT: InputField::typeText(e.text.text); break;
+        case SDL_TEXTINPUT:
+            InputField::typeText(e.text.text);
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             mouseDown_ = true;
-            pointer(PointerPhase::Down, windowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                    0);
+            pointer(PointerPhase::Down,
+                    windowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), 0);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            pointer(PointerPhase::Drag, windowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
-                    0);
+            pointer(PointerPhase::Drag,
+                    windowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), 0);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                break;
             mouseDown_ = false;
-            pointer(PointerPhase::Up, windowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), 0);
+            pointer(PointerPhase::Up,
+                    windowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), 0);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -141,14 +149,15 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
             int ww = 1, wh = 1;
             if (window_) SDL_GetWindowSize(window_, &ww, &wh);
             const Vec2 canvas = windowToCanvas(e.tfinger.x * ww, e.tfinger.y * wh);
-            const PointerPhase phase = e.type == SDL_FINGERDOWN   ? PointerPhase::Down
+            const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
                                        : e.type == SDL_FINGERUP ? PointerPhase::Up
                                                                 : PointerPhase::Drag;
             pointer(phase, canvas, slot);
             if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -176,8 +185,10 @@ void FrameClock::waitForNextFrame(int fps) {
         if (now >= due) return;
         const double leftMs = static_cast<double>(due - now) * 1000.0 / static_cast<double>(frequency_);
         // Sleep in whole milliseconds while more than ~1.5 ms is left, then yield the last bit.
-        if (leftMs > 1.5) SDL_Delay(static_cast<Uint32>(leftMs - 1.0));
-        else SDL_Delay(0);
+        if (leftMs > 1.5)
+            SDL_Delay(static_cast<Uint32>(leftMs - 1.0));
+        else
+            SDL_Delay(0);
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // The game's window: landscape, resizable, fullscreen on F11, closed by its close button. Each frame it turns
 // SDL's events into the engine's input: the mouse and touch screens as pointer events in canvas units (mapped
-// through the letterbox, so a window of any size maps right), Escape (and the device back key) as the back key,
-// typed text to the focused input field.
+// through the letterbox, so a window of any size maps right), Escape (and the device back key) as the back
+// key, typed text to the focused input field.
 //
-// Touch and mouse: SDL also makes mouse events out of touches; those are dropped, so one touch is one pointer.
-// A touch is a pointer with an id from 1 up; the mouse is pointer 0 (left button only).
+// Touch and mouse: SDL also makes mouse events out of touches; those are dropped, so one touch is one
+// pointer. A touch is a pointer with an id from 1 up; the mouse is pointer 0 (left button only).
 #include <SDL.h>
 
 #include <map>
@@ -27,7 +27,7 @@ struct WindowOptions {
 };
 
 class Window : public EngineSystem {
-public:
+  public:
     explicit Window(const WindowOptions& options = {});
     ~Window() override;
     Window(const Window&) = delete;
@@ -48,7 +48,7 @@ public:
     // Window coordinates (points, y down) to canvas units, through the current letterbox.
     Vec2 windowToCanvas(float x, float y) const;
 
-private:
+  private:
     int fingerSlot(SDL_FingerID id, bool allocate);
 
     SDL_Window* window_ = nullptr;
@@ -62,14 +62,14 @@ private:
 // Paces the frame loop: measures each frame's real length and sleeps (rather than spins) until the next frame
 // is due at the target rate.
 class FrameClock {
-public:
+  public:
     FrameClock();
     // Seconds since the previous call (0 at the first), capped at 0.25 s after a long stall.
     float tick();
     // Sleeps until 1 / fps seconds after the last tick. Returns at once when already late.
     void waitForNextFrame(int fps);
 
-private:
+  private:
     uint64_t last_ = 0;
     uint64_t frequency_ = 1;
     bool first_ = true;

@@ -1,9 +1,10 @@
-// The whole game scene, board and physics included, opened on levels of the shipped catalogue and played through
-// the screen as a player taps it.
+// The whole game scene, board and physics included, opened on levels of the shipped catalogue and played
+// through the screen as a player taps it.
+#include "content/game_scene/game_scene.h"
+
 #include <gtest/gtest.h>
 
 #include "content/bot/level_bot.h"
-#include "content/game_scene/game_scene.h"
 #include "content/game_scene/level_start.h"
 #include "content/scenes/scenes.h"
 #include "platform/anim/animation.h"
@@ -23,7 +24,7 @@
 namespace {
 
 class GameScene : public qmtest::EngineTest {
-protected:
+  protected:
     GameScene() : physics(*engine) { GameController::isGameFinished = false; }
     ~GameScene() override { GameController::isGameFinished = false; }
 
@@ -51,13 +52,15 @@ TEST_F(GameScene, SceneDataHoldsEveryPlaceTheControllerCounts) {
     GameController& gc = open(1, 1);
     for (size_t i = 0; i < gc.particlesTiles.size(); ++i) EXPECT_TRUE(gc.particlesTiles[i]) << "burst " << i;
     EXPECT_NE(gc.particlesTiles[0]->name, gc.particlesTiles[8]->name);
-    for (const auto* h : {&gc.efectoTocaTile, &gc.efectoNivelSueprado, &gc.efectoTimeExtra, &gc.prefab_AdCoinObtained,
-                          &gc.rank1, &gc.rank2, &gc.rank3, &gc.panelSuccess, &gc.star1, &gc.star2, &gc.star3,
-                          &gc.efectoColorBombGeneral, &gc.efectoCrossBombGeneral, &gc.efectoMagicTouchGeneral,
-                          &gc.efectoFreezeTimeGeneral, &gc.efectoFreezeTimer})
+    for (const auto* h :
+         {&gc.efectoTocaTile, &gc.efectoNivelSueprado, &gc.efectoTimeExtra, &gc.prefab_AdCoinObtained,
+          &gc.rank1, &gc.rank2, &gc.rank3, &gc.panelSuccess, &gc.star1, &gc.star2, &gc.star3,
+          &gc.efectoColorBombGeneral, &gc.efectoCrossBombGeneral, &gc.efectoMagicTouchGeneral,
+          &gc.efectoFreezeTimeGeneral, &gc.efectoFreezeTimer})
         EXPECT_TRUE(*h);
-    for (const auto* clip : {&gc.pulsaTileSfx, &gc.destroyedTileSfx, &gc.destroyedIceSfx, &gc.nivelTerminadoSfx,
-                             &gc.clockSfx, &gc.prevClockSfx, &gc.powerSfx, &gc.shakeSfx})
+    for (const auto* clip :
+         {&gc.pulsaTileSfx, &gc.destroyedTileSfx, &gc.destroyedIceSfx, &gc.nivelTerminadoSfx, &gc.clockSfx,
+          &gc.prevClockSfx, &gc.powerSfx, &gc.shakeSfx})
         EXPECT_TRUE(*clip);
 
     qm::GameObject* marks = gc.timeSlider->gameObject().child(3);
@@ -101,8 +104,8 @@ TEST_F(GameScene, TheClockStartsWithTheFirstRowAndATapOnTheScreenSelectsATile) {
     EXPECT_EQ(gc.tappedTiles[0].get(), target);
 }
 
-// Cobweb pieces take the taps that would reach the tiles behind them; the spider itself dies after three taps on
-// the screen and counts for the spider goal.
+// Cobweb pieces take the taps that would reach the tiles behind them; the spider itself dies after three taps
+// on the screen and counts for the spider goal.
 TEST_F(GameScene, CobwebsShieldTheirColumnUntilTheSpiderIsTappedThreeTimes) {
     GameController& gc = open(1, 20);
     untilStarted();
@@ -114,13 +117,15 @@ TEST_F(GameScene, CobwebsShieldTheirColumnUntilTheSpiderIsTappedThreeTimes) {
     }
     s.targetY = (*s.targetYPositions)[4];  // the lowest stop: a web over the whole column
     for (int i = 0; i < 240 && s.transform().localPosition.y > s.targetY; ++i) driver->frame();
-    // A piece on the screen and clear of the spider (the spider hangs at most a column below the last one laid).
+    // A piece on the screen and clear of the spider (the spider hangs at most a column below the last one
+    // laid).
     qm::GameObject* piece = nullptr;
     for (int i = 0; i < s.actualIndexTelarana; ++i) {
         qm::GameObject* p = s.telaranas->child(static_cast<size_t>(i));
         const qm::Vec2 at = screenPoint(*p);
         const float fromSpider = (p->transform().position() - s.transform().position()).length();
-        if (p->activeSelf() && at.y > 20.0f && at.y < qm::kCanvasHeight - 20.0f && fromSpider > 0.9f) piece = p;
+        if (p->activeSelf() && at.y > 20.0f && at.y < qm::kCanvasHeight - 20.0f && fromSpider > 0.9f)
+            piece = p;
     }
     if (!piece) GTEST_SKIP() << "this descent stopped too high to lay a piece on the screen";
     const qm::Vec2 covered = screenPoint(*piece);
@@ -134,7 +139,8 @@ TEST_F(GameScene, CobwebsShieldTheirColumnUntilTheSpiderIsTappedThreeTimes) {
         gc.goalImages[0]->gameObject().getComponentInChildren<qm::UiText>(true)->text;
     for (int i = 0; i < 3; ++i) driver->tapAt(screenPoint(s.gameObject()));
     EXPECT_TRUE(s.dead);
-    const std::string goalAfter = gc.goalImages[0]->gameObject().getComponentInChildren<qm::UiText>(true)->text;
+    const std::string goalAfter =
+        gc.goalImages[0]->gameObject().getComponentInChildren<qm::UiText>(true)->text;
     EXPECT_EQ(std::stoi(goalAfter), std::stoi(goalBefore) - 1);
     driver->runFor(2.0f);
     EXPECT_FALSE(piece->activeSelf()) << "the web went up with the spider";

@@ -1,3 +1,5 @@
+#include "content/levels/level_catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,7 +8,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "content/levels/level_catalogue.h"
 #include "core/level/level_terms.h"
 #include "support/engine_fixture.h"
 
@@ -50,7 +51,8 @@ TEST(LevelCatalogue, ShippedFileLoadsInPlayOrderWithAGentleFirstWorld) {
         const bool newSpiders = e.spiderProb > 0 && !spidersSeen;
         spidersSeen = spidersSeen || e.spiderProb > 0;
         if (i > 0) {
-            EXPECT_LE(newKinds + (newSpiders ? 1 : 0), 1) << "level " << e.numLevel << " brings two novelties";
+            EXPECT_LE(newKinds + (newSpiders ? 1 : 0), 1)
+                << "level " << e.numLevel << " brings two novelties";
         }
     }
     EXPECT_TRUE(spidersSeen) << "world 1 introduces spiders";
@@ -65,14 +67,18 @@ TEST(LevelCatalogue, BadFilesStopWithTheLevelAndFieldNamed) {
     };
     auto lvl = [](json& doc, int n) -> json& { return doc["worlds"][0]["levels"][n - 1]; };
     const Case cases[] = {
-        {"missing timer", [&](json& d) { lvl(d, 7).erase("timerMax"); }, "world 1 level 7: field 'timerMax' missing"},
-        {"zero timer", [&](json& d) { lvl(d, 3)["timerMax"] = 0; }, "world 1 level 3: field 'timerMax' must be above 0"},
-        {"gap in levels", [&](json& d) { lvl(d, 12)["numLevel"] = 13; }, "world 1 level 12: field 'numLevel' is 13"},
+        {"missing timer", [&](json& d) { lvl(d, 7).erase("timerMax"); },
+         "world 1 level 7: field 'timerMax' missing"},
+        {"zero timer", [&](json& d) { lvl(d, 3)["timerMax"] = 0; },
+         "world 1 level 3: field 'timerMax' must be above 0"},
+        {"gap in levels", [&](json& d) { lvl(d, 12)["numLevel"] = 13; },
+         "world 1 level 12: field 'numLevel' is 13"},
         {"unknown tile", [&](json& d) { lvl(d, 5)["tilesPrefabs"][1] = "Pink"; },
          "world 1 level 5: field 'tilesPrefabs[1]' 'Pink' is no tile template"},
         {"tile twice", [&](json& d) { lvl(d, 5)["tilesPrefabs"][1] = lvl(d, 5)["tilesPrefabs"][0]; },
          "world 1 level 5: field 'tilesPrefabs[1]'"},
-        {"five columns", [&](json& d) { lvl(d, 2)["numColumns"] = 5; }, "world 1 level 2: field 'numColumns' must be 3 or 4"},
+        {"five columns", [&](json& d) { lvl(d, 2)["numColumns"] = 5; },
+         "world 1 level 2: field 'numColumns' must be 3 or 4"},
         {"text for a number", [&](json& d) { lvl(d, 2)["speedFactor"] = "fast"; },
          "world 1 level 2: field 'speedFactor' must be a number, found a text"},
         {"goal kind not dealt", [&](json& d) { lvl(d, 1)["goals"][0]["prefab"] = "Orange"; },
@@ -81,11 +87,13 @@ TEST(LevelCatalogue, BadFilesStopWithTheLevelAndFieldNamed) {
          "world 1 level 1: field 'goals[0].prefab' asks for spiders"},
         {"empty goal", [&](json& d) { lvl(d, 1)["goals"][0]["numTaps"] = 0; },
          "world 1 level 1: field 'goals[0].numTaps' must be above 0"},
-        {"no goals", [&](json& d) { lvl(d, 4)["goals"] = json::array(); }, "world 1 level 4: field 'goals' must be a non-empty"},
+        {"no goals", [&](json& d) { lvl(d, 4)["goals"] = json::array(); },
+         "world 1 level 4: field 'goals' must be a non-empty"},
         {"four goals",
          [&](json& d) {
              json& g = lvl(d, 29)["goals"];
-             for (const char* k : {"Red", "Yellow", "Green", "Blue"}) g.push_back({{"prefab", k}, {"numTaps", 3}});
+             for (const char* k : {"Red", "Yellow", "Green", "Blue"})
+                 g.push_back({{"prefab", k}, {"numTaps", 3}});
          },
          "world 1 level 29: field 'goals' holds"},
         {"spiders without interval",
@@ -94,11 +102,15 @@ TEST(LevelCatalogue, BadFilesStopWithTheLevelAndFieldNamed) {
              lvl(d, 4)["spiderTimeInterval"] = 0;
          },
          "world 1 level 4: field 'spiderTimeInterval' must be above 0"},
-        {"probability over 100", [&](json& d) { lvl(d, 4)["spiderProb"] = 101; }, "world 1 level 4: field 'spiderProb'"},
-        {"typo in a field", [&](json& d) { lvl(d, 9)["timerMx"] = 60; }, "world 1 level 9: field 'timerMx' is not a known field"},
-        {"29 levels", [&](json& d) { d["worlds"][0]["levels"].erase(29); }, "world 1: field 'levels' holds 29 levels"},
+        {"probability over 100", [&](json& d) { lvl(d, 4)["spiderProb"] = 101; },
+         "world 1 level 4: field 'spiderProb'"},
+        {"typo in a field", [&](json& d) { lvl(d, 9)["timerMx"] = 60; },
+         "world 1 level 9: field 'timerMx' is not a known field"},
+        {"29 levels", [&](json& d) { d["worlds"][0]["levels"].erase(29); },
+         "world 1: field 'levels' holds 29 levels"},
         {"worlds from 2", [&](json& d) { d["worlds"][0]["numWorld"] = 2; }, "world 1: field 'numWorld' is 2"},
-        {"no worlds", [&](json& d) { d["worlds"] = json::array(); }, "the file: field 'worlds' must be a non-empty list"},
+        {"no worlds", [&](json& d) { d["worlds"] = json::array(); },
+         "the file: field 'worlds' must be a non-empty list"},
     };
     const json shipped = shippedFile();
     for (const Case& c : cases) {
@@ -116,7 +128,7 @@ TEST(LevelCatalogue, BadFilesStopWithTheLevelAndFieldNamed) {
 }
 
 class LevelBuild : public qmtest::EngineTest {
-protected:
+  protected:
     LevelBuild() {
         for (const std::string& n : levels::tileTemplateNames()) templates[n] = &engine->createTemplate(n);
         templates["Spider"] = &engine->createTemplate("Spider");

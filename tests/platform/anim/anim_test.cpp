@@ -14,7 +14,7 @@ using qm::Vec2;
 namespace {
 
 class AnimTest : public qmtest::EngineTest {
-protected:
+  protected:
     AnimTest() {
         loadScene("Anim", [this](qm::Engine& e, qm::Scene&) {
             canvas = &e.createObject("Canvas");
@@ -116,7 +116,8 @@ TEST_F(AnimTest, BurstCopyRemovesItselfWhenItsLastParticleDies) {
     ASSERT_EQ(burst->particles().size(), 10u);
     for (const qm::Particle& p : burst->particles()) EXPECT_EQ(p.position, (Vec2{3, 4}));
     driver->frames(6);  // 0.1 s at 2 units per second
-    for (const qm::Particle& p : burst->particles()) EXPECT_NEAR((p.position - Vec2{3, 4}).length(), 0.2f, 0.02f);
+    for (const qm::Particle& p : burst->particles())
+        EXPECT_NEAR((p.position - Vec2{3, 4}).length(), 0.2f, 0.02f);
     driver->runFor(0.6f);
     EXPECT_FALSE(h);
     // The template itself never ran.

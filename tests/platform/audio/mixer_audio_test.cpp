@@ -1,14 +1,14 @@
-// Audio through the mixer (the dummy audio driver plays in real time into nothing): looping clips, overlapping
-// one-shots, volume, and mute without stopping.
-#include <gtest/gtest.h>
+// Audio through the mixer (the dummy audio driver plays in real time into nothing): looping clips,
+// overlapping one-shots, volume, and mute without stopping.
+#include "platform/audio/mixer_audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/audio/async_clip.h"
-#include "platform/audio/mixer_audio.h"
 #include "platform/audio/pcm_clip.h"
 #include "support/engine_fixture.h"
 
@@ -24,7 +24,7 @@ qm::AudioClipRef tone(const char* name, float seconds) {
 }
 
 class MixerTest : public qmtest::EngineTest {
-protected:
+  protected:
     MixerTest() {
         loadScene("Audio", [this](qm::Engine& e, qm::Scene&) {
             qm::GameObject& o = e.createObject("Speaker");
@@ -99,7 +99,8 @@ TEST_F(MixerTest, ClipMadeInTheBackgroundStartsWhenItsSamplesArrive) {
 TEST(AudioWithoutDevice, SourcesKeepTheirStateAndNothingFails) {
     ASSERT_EQ(qm::AudioBackend::current(), nullptr);
     qm::Engine engine;
-    engine.registerScene("S", [](qm::Engine& e, qm::Scene&) { e.createObject("O").addComponent<qm::AudioSource>(); });
+    engine.registerScene(
+        "S", [](qm::Engine& e, qm::Scene&) { e.createObject("O").addComponent<qm::AudioSource>(); });
     engine.loadSceneNow("S");
     auto* s = engine.findObjectOfType<qm::AudioSource>();
     s->clip = tone("t", 0.1f);

@@ -1,5 +1,5 @@
-// Drawing with the pinned software renderer into an offscreen picture: where things land, letterboxing, colours
-// and blending within a tolerance, and labels drawn again only when they change.
+// Drawing with the pinned software renderer into an offscreen picture: where things land, letterboxing,
+// colours and blending within a tolerance, and labels drawn again only when they change.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,9 +26,15 @@ TEST(Letterbox, KeepsTheCanvasWholeAndCentredAndMapsPointsBothWays) {
         int x, y, vw, vh;
     };
     const Case cases[] = {
-        {1280, 720, 0, 0, 1280, 720},  {1920, 1080, 0, 0, 1920, 1080}, {1280, 800, 0, 40, 1280, 720},
-        {3000, 1000, 611, 0, 1778, 1000}, {800, 800, 0, 175, 800, 450}, {16, 9, 0, 0, 16, 9},
-        {1, 1, 0, 0, 1, 1},            {7680, 4320, 0, 0, 7680, 4320}, {0, -5, 0, 0, 1, 1},
+        {1280, 720, 0, 0, 1280, 720},
+        {1920, 1080, 0, 0, 1920, 1080},
+        {1280, 800, 0, 40, 1280, 720},
+        {3000, 1000, 611, 0, 1778, 1000},
+        {800, 800, 0, 175, 800, 450},
+        {16, 9, 0, 0, 16, 9},
+        {1, 1, 0, 0, 1, 1},
+        {7680, 4320, 0, 0, 7680, 4320},
+        {0, -5, 0, 0, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
@@ -63,7 +69,7 @@ qm::SpriteRef spriteOf(std::shared_ptr<const qm::Image> img, float ppu = 100) {
 }
 
 class RenderTest : public qmtest::EngineTest {
-protected:
+  protected:
     // A picture of 1280 × 800: the canvas takes 1280 × 720 with 40-pixel bars above and below.
     RenderTest() : target(1280, 800), renderer(target.renderer()) {
         renderer.setBuildTexturesAtOnce(true);
@@ -171,7 +177,10 @@ TEST_F(RenderTest, LabelsAreRenderedAgainOnlyWhenWhatTheyShowChanges) {
     const Change changes[] = {
         {"text", [](qm::UiText& t) { t.text = "WORLD"; }},
         {"size", [](qm::UiText& t) { t.fontSize = 90; }},
-        {"colour", [](qm::UiText& t) { t.color = {1, 0, 0, 1}; }},
+        {"colour",
+         [](qm::UiText& t) {
+             t.color = {1, 0, 0, 1};
+         }},
         {"style", [](qm::UiText& t) { t.fontStyle = qm::FontStyle::Bold; }},
     };
     for (const Change& c : changes) {
@@ -198,7 +207,7 @@ TEST_F(RenderTest, MissingFontLogsAndTheRestIsStillDrawn) {
     int reports = 0;
     for (const std::string& line : qm::debuglog::captured())
         if (line.rfind("text: cannot open font '/nonexistent/font.ttf'", 0) == 0) ++reports;
-    EXPECT_EQ(reports, 1);  // once, not every frame
+    EXPECT_EQ(reports, 1);                                                     // once, not every frame
     expectColour(at(img, {1920 - 40 - 240, 1080 - 30 - 135}), 255, 255, 255);  // the panel, with no glyphs
 }
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/ui/rich_text.h"
+
+#include <gtest/gtest.h>
 
 using qm::parseRichText;
 using qm::TextRun;

@@ -1,5 +1,5 @@
-// The widget rules the game relies on: anchored rectangles and their offsets, grid placement order, the slider,
-// the button's colour set and clicks, and which widget takes the pointer.
+// The widget rules the game relies on: anchored rectangles and their offsets, grid placement order, the
+// slider, the button's colour set and clicks, and which widget takes the pointer.
 #include <gtest/gtest.h>
 
 #include "platform/render/camera.h"
@@ -28,7 +28,7 @@ void expectNear(Vec2 a, Vec2 b, float tol = 1e-3f) {
 }
 
 class WidgetTest : public qmtest::EngineTest {
-protected:
+  protected:
     WidgetTest() {
         loadScene("Widgets", [this](qm::Engine& e, qm::Scene&) {
             root = &e.createObject("Canvas");
@@ -148,7 +148,8 @@ TEST_F(WidgetTest, GridPlacesChildrenInHierarchyOrderFromItsStartCorner) {
             SCOPED_TRACE(testing::Message() << "corner " << static_cast<int>(c.corner) << " axis "
                                             << static_cast<int>(c.axis) << " child " << i);
             const Vec2 centre = kids[static_cast<size_t>(i)]->transform().position();
-            expectNear(centre, {topLeft.x + 5 + 50 + 110.0f * c.cells[i][0], topLeft.y - 7 - 45 - 110.0f * c.cells[i][1]});
+            expectNear(centre, {topLeft.x + 5 + 50 + 110.0f * c.cells[i][0],
+                                topLeft.y - 7 - 45 - 110.0f * c.cells[i][1]});
             expectNear(kids[static_cast<size_t>(i)]->getComponent<RectTransform>()->sizeDelta, {100, 90});
         }
         engine->destroyImmediate(&gridObj);

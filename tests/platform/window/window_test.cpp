@@ -1,13 +1,13 @@
 // The window's input under the dummy video driver: mouse and touch reach the engine as one pointer each, in
 // canvas units through the letterbox at any window size; Escape is the back key; the close button quits.
-#include <gtest/gtest.h>
+#include "platform/window/window.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/window/window.h"
 #include "support/engine_fixture.h"
 
 using qm::Vec2;
@@ -22,7 +22,7 @@ struct Recorder : qm::Behaviour<Recorder> {
 };
 
 class WindowTest : public qmtest::EngineTest {
-protected:
+  protected:
     WindowTest() {
         loadScene("Input", [this](qm::Engine& e, qm::Scene&) {
             qm::GameObject& c = e.createObject("Canvas");
@@ -68,11 +68,10 @@ TEST_F(WindowTest, PointerMapsThroughTheLetterboxAtAnyWindowSize) {
         Vec2 canvas;  // where it lands
     };
     const Case cases[] = {
-        {1280, 720, {640, 360}, {960, 540}},
-        {1280, 720, {0, 720}, {0, 0}},
-        {1600, 720, {160, 0}, {0, 1080}},     // bars left and right
-        {800, 1200, {400, 375}, {960, 1080}},  // tall: bars above and below
-        {200, 113, {100, 56.5f}, {960, 540}},  // very small
+        {1280, 720, {640, 360}, {960, 540}},   {1280, 720, {0, 720}, {0, 0}},
+        {1600, 720, {160, 0}, {0, 1080}},       // bars left and right
+        {800, 1200, {400, 375}, {960, 1080}},   // tall: bars above and below
+        {200, 113, {100, 56.5f}, {960, 540}},   // very small
         {5120, 2880, {5120, 2880}, {1920, 0}},  // very large
     };
     for (const Case& c : cases) {
@@ -136,7 +135,8 @@ TEST(FrameClock, SleepsUntilTheNextFrameIsDue) {
     clock.tick();
     const Uint64 t0 = SDL_GetPerformanceCounter();
     clock.waitForNextFrame(50);
-    const double waited = static_cast<double>(SDL_GetPerformanceCounter() - t0) / SDL_GetPerformanceFrequency();
+    const double waited =
+        static_cast<double>(SDL_GetPerformanceCounter() - t0) / SDL_GetPerformanceFrequency();
     EXPECT_GE(waited, 0.018);
     EXPECT_GT(clock.tick(), 0.018f);
 }

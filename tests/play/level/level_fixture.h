@@ -1,7 +1,8 @@
 #pragma once
-// A game scene without a board: the real interface and controller, a saved state, a catalogue holding the levels
-// a test makes, a sound player, and tiles made by hand (objects named like tile kinds with the kind's sprite).
-// Taps are posted the way a tile posts them; a recorder stands in for the spawner and counts what comes back.
+// A game scene without a board: the real interface and controller, a saved state, a catalogue holding the
+// levels a test makes, a sound player, and tiles made by hand (objects named like tile kinds with the kind's
+// sprite). Taps are posted the way a tile posts them; a recorder stands in for the spawner and counts what
+// comes back.
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,7 +26,7 @@ namespace leveltest {
 
 // Records the posts of the names it is told to watch.
 class PostRecorder : public qm::Behaviour<PostRecorder> {
-public:
+  public:
     static void declareHandlers(qm::HandlerTable::Builder<PostRecorder>& t) {
         t.on("ResetTileInPool", &PostRecorder::ResetTileInPool);
         t.on("RewardRequest", &PostRecorder::RewardRequest);
@@ -51,7 +52,7 @@ public:
 };
 
 class LevelTest : public qmtest::EngineTest {
-protected:
+  protected:
     LevelTest() {
         GameController::isGameFinished = false;
         engine->createObject("EstadoJuego").addComponent<EstadoJuego>();
@@ -84,20 +85,23 @@ protected:
         l.numLevel = n;
         l.timerMax = timerMax;
         l.timeToAdd = timeToAdd;
-        for (auto& [kind, count] : goalList) l.goals.push_back(Goal{count, qm::Handle<qm::GameObject>(templates[kind])});
+        for (auto& [kind, count] : goalList)
+            l.goals.push_back(Goal{count, qm::Handle<qm::GameObject>(templates[kind])});
         catalogue->levels.push_back(l);
         return catalogue->levels.back();
     }
 
     // Opens the game scene on `level` and runs its first frame; "StartGame" follows when `started`.
     // `prepare` runs on the built scene before its first frame (to change authored data).
-    GameController& open(Level& level, bool started = true, std::function<void(GameController&)> prepare = {}) {
+    GameController& open(Level& level, bool started = true,
+                         std::function<void(GameController&)> prepare = {}) {
         catalogue->actualLevel = &level;
         loadScene("GameScene", [this](qm::Engine& e, qm::Scene&) {
             parts = gamescene::buildLevelInterface(e);
             recorder = &e.createObject("Recorder").addComponent<PostRecorder>();
         });
-        for (const char* name : {"ResetTileInPool", "RewardRequest", "SpiderDead", "nivelTerminado", "GameOverActivo"})
+        for (const char* name :
+             {"ResetTileInPool", "RewardRequest", "SpiderDead", "nivelTerminado", "GameOverActivo"})
             Bus().AddObserver(recorder, name);
         if (prepare) prepare(*parts.controller);
         driver->frame();
@@ -109,7 +113,8 @@ protected:
     // A tile of `kind` in the world, as the spawner would show it.
     qm::GameObject& tile(const std::string& kind) {
         qm::GameObject& t = engine->createObject(kind);
-        t.addComponent<qm::SpriteRenderer>().sprite = templates.at(kind)->getComponent<qm::SpriteRenderer>()->sprite;
+        t.addComponent<qm::SpriteRenderer>().sprite =
+            templates.at(kind)->getComponent<qm::SpriteRenderer>()->sprite;
         t.addComponent<TileController>();
         return t;
     }

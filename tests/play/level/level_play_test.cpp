@@ -14,11 +14,12 @@ namespace leveltest {
 namespace {
 
 class LevelPlay : public LevelTest {
-protected:
+  protected:
     bool shown(const qm::Handle<qm::GameObject>& o) { return o && o->activeSelf(); }
     // Meets every goal of a level with a single goal of `count` red tiles.
     void meetRedGoal(int count) {
-        for (int i = 0; i < count; ++i) Bus().PostNotification(nullptr, "OneTapOnePoint", qm::Handle<qm::GameObject>(&tile("Red")));
+        for (int i = 0; i < count; ++i)
+            Bus().PostNotification(nullptr, "OneTapOnePoint", qm::Handle<qm::GameObject>(&tile("Red")));
     }
 };
 
@@ -63,15 +64,15 @@ TEST_F(LevelPlay, NoTimeRunsBeforeTheFirstRowReachesTheBoard) {
     EXPECT_NEAR(gc().timeRemaining, 59.0f, 0.05f);
 }
 
-// With 60 s on the clock the marks go out below 47.46 s, 24.72 s and 1.74 s; the bar shows the time left at the
-// start of each frame.
+// With 60 s on the clock the marks go out below 47.46 s, 24.72 s and 1.74 s; the bar shows the time left at
+// the start of each frame.
 TEST_F(LevelPlay, StarMarksFollowTheirFractionsOfTheBar) {
     Level& level = addLevel(1, 1, {{"Red", 9}}, 60.0f);
     open(level);
     struct Case {
         float timeLeft;
         bool third, second, first;
-    } cases[] = {{47.47f, true, true, true}, {47.45f, false, true, true}, {24.73f, false, true, true},
+    } cases[] = {{47.47f, true, true, true},   {47.45f, false, true, true}, {24.73f, false, true, true},
                  {24.71f, false, false, true}, {1.75f, false, false, true}, {1.73f, false, false, false},
                  {59.0f, true, true, true}};
     for (const Case& c : cases) {
@@ -158,7 +159,8 @@ TEST_F(LevelPlay, GameOverStopsTheClockAndASecondChanceRestartsAtFiveSixths) {
 }
 
 // In the second between the time running out and the clock stopping, tiles can still be cleared (cracked ice
-// landing). Meeting the last goal then must not win the level behind the game-over panel; the second chance does.
+// landing). Meeting the last goal then must not win the level behind the game-over panel; the second chance
+// does.
 TEST_F(LevelPlay, GoalsMetDuringAGameOverAreWonOnlyWithTheSecondChance) {
     Level& level = addLevel(1, 3, {{"Red", 2}}, 60.0f, 0.0f);
     open(level);
@@ -199,7 +201,8 @@ TEST_F(LevelPlay, CompletionFixesTheResultRaisesTheStatusAndSaves) {
         EXPECT_EQ(level.status(), std::max(c.status, c.result));
         EXPECT_TRUE(std::filesystem::exists(state().rutaArchivo));
         bool saved = false;
-        for (const LevelStatus& s : state().levels) saved = saved || (s.numLevel == 7 && s.status == level.status());
+        for (const LevelStatus& s : state().levels)
+            saved = saved || (s.numLevel == 7 && s.status == level.status());
         EXPECT_TRUE(saved) << "the raised status is in the saved progress";
         const qm::Handle<qm::GameObject>* ranks[] = {&gc().rank1, &gc().rank2, &gc().rank3};
         for (int r = 1; r <= 3; ++r) EXPECT_EQ(shown(*ranks[r - 1]), r == c.rank) << "rank " << r;

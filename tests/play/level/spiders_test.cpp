@@ -12,7 +12,7 @@ namespace leveltest {
 namespace {
 
 class Spiders : public LevelTest {
-protected:
+  protected:
     // A game scene whose spiders hang under a holder at the origin, in the spawner's units.
     SpidersController& openWithSpiders(int numColumns, int prob, float interval, bool multi) {
         Level& level = addLevel(1, 20, {{"Red", 9}});
@@ -62,8 +62,8 @@ TEST_F(Spiders, OnlyTheFirstSpiderComesDownUnlessTwoAreAllowed) {
     }
 }
 
-// Spiders come down, are killed, climb back and come down again many times: at no frame do two share a column,
-// and a column is either free or held by exactly one spider.
+// Spiders come down, are killed, climb back and come down again many times: at no frame do two share a
+// column, and a column is either free or held by exactly one spider.
 TEST_F(Spiders, TwoSpidersNeverShareAColumn) {
     SpidersController& c = openWithSpiders(3, 70, 0.4f, true);
     Spider* spiders[] = {c.spider1.get(), c.spider2.get()};
@@ -74,7 +74,8 @@ TEST_F(Spiders, TwoSpidersNeverShareAColumn) {
         for (Spider* s : spiders) {
             if (!out(s)) continue;
             columnsUsed.insert(s->spawnColumn);
-            if (!s->dead && s->transform().localPosition.y <= s->targetY && engine->random().range(0, 40) == 0) {
+            if (!s->dead && s->transform().localPosition.y <= s->targetY &&
+                engine->random().range(0, 40) == 0) {
                 for (int i = 0; i < 3; ++i) s->Tap();
                 ++descents;
             }

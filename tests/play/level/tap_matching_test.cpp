@@ -17,17 +17,22 @@ TEST_F(TapMatching, OutcomeOfATapSequence) {
     struct Case {
         const char* what;
         Names taps;
-        size_t cleared;            // tiles posted back to the pool
-        Names chain;               // what the chain holds afterwards
+        size_t cleared;              // tiles posted back to the pool
+        Names chain;                 // what the chain holds afterwards
         std::vector<size_t> dimmed;  // the taps whose tiles stay marked
-        std::string redGoal;       // the counters afterwards (goals of 9 red, 8 cookies)
+        std::string redGoal;         // the counters afterwards (goals of 9 red, 8 cookies)
         std::string cookieGoal;
     } cases[] = {
         {"red red red", {"Red", "Red", "Red"}, 3, {}, {}, "6", "8"},
         {"red red blue", {"Red", "Red", "Blue"}, 0, {"Blue"}, {2}, "9", "8"},
         {"red blue: a restart", {"Red", "Blue"}, 0, {"Blue"}, {1}, "9", "8"},
-        {"three cookies only select", {"Cookie", "Cookie", "Cookie"}, 0, {"Cookie", "Cookie", "Cookie"}, {0, 1, 2},
-         "9", "8"},
+        {"three cookies only select",
+         {"Cookie", "Cookie", "Cookie"},
+         0,
+         {"Cookie", "Cookie", "Cookie"},
+         {0, 1, 2},
+         "9",
+         "8"},
         {"four cookies match", {"Cookie", "Cookie", "Cookie", "Cookie"}, 4, {}, {}, "9", "4"},
         {"box and ice are ignored", {"Box", "Ice", "Red", "Box"}, 0, {"Red"}, {2}, "9", "8"},
         {"a match of no goal kind clears", {"Yellow", "Yellow", "Yellow"}, 3, {}, {}, "9", "8"},
@@ -47,7 +52,8 @@ TEST_F(TapMatching, OutcomeOfATapSequence) {
         EXPECT_EQ(chainNames(), c.chain);
         for (size_t i = 0; i < tiles.size(); ++i) {
             const bool marked = std::find(c.dimmed.begin(), c.dimmed.end(), i) != c.dimmed.end();
-            EXPECT_FLOAT_EQ(alpha(*tiles[i]), marked ? 0.6f : 1.0f) << "tap " << i << " on " << tiles[i]->name;
+            EXPECT_FLOAT_EQ(alpha(*tiles[i]), marked ? 0.6f : 1.0f)
+                << "tap " << i << " on " << tiles[i]->name;
         }
         int heard = 0;
         for (const std::string& kind : c.taps) heard += (kind != "Box" && kind != "Ice");
@@ -68,10 +74,11 @@ TEST_F(TapMatching, AMatchAddsTimeUpToTheFullCountdownAndEmptiesTheMarkerAfterAT
     tap(a);
     tap(b);
     EXPECT_EQ(markerSprites(), (std::vector<const qm::Sprite*>{spriteOf("Red"), spriteOf("Red"),
-                                                                 gc().spriteActualTappedTilesMarker.get()}));
+                                                               gc().spriteActualTappedTilesMarker.get()}));
     tap(c);
     EXPECT_FLOAT_EQ(gc().timeRemaining, 34.0f);
-    EXPECT_EQ(recorder->resets, (std::vector<qm::GameObject*>{&a, &b, &c})) << "chain in order, the last tile last";
+    EXPECT_EQ(recorder->resets, (std::vector<qm::GameObject*>{&a, &b, &c}))
+        << "chain in order, the last tile last";
     EXPECT_EQ(markerSprites()[2], spriteOf("Red")) << "the marker shows the whole match for a moment";
     EXPECT_EQ(gc().totalTaps, 6);
 
