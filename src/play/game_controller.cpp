@@ -9,7 +9,7 @@
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
 #include "core/utils/utils.h"
-#include "menus/sound_manager.h"
+#include "core/sound/sound_manager.h"
 #include "platform/anim/animation.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"

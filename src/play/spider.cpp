@@ -1,7 +1,7 @@
 #include "play/spider.h"
 
 #include "core/bus/notification_center.h"
-#include "menus/sound_manager.h"
+#include "core/sound/sound_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/render/sprite_renderer.h"
 #include "play/spiders_controller.h"

@@ -6,7 +6,7 @@
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
-#include "menus/sound_manager.h"
+#include "core/sound/sound_manager.h"
 #include "platform/engine/engine.h"
 
 namespace gamescene {

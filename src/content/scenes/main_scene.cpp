@@ -11,7 +11,7 @@
 #include "core/save/estado_juego.h"
 #include "menus/language_controller.h"
 #include "menus/multilanguage_text.h"
-#include "menus/sound_manager.h"
+#include "core/sound/sound_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"

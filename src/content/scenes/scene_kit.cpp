@@ -6,7 +6,7 @@
 #include "content/art/art_book.h"
 #include "content/sound/sound_book.h"
 #include "content/sprites/sprite_library.h"
-#include "menus/sound_manager.h"
+#include "core/sound/sound_manager.h"
 #include "platform/audio/async_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"

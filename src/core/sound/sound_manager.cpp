@@ -1,4 +1,4 @@
-#include "menus/sound_manager.h"
+#include "core/sound/sound_manager.h"
 
 #include "core/save/estado_juego.h"
 #include "platform/engine/engine.h"

@@ -13,7 +13,7 @@
 #include "core/bus/notification_center.h"
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
-#include "menus/sound_manager.h"
+#include "core/sound/sound_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/image.h"

@@ -5,7 +5,7 @@ find_program(QM_MCS mcs)
 find_program(QM_MONO mono)
 
 add_executable(quillmoor_interop_check ${CMAKE_CURRENT_LIST_DIR}/interop_check.cpp)
-target_link_libraries(quillmoor_interop_check PRIVATE quillmoor_game)
+target_link_libraries(quillmoor_interop_check PRIVATE quillmoor_all)
 
 if(QM_MCS AND QM_MONO)
   set(QM_INTEROP_DIR ${CMAKE_CURRENT_BINARY_DIR}/interop)

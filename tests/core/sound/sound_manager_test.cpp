@@ -1,5 +1,5 @@
 // The sound manager: one instance across scenes, the saved mute flags applied at start, the toggles.
-#include "menus/sound_manager.h"
+#include "core/sound/sound_manager.h"
 
 #include <gtest/gtest.h>
 
