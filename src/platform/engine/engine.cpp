@@ -32,6 +32,7 @@ Engine::Engine(EngineServices services) : services_(services) {
 }
 
 Engine::~Engine() {
+    context_.clear();  // context values may hold handles: freed while the objects still exist
     scheduler_.clear();
     // Run the removal hooks of everything live, as when the app quits, then free.
     ++batchDepth_;  // nothing new wakes up during teardown

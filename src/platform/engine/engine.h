@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/engine_context.h"
 #include "platform/engine/engine_system.h"
 #include "platform/engine/input_event.h"
 #include "platform/engine/random.h"
@@ -52,6 +53,9 @@ class Engine {
     Analytics& analytics();
     AppServices& app();
     void setServices(EngineServices services);
+
+    // Per-engine values (templates, caches) that die with this engine.
+    EngineContext& context() { return context_; }
 
     // --- scenes
     void registerScene(std::string name, SceneBuilder builder);
@@ -151,6 +155,7 @@ class Engine {
     GameObject* instantiateImpl(const GameObject* original, GameObject* parent, const Vec2* worldPosition);
 
     EngineServices services_;
+    EngineContext context_;
     std::unique_ptr<Analytics> fallbackAnalytics_;
     std::unique_ptr<AppServices> fallbackApp_;
 
