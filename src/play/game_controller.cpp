@@ -5,11 +5,12 @@
 #include <string>
 
 #include "core/bus/notification_center.h"
+#include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
-#include "core/utils/utils.h"
 #include "core/sound/sound_manager.h"
+#include "core/utils/utils.h"
 #include "platform/anim/animation.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -62,20 +63,20 @@ int readCounter(const qm::UiText& text) {
 }  // namespace
 
 void GameController::declareHandlers(qm::HandlerTable::Builder<GameController>& t) {
-    t.on("StartGame", &GameController::StartGame);
-    t.on("TappedTile", &GameController::TappedTile);
-    t.on("UntappedTile", &GameController::UntappedTile);
-    t.on("OneTapOnePoint", &GameController::OneTapOnePoint);
-    t.on("SpiderDead", &GameController::SpiderDead);
-    t.on("StartMagicTouch", &GameController::StartMagicTouch);
-    t.on("StartFreezeTouch", &GameController::StartFreezeTouch);
-    t.on("UsingCrossBomb", &GameController::UsingCrossBomb);
-    t.on("UsingColorBomb", &GameController::UsingColorBomb);
-    t.on("EndColorBomb", &GameController::EndColorBomb);
-    t.on("EndCrossBomb", &GameController::EndCrossBomb);
-    t.on("EndMagicTouch", &GameController::EndMagicTouch);
-    t.on("EndFreezeTouch", &GameController::EndFreezeTouch);
-    t.on("AddExtraTime", &GameController::AddExtraTime);
+    t.on(msg::StartGame, &GameController::StartGame);
+    t.on(msg::TappedTile, &GameController::TappedTile);
+    t.on(msg::UntappedTile, &GameController::UntappedTile);
+    t.on(msg::OneTapOnePoint, &GameController::OneTapOnePoint);
+    t.on(msg::SpiderDead, &GameController::SpiderDead);
+    t.on(msg::StartMagicTouch, &GameController::StartMagicTouch);
+    t.on(msg::StartFreezeTouch, &GameController::StartFreezeTouch);
+    t.on(msg::UsingCrossBomb, &GameController::UsingCrossBomb);
+    t.on(msg::UsingColorBomb, &GameController::UsingColorBomb);
+    t.on(msg::EndColorBomb, &GameController::EndColorBomb);
+    t.on(msg::EndCrossBomb, &GameController::EndCrossBomb);
+    t.on(msg::EndMagicTouch, &GameController::EndMagicTouch);
+    t.on(msg::EndFreezeTouch, &GameController::EndFreezeTouch);
+    t.on(msg::AddExtraTime, &GameController::AddExtraTime);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -88,11 +89,8 @@ constexpr size_t kPrewarmedBursts = 6;
 }  // namespace
 
 void GameController::start() {
-    static constexpr const char* kNames[] = {
-        "StartGame",       "TappedTile",       "UntappedTile",   "OneTapOnePoint", "SpiderDead",
-        "StartMagicTouch", "StartFreezeTouch", "UsingCrossBomb", "UsingColorBomb", "EndColorBomb",
-        "EndCrossBomb",    "EndMagicTouch",    "EndFreezeTouch", "AddExtraTime"};
-    for (const char* name : kNames) Bus().AddObserver(this, name);
+    // Every name of the handler table, in its order.
+    Bus().AddObservers(this);
 
     LevelController* catalogue = LevelController::levelController.get();
     level_ = catalogue ? catalogue->actualLevel : nullptr;
@@ -189,7 +187,7 @@ void GameController::CheckAdCounterStatus() {
     if (state->notFirstTime && state->guideCompleted && state->gamesPlayed >= 5) {
         state->gamesPlayed = 0;
         state->adCoins += 10;
-        Bus().PostNotification(this, "RewardRequest");
+        Bus().PostNotification(this, msg::RewardRequest);
         PopCoins("+10");
     }
     state->notFirstTime = true;
@@ -263,7 +261,7 @@ void GameController::BeginGameOver() {
     show(efectoFreezeTimer, false);
     show(efectoCrossBombGeneral, false);
     show(efectoColorBombGeneral, false);
-    Bus().PostNotification(this, "GameOverActivo");
+    Bus().PostNotification(this, msg::GameOverActivo);
     if (EstadoJuego* state = savedState()) state->Guardar();
     startRoutine(GameOverSequence());
 }
@@ -357,7 +355,7 @@ qm::Routine GameController::CompletionSequence() {
     co_await qm::waitSeconds(0.1f);
     playSfx(nivelTerminadoSfx, 0.3f);
     co_await qm::waitSeconds(0.15f);
-    Bus().PostNotification(this, "nivelTerminado");
+    Bus().PostNotification(this, msg::nivelTerminado);
     co_await qm::waitSeconds(2.5f);
     show(panelSuccess, true);
 }
@@ -372,13 +370,13 @@ void GameController::TappedTile(const Notification& n) {
     if (colorBombEnabled) {
         colorBombEnabled = false;
         show(efectoColorBombGeneral, false);
-        Bus().PostNotification(this, "InstanciaColorBomb", qm::Handle<qm::GameObject>(t));
+        Bus().PostNotification(this, msg::InstanciaColorBomb, qm::Handle<qm::GameObject>(t));
         return;
     }
     if (crossBombEnabled) {
         crossBombEnabled = false;
         show(efectoCrossBombGeneral, false);
-        Bus().PostNotification(this, "InstanciaCrossBomb", qm::Handle<qm::GameObject>(t));
+        Bus().PostNotification(this, msg::InstanciaCrossBomb, qm::Handle<qm::GameObject>(t));
         return;
     }
     if (magicTouchEnabled) {
@@ -499,14 +497,14 @@ void GameController::ResetTappedTiles(qm::GameObject& lastTile) {
         if (!tile) continue;
         efectoTile(*tile);
         Utils::ChangeAlphaGO(*tile, 1.0f);
-        Bus().PostNotification(this, "ResetTileInPool", chain[i]);
+        Bus().PostNotification(this, msg::ResetTileInPool, chain[i]);
     }
     const qm::Handle<qm::GameObject> last(&lastTile);
     CheckGameGoals(lastTile, tapchain::matchPoints(lastTile.name));
     if (qm::GameObject* tile = last.get()) {
         efectoTile(*tile);
         Utils::ChangeAlphaGO(*tile, 1.0f);
-        Bus().PostNotification(this, "ResetTileInPool", last);
+        Bus().PostNotification(this, msg::ResetTileInPool, last);
     }
 }
 
@@ -532,7 +530,7 @@ void GameController::OneTapOnePoint(const Notification& n) {
     playSfx(destroyedTileSfx, 0.3f);
     efectoTile(*t);
     Utils::ChangeAlphaGO(*t, 1.0f);
-    Bus().PostNotification(this, "ResetTileInPool", h);
+    Bus().PostNotification(this, msg::ResetTileInPool, h);
     AddTime(timeToAdd * 0.5f);
     if (qm::GameObject* tile = h.get()) CheckGameGoals(*tile, 1);
 }
