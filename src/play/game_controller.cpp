@@ -20,6 +20,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "play/game_scene_places.h"
 #include "play/tap_chain.h"
 #include "play/tile_controller.h"
 
@@ -86,6 +87,10 @@ namespace {
 // Enough copies of each burst for the clears that overlap on screen (three tiles a match, a match or two at
 // once).
 constexpr size_t kPrewarmedBursts = 6;
+// The counter text under each goal picture, in interface canvas units.
+constexpr qm::Vec2 kGoalCounterSize{150.0f, 80.0f};
+constexpr qm::Vec2 kGoalCounterPosition{0.0f, -110.0f};
+constexpr int kGoalCounterFontSize = 80;
 }  // namespace
 
 void GameController::start() {
@@ -139,8 +144,8 @@ void GameController::start() {
     if (isFinalLevel(*level_)) {
         isSpecialLevel = true;
         const int w = level_->numWorld;
-        if (w >= 1 && w <= 3 && timeSlider)
-            showChild(timeSlider->gameObject().child(3), static_cast<size_t>(5 + w));
+        if (w >= 1 && w <= places::kKnightWorlds && timeSlider)
+            showChild(timeSlider->gameObject().child(places::kTimeBarMarks), places::knightMark(w));
     }
     ShowWorldDecoration();
 }
@@ -151,7 +156,7 @@ void GameController::BuildGoalsGrid() {
     if (qm::GameObject* holder = grid->parent()) {
         if (auto* background = holder->getComponentInChildren<qm::UiImage>()) {
             if (auto* rt = background->getComponent<qm::RectTransform>())
-                rt->setOffsetMin({rt->offsetMin().x, 925.8f - 260.0f * static_cast<float>(goals.size())});
+                rt->setOffsetMin({rt->offsetMin().x, places::goalsPanelBottom(goals.size())});
         }
     }
     for (const Goal& goal : goals) {
@@ -164,9 +169,9 @@ void GameController::BuildGoalsGrid() {
 
         qm::GameObject& label = engine().createObject("Goal Game Object - Text", &picture);
         auto& rt = label.addComponent<qm::RectTransform>();
-        rt.place({0.5f, 0.5f}, {150.0f, 80.0f}, {0.0f, -110.0f});
+        rt.place({0.5f, 0.5f}, kGoalCounterSize, kGoalCounterPosition);
         auto& text = label.addComponent<qm::UiText>();
-        text.fontSize = 80;
+        text.fontSize = kGoalCounterFontSize;
         text.fontStyle = qm::FontStyle::Normal;
         text.alignment = qm::TextAnchor::MiddleCenter;
         text.text = std::to_string(goal.numTaps);
@@ -203,11 +208,12 @@ void GameController::PopCoins(const char* text) {
 
 void GameController::ShowWorldDecoration() {
     const int w = level_->numWorld;
+    // World 1's background is the scene's base, always shown.
     if (w == 1) {
-        showChild(personajes.get(), 0);
-    } else if (w >= 2 && w <= 4) {
-        showChild(personajes.get(), static_cast<size_t>(w - 1));
-        showChild(backgroundContainer.get(), static_cast<size_t>(w - 1));
+        showChild(personajes.get(), places::worldChild(w));
+    } else if (w >= 2 && w <= places::kSceneWorlds) {
+        showChild(personajes.get(), places::worldChild(w));
+        showChild(backgroundContainer.get(), places::worldChild(w));
     }
 }
 
@@ -270,10 +276,10 @@ qm::Routine GameController::GameOverSequence() {
     playSfx(prevClockSfx, 0.5f);
     qm::GameObject* panel = panelGameOver.get();
     if (isSpecialLevel && panel && level_) {
-        showChild(panel, 0, false);
-        showChild(panel, 1, true);
-        if (qm::GameObject* special = panel->child(1))
-            showChild(special->child(0), static_cast<size_t>(std::max(0, level_->numWorld - 1)));
+        showChild(panel, places::kGameOverOrdinary, false);
+        showChild(panel, places::kGameOverSpecial, true);
+        if (qm::GameObject* special = panel->child(places::kGameOverSpecial))
+            showChild(special->child(places::kSpecialWorldPictures), places::worldChild(level_->numWorld));
     }
     show(panelGameOver, true);
     engine().analytics().event("Game Over", {{"Nivel jugado: ", levelTag()}});
@@ -316,10 +322,10 @@ bool GameController::LevelCompleted() {
     if (isSpecialLevel && !isShown(star3)) {
         timeRemaining = -30.0f;
         qm::GameObject* panel = panelGameOver.get();
-        showChild(panel, 0, false);
-        showChild(panel, 1, true);
+        showChild(panel, places::kGameOverOrdinary, false);
+        showChild(panel, places::kGameOverSpecial, true);
         if (panel && level_)
-            showChild(panel->child(1), static_cast<size_t>(std::max(0, level_->numWorld - 1)));
+            showChild(panel->child(places::kGameOverSpecial), places::worldChild(level_->numWorld));
         return false;
     }
     // Goals can be met again only through a debug control; the level is won once.
