@@ -20,6 +20,7 @@
 #include "content/board/board_builder.h"
 #include "content/board/tile_templates.h"
 #include "core/bus/notification_center.h"
+#include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless_driver.h"
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
             auto& list = GameBoard::tilesInBoard;
             if (list.size() <= 20 || rng() % 20 != 0) return;
             if (qm::GameObject* t = list[rng() % list.size()].get())
-                Bus().PostNotification(nullptr, "ResetTileInPool", qm::Handle<qm::GameObject>(t));
+                Bus().PostNotification(nullptr, msg::ResetTileInPool, qm::Handle<qm::GameObject>(t));
         };
         const auto setupStart = Clock::now();
         driver.frame();

@@ -9,6 +9,7 @@
 
 #include "alloc_counter.h"
 #include "core/bus/notification_center.h"
+#include "core/bus/notification_names.h"
 #include "platform/engine/headless_driver.h"
 #include "platform/log/log.h"
 
@@ -24,7 +25,7 @@ class Observer : public qm::Behaviour<Observer> {
   public:
     int hits = 0;
     static void declareHandlers(qm::HandlerTable::Builder<Observer>& t) {
-        t.on("TappedTile", &Observer::TappedTile);
+        t.on(msg::TappedTile, &Observer::TappedTile);
     }
     void TappedTile(const Notification&) { ++hits; }
 };
@@ -49,7 +50,7 @@ int main() {
     std::vector<Observer*> observers;
     for (int i = 0; i < 50; ++i) {
         auto& obs = engine.createObject("observer").addComponent<Observer>();
-        Bus().AddObserver(&obs, "TappedTile");
+        Bus().AddObserver(&obs, msg::TappedTile);
     }
     driver.frames(120);  // warm-up: starts, list growth
 
@@ -64,7 +65,7 @@ int main() {
     const qm::Handle<qm::GameObject> data(&tile);
     NotificationCenter& bus = Bus();
     constexpr long kPosts = 20000;
-    Notification n(nullptr, "TappedTile", data);
+    Notification n(nullptr, std::string(msg::TappedTile), data);
     for (int i = 0; i < 100; ++i) bus.PostNotification(n);
     const long postAllocBefore = qmbench::allocations();
     t0 = Clock::now();

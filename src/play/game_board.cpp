@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/bus/notification_center.h"
+#include "core/bus/notification_names.h"
 #include "platform/physics/collider.h"
 #include "platform/render/sprite_renderer.h"
 #include "play/tile_base_controller.h"
@@ -39,7 +40,7 @@ void GameBoard::onTriggerEnter(qm::Collider& other) {
     qm::GameObject& object = other.gameObject();
     if (!isGameStarted && object.tag == "TopCheck") {
         isGameStarted = true;
-        Bus().PostNotification(this, "StartGame");
+        Bus().PostNotification(this, msg::StartGame);
     }
     if (object.tag == "Respawn" && object.transform().localPosition.y < kTopLimitLocalY && !isListed(object))
         admit(object);
@@ -57,5 +58,5 @@ void GameBoard::onTriggerExit(qm::Collider& other) {
     }
     const qm::SpriteRenderer* sprite = object.getComponent<qm::SpriteRenderer>();
     if (sprite && sprite->color.a < 1.0f)
-        Bus().PostNotification(this, "UntappedTile", qm::Handle<qm::GameObject>(&object));
+        Bus().PostNotification(this, msg::UntappedTile, qm::Handle<qm::GameObject>(&object));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The board: a trigger area over the playing field. It keeps the program-wide list of the tiles in play
-// inside it, starts the level timer ("StartGame") when the first row reaches it, and reports marked tiles
-// that leave it at the top ("UntappedTile").
+// inside it, starts the level timer (msg::StartGame) when the first row reaches it, and reports marked tiles
+// that leave it at the top (msg::UntappedTile).
 #include <vector>
 
 #include "platform/object/component.h"

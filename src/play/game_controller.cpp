@@ -5,11 +5,12 @@
 #include <string>
 
 #include "core/bus/notification_center.h"
+#include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
-#include "core/utils/utils.h"
 #include "core/sound/sound_manager.h"
+#include "core/utils/utils.h"
 #include "platform/anim/animation.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "play/game_scene_places.h"
 #include "play/tap_chain.h"
 #include "play/tile_controller.h"
 
@@ -62,20 +64,20 @@ int readCounter(const qm::UiText& text) {
 }  // namespace
 
 void GameController::declareHandlers(qm::HandlerTable::Builder<GameController>& t) {
-    t.on("StartGame", &GameController::StartGame);
-    t.on("TappedTile", &GameController::TappedTile);
-    t.on("UntappedTile", &GameController::UntappedTile);
-    t.on("OneTapOnePoint", &GameController::OneTapOnePoint);
-    t.on("SpiderDead", &GameController::SpiderDead);
-    t.on("StartMagicTouch", &GameController::StartMagicTouch);
-    t.on("StartFreezeTouch", &GameController::StartFreezeTouch);
-    t.on("UsingCrossBomb", &GameController::UsingCrossBomb);
-    t.on("UsingColorBomb", &GameController::UsingColorBomb);
-    t.on("EndColorBomb", &GameController::EndColorBomb);
-    t.on("EndCrossBomb", &GameController::EndCrossBomb);
-    t.on("EndMagicTouch", &GameController::EndMagicTouch);
-    t.on("EndFreezeTouch", &GameController::EndFreezeTouch);
-    t.on("AddExtraTime", &GameController::AddExtraTime);
+    t.on(msg::StartGame, &GameController::StartGame);
+    t.on(msg::TappedTile, &GameController::TappedTile);
+    t.on(msg::UntappedTile, &GameController::UntappedTile);
+    t.on(msg::OneTapOnePoint, &GameController::OneTapOnePoint);
+    t.on(msg::SpiderDead, &GameController::SpiderDead);
+    t.on(msg::StartMagicTouch, &GameController::StartMagicTouch);
+    t.on(msg::StartFreezeTouch, &GameController::StartFreezeTouch);
+    t.on(msg::UsingCrossBomb, &GameController::UsingCrossBomb);
+    t.on(msg::UsingColorBomb, &GameController::UsingColorBomb);
+    t.on(msg::EndColorBomb, &GameController::EndColorBomb);
+    t.on(msg::EndCrossBomb, &GameController::EndCrossBomb);
+    t.on(msg::EndMagicTouch, &GameController::EndMagicTouch);
+    t.on(msg::EndFreezeTouch, &GameController::EndFreezeTouch);
+    t.on(msg::AddExtraTime, &GameController::AddExtraTime);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -85,14 +87,15 @@ namespace {
 // Enough copies of each burst for the clears that overlap on screen (three tiles a match, a match or two at
 // once).
 constexpr size_t kPrewarmedBursts = 6;
+// The counter text under each goal picture, in interface canvas units.
+constexpr qm::Vec2 kGoalCounterSize{150.0f, 80.0f};
+constexpr qm::Vec2 kGoalCounterPosition{0.0f, -110.0f};
+constexpr int kGoalCounterFontSize = 80;
 }  // namespace
 
 void GameController::start() {
-    static constexpr const char* kNames[] = {
-        "StartGame",       "TappedTile",       "UntappedTile",   "OneTapOnePoint", "SpiderDead",
-        "StartMagicTouch", "StartFreezeTouch", "UsingCrossBomb", "UsingColorBomb", "EndColorBomb",
-        "EndCrossBomb",    "EndMagicTouch",    "EndFreezeTouch", "AddExtraTime"};
-    for (const char* name : kNames) Bus().AddObserver(this, name);
+    // Every name of the handler table, in its order.
+    Bus().AddObservers(this);
 
     LevelController* catalogue = LevelController::levelController.get();
     level_ = catalogue ? catalogue->actualLevel : nullptr;
@@ -141,8 +144,8 @@ void GameController::start() {
     if (isFinalLevel(*level_)) {
         isSpecialLevel = true;
         const int w = level_->numWorld;
-        if (w >= 1 && w <= 3 && timeSlider)
-            showChild(timeSlider->gameObject().child(3), static_cast<size_t>(5 + w));
+        if (w >= 1 && w <= places::kKnightWorlds && timeSlider)
+            showChild(timeSlider->gameObject().child(places::kTimeBarMarks), places::knightMark(w));
     }
     ShowWorldDecoration();
 }
@@ -153,7 +156,7 @@ void GameController::BuildGoalsGrid() {
     if (qm::GameObject* holder = grid->parent()) {
         if (auto* background = holder->getComponentInChildren<qm::UiImage>()) {
             if (auto* rt = background->getComponent<qm::RectTransform>())
-                rt->setOffsetMin({rt->offsetMin().x, 925.8f - 260.0f * static_cast<float>(goals.size())});
+                rt->setOffsetMin({rt->offsetMin().x, places::goalsPanelBottom(goals.size())});
         }
     }
     for (const Goal& goal : goals) {
@@ -166,9 +169,9 @@ void GameController::BuildGoalsGrid() {
 
         qm::GameObject& label = engine().createObject("Goal Game Object - Text", &picture);
         auto& rt = label.addComponent<qm::RectTransform>();
-        rt.place({0.5f, 0.5f}, {150.0f, 80.0f}, {0.0f, -110.0f});
+        rt.place({0.5f, 0.5f}, kGoalCounterSize, kGoalCounterPosition);
         auto& text = label.addComponent<qm::UiText>();
-        text.fontSize = 80;
+        text.fontSize = kGoalCounterFontSize;
         text.fontStyle = qm::FontStyle::Normal;
         text.alignment = qm::TextAnchor::MiddleCenter;
         text.text = std::to_string(goal.numTaps);
@@ -189,7 +192,7 @@ void GameController::CheckAdCounterStatus() {
     if (state->notFirstTime && state->guideCompleted && state->gamesPlayed >= 5) {
         state->gamesPlayed = 0;
         state->adCoins += 10;
-        Bus().PostNotification(this, "RewardRequest");
+        Bus().PostNotification(this, msg::RewardRequest);
         PopCoins("+10");
     }
     state->notFirstTime = true;
@@ -205,11 +208,12 @@ void GameController::PopCoins(const char* text) {
 
 void GameController::ShowWorldDecoration() {
     const int w = level_->numWorld;
+    // World 1's background is the scene's base, always shown.
     if (w == 1) {
-        showChild(personajes.get(), 0);
-    } else if (w >= 2 && w <= 4) {
-        showChild(personajes.get(), static_cast<size_t>(w - 1));
-        showChild(backgroundContainer.get(), static_cast<size_t>(w - 1));
+        showChild(personajes.get(), places::worldChild(w));
+    } else if (w >= 2 && w <= places::kSceneWorlds) {
+        showChild(personajes.get(), places::worldChild(w));
+        showChild(backgroundContainer.get(), places::worldChild(w));
     }
 }
 
@@ -263,7 +267,7 @@ void GameController::BeginGameOver() {
     show(efectoFreezeTimer, false);
     show(efectoCrossBombGeneral, false);
     show(efectoColorBombGeneral, false);
-    Bus().PostNotification(this, "GameOverActivo");
+    Bus().PostNotification(this, msg::GameOverActivo);
     if (EstadoJuego* state = savedState()) state->Guardar();
     startRoutine(GameOverSequence());
 }
@@ -272,10 +276,10 @@ qm::Routine GameController::GameOverSequence() {
     playSfx(prevClockSfx, 0.5f);
     qm::GameObject* panel = panelGameOver.get();
     if (isSpecialLevel && panel && level_) {
-        showChild(panel, 0, false);
-        showChild(panel, 1, true);
-        if (qm::GameObject* special = panel->child(1))
-            showChild(special->child(0), static_cast<size_t>(std::max(0, level_->numWorld - 1)));
+        showChild(panel, places::kGameOverOrdinary, false);
+        showChild(panel, places::kGameOverSpecial, true);
+        if (qm::GameObject* special = panel->child(places::kGameOverSpecial))
+            showChild(special->child(places::kSpecialWorldPictures), places::worldChild(level_->numWorld));
     }
     show(panelGameOver, true);
     engine().analytics().event("Game Over", {{"Nivel jugado: ", levelTag()}});
@@ -318,10 +322,10 @@ bool GameController::LevelCompleted() {
     if (isSpecialLevel && !isShown(star3)) {
         timeRemaining = -30.0f;
         qm::GameObject* panel = panelGameOver.get();
-        showChild(panel, 0, false);
-        showChild(panel, 1, true);
+        showChild(panel, places::kGameOverOrdinary, false);
+        showChild(panel, places::kGameOverSpecial, true);
         if (panel && level_)
-            showChild(panel->child(1), static_cast<size_t>(std::max(0, level_->numWorld - 1)));
+            showChild(panel->child(places::kGameOverSpecial), places::worldChild(level_->numWorld));
         return false;
     }
     // Goals can be met again only through a debug control; the level is won once.
@@ -357,7 +361,7 @@ qm::Routine GameController::CompletionSequence() {
     co_await qm::waitSeconds(0.1f);
     playSfx(nivelTerminadoSfx, 0.3f);
     co_await qm::waitSeconds(0.15f);
-    Bus().PostNotification(this, "nivelTerminado");
+    Bus().PostNotification(this, msg::nivelTerminado);
     co_await qm::waitSeconds(2.5f);
     show(panelSuccess, true);
 }
@@ -372,13 +376,13 @@ void GameController::TappedTile(const Notification& n) {
     if (colorBombEnabled) {
         colorBombEnabled = false;
         show(efectoColorBombGeneral, false);
-        Bus().PostNotification(this, "InstanciaColorBomb", qm::Handle<qm::GameObject>(t));
+        Bus().PostNotification(this, msg::InstanciaColorBomb, qm::Handle<qm::GameObject>(t));
         return;
     }
     if (crossBombEnabled) {
         crossBombEnabled = false;
         show(efectoCrossBombGeneral, false);
-        Bus().PostNotification(this, "InstanciaCrossBomb", qm::Handle<qm::GameObject>(t));
+        Bus().PostNotification(this, msg::InstanciaCrossBomb, qm::Handle<qm::GameObject>(t));
         return;
     }
     if (magicTouchEnabled) {
@@ -499,14 +503,14 @@ void GameController::ResetTappedTiles(qm::GameObject& lastTile) {
         if (!tile) continue;
         efectoTile(*tile);
         Utils::ChangeAlphaGO(*tile, 1.0f);
-        Bus().PostNotification(this, "ResetTileInPool", chain[i]);
+        Bus().PostNotification(this, msg::ResetTileInPool, chain[i]);
     }
     const qm::Handle<qm::GameObject> last(&lastTile);
     CheckGameGoals(lastTile, tapchain::matchPoints(lastTile.name));
     if (qm::GameObject* tile = last.get()) {
         efectoTile(*tile);
         Utils::ChangeAlphaGO(*tile, 1.0f);
-        Bus().PostNotification(this, "ResetTileInPool", last);
+        Bus().PostNotification(this, msg::ResetTileInPool, last);
     }
 }
 
@@ -532,7 +536,7 @@ void GameController::OneTapOnePoint(const Notification& n) {
     playSfx(destroyedTileSfx, 0.3f);
     efectoTile(*t);
     Utils::ChangeAlphaGO(*t, 1.0f);
-    Bus().PostNotification(this, "ResetTileInPool", h);
+    Bus().PostNotification(this, msg::ResetTileInPool, h);
     AddTime(timeToAdd * 0.5f);
     if (qm::GameObject* tile = h.get()) CheckGameGoals(*tile, 1);
 }

@@ -2,16 +2,15 @@
 // GameController: runs one level of the game scene from its opening to its end.
 //
 // Level half: set-up at the first frame (goals grid, level indicator, ad counter, special-level knight, world
-// decoration), the countdown shown on the time bar with its three star marks once "StartGame" arrives, the
-// game over and its second chance ("AddExtraTime"), and the completion step that fixes the stars, raises the
-// level's status and saves. Tap half: judges every "TappedTile" against the chain of tapped tiles, clears
-// matches, serves single clears
-// ("OneTapOnePoint") and killed spiders ("SpiderDead"), counts the goals by the sprite a cleared object
-// shows, and keeps the power-up mode flags and their indicators.
+// decoration), the countdown shown on the time bar with its three star marks once msg::StartGame arrives, the
+// game over and its second chance (msg::AddExtraTime), and the completion step that fixes the stars, raises
+// the level's status and saves. Tap half: judges every msg::TappedTile against the chain of tapped tiles,
+// clears matches, serves single clears (msg::OneTapOnePoint) and killed spiders (msg::SpiderDead), counts the
+// goals by the sprite a cleared object shows, and keeps the power-up mode flags and their indicators.
 //
 // Every field marked "scene" is set by the scene builder and only shown, hidden or filled here.
 // `isGameFinished` belongs to the whole program: true once the level in play has been won or lost, until the
-// next "StartGame"; tiles read it to refuse taps.
+// next msg::StartGame; tiles read it to refuse taps.
 #include <array>
 #include <string>
 #include <vector>

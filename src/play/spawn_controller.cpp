@@ -39,8 +39,7 @@ void SpawnController::awake() {
 }
 
 void SpawnController::start() {
-    Bus().AddObserver(this, "ResetTileInPool");
-    Bus().AddObserver(this, "nivelTerminado");
+    Bus().AddObservers(this);
     const LevelController* levels = LevelController::levelController.get();
     if (const Level* level = levels ? levels->actualLevel : nullptr) {
         numColumns = level->numColumns;

@@ -6,11 +6,12 @@
 //   y = 0 is the spawn height below the board, y = 1000 the top limit.
 // It then feeds the board with rows (one free copy per column, picked at random, activated all together) each
 // time the newest row's base sensors leave the spawn line, and takes tiles back into their pool when they are
-// cleared ("ResetTileInPool") or leave a spawner trigger above the top limit. Nothing is made or removed
+// cleared (msg::ResetTileInPool) or leave a spawner trigger above the top limit. Nothing is made or removed
 // during play: a copy is free or in play only by its tag ("Untagged" / "Respawn").
 #include <vector>
 
 #include "core/bus/notification.h"
+#include "core/bus/notification_names.h"
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
@@ -35,9 +36,9 @@ class SpawnController : public qm::Behaviour<SpawnController> {
     bool nivelFinalizado = false;
 
     static void declareHandlers(qm::HandlerTable::Builder<SpawnController>& t) {
-        t.on("ResetTileInPool",
+        t.on(msg::ResetTileInPool,
              static_cast<void (SpawnController::*)(const Notification&)>(&SpawnController::ResetTileInPool));
-        t.on("nivelTerminado", &SpawnController::nivelTerminado);
+        t.on(msg::nivelTerminado, &SpawnController::nivelTerminado);
     }
 
     void awake() override;

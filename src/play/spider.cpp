@@ -1,6 +1,7 @@
 #include "play/spider.h"
 
 #include "core/bus/notification_center.h"
+#include "core/bus/notification_names.h"
 #include "core/sound/sound_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/render/sprite_renderer.h"
@@ -102,7 +103,7 @@ void Spider::Tap() {
         effects_.play(engine(), effect, transform().position(), effect->transform().localRotationDeg);
     ++taps;
     if (taps >= kTapsToKill) {
-        Bus().PostNotification(this, "SpiderDead", qm::Handle<qm::GameObject>(&gameObject()));
+        Bus().PostNotification(this, msg::SpiderDead, qm::Handle<qm::GameObject>(&gameObject()));
         Dead();
     }
 }

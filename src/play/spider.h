@@ -1,8 +1,8 @@
 #pragma once
 // Spider: comes down a column from above the board, laying a cobweb piece each time it has come down one more
 // column width, hangs at its stop height until tapped three times, then climbs back taking its cobweb away
-// and is put away, giving its column back. A killed spider posts "SpiderDead" (a goal point); one killed by
-// the end of the level does not.
+// and is put away, giving its column back. A killed spider posts msg::SpiderDead (a goal point); one killed
+// by the end of the level does not.
 //
 // The cobweb pieces are the children of `telaranas`, a holder beside the spider under the same parent, in
 // order from the top.

@@ -1,6 +1,7 @@
 #include "play/spiders_controller.h"
 
 #include "core/bus/notification_center.h"
+#include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
 #include "core/utils/utils.h"
 #include "platform/engine/engine.h"
@@ -18,11 +19,11 @@ float renderedWidth(const qm::GameObject* tileTemplate) {
 }  // namespace
 
 void SpidersController::declareHandlers(qm::HandlerTable::Builder<SpidersController>& t) {
-    t.on("nivelTerminado", &SpidersController::nivelTerminado);
+    t.on(msg::nivelTerminado, &SpidersController::nivelTerminado);
 }
 
 void SpidersController::start() {
-    Bus().AddObserver(this, "nivelTerminado");
+    Bus().AddObservers(this);
     LevelController* catalogue = LevelController::levelController.get();
     const Level* level = catalogue ? catalogue->actualLevel : nullptr;
     spiderProb = level ? static_cast<float>(level->spiderProb) : 0.0f;

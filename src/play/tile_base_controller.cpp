@@ -1,6 +1,7 @@
 #include "play/tile_base_controller.h"
 
 #include "core/bus/notification_center.h"
+#include "core/bus/notification_names.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
@@ -63,7 +64,7 @@ void TileBaseController::CheckIceTile() {
     if (!sprite) return;
     if (sprite->sprite == brokenIceSprite) {
         sprite->sprite = normalIceSprite;
-        Bus().PostNotification(this, "OneTapOnePoint", qm::Handle<qm::GameObject>(&tile->gameObject()));
+        Bus().PostNotification(this, msg::OneTapOnePoint, qm::Handle<qm::GameObject>(&tile->gameObject()));
     } else {
         sprite->sprite = brokenIceSprite;
         if (const qm::GameObject* effect = efectoBrokenIce.get())

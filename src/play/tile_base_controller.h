@@ -35,6 +35,6 @@ class TileBaseController : public qm::Behaviour<TileBaseController> {
     void onTriggerEnter(qm::Collider& other) override;
     void onTriggerExit(qm::Collider& other) override;
 
-    // Run on every landing: whole ice cracks, cracked ice clears ("OneTapOnePoint").
+    // Run on every landing: whole ice cracks, cracked ice clears (msg::OneTapOnePoint).
     void CheckIceTile();
 };

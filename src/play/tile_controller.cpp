@@ -1,6 +1,7 @@
 #include "play/tile_controller.h"
 
 #include "core/bus/notification_center.h"
+#include "core/bus/notification_names.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sprite_renderer.h"
@@ -16,7 +17,7 @@ void TileController::awake() {
 void TileController::start() {
     // Pooled tiles register the first time they are activated, and stay registered while they rest in the
     // pool (an inactive tile receives nothing).
-    Bus().AddObserver(this, "nivelTerminado");
+    Bus().AddObservers(this);
 }
 
 void TileController::fixedUpdate() {
@@ -36,7 +37,7 @@ void TileController::onPointerDown(const qm::PointerEvent& /*event*/) {
     if (GameController::isGameFinished) return;
     if (engine().timeScale() != 1.0f) return;
     tappedTile = true;
-    Bus().PostNotification(this, "TappedTile", qm::Handle<qm::GameObject>(&gameObject()));
+    Bus().PostNotification(this, msg::TappedTile, qm::Handle<qm::GameObject>(&gameObject()));
 }
 
 void TileController::onDisable() {
@@ -59,7 +60,7 @@ void TileController::nivelTerminado() {
 }
 
 void TileController::DestruyeTile() {
-    Bus().PostNotification(this, "TappedTile", qm::Handle<qm::GameObject>(&gameObject()));
+    Bus().PostNotification(this, msg::TappedTile, qm::Handle<qm::GameObject>(&gameObject()));
 }
 
 TileBaseController* TileController::baseController() const {

@@ -2,6 +2,7 @@
 // A tile in play. It rises with its column at a steady speed (kinematic body), falls under gravity once its
 // base sensor has lost its support inside the board (dynamic body), reports the player's taps, and bursts a
 // moment after the level has been won.
+#include "core/bus/notification_names.h"
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
@@ -25,7 +26,7 @@ class TileController : public qm::Behaviour<TileController> {
     qm::Handle<qm::SpriteRenderer> mySpriteRenderer;
 
     static void declareHandlers(qm::HandlerTable::Builder<TileController>& t) {
-        t.on("nivelTerminado", &TileController::nivelTerminado);
+        t.on(msg::nivelTerminado, &TileController::nivelTerminado);
     }
 
     void awake() override;

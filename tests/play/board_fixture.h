@@ -1,7 +1,7 @@
 #pragma once
 // A game scene holding only the board: the real tile templates, the real board and spawner, a physics world,
 // a catalogue with one level, and a recorder standing in for tap matching (it clears tiles the way tap
-// matching does, by posting "ResetTileInPool").
+// matching does, by posting msg::ResetTileInPool).
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "content/board/board_layout.h"
 #include "content/board/tile_templates.h"
 #include "core/bus/notification_center.h"
+#include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
 #include "platform/physics/physics_world.h"
 #include "play/game_board.h"
@@ -29,15 +30,12 @@ class BoardRecorder : public qm::Behaviour<BoardRecorder> {
         double time;
     };
     static void declareHandlers(qm::HandlerTable::Builder<BoardRecorder>& t) {
-        t.on("StartGame", &BoardRecorder::StartGame);
-        t.on("TappedTile", &BoardRecorder::TappedTile);
-        t.on("UntappedTile", &BoardRecorder::UntappedTile);
-        t.on("OneTapOnePoint", &BoardRecorder::OneTapOnePoint);
+        t.on(msg::StartGame, &BoardRecorder::StartGame);
+        t.on(msg::TappedTile, &BoardRecorder::TappedTile);
+        t.on(msg::UntappedTile, &BoardRecorder::UntappedTile);
+        t.on(msg::OneTapOnePoint, &BoardRecorder::OneTapOnePoint);
     }
-    void start() override {
-        for (const char* name : {"StartGame", "TappedTile", "UntappedTile", "OneTapOnePoint"})
-            Bus().AddObserver(this, name);
-    }
+    void start() override { Bus().AddObservers(this); }
     void StartGame() { startGame.push_back({nullptr, engine().time().time}); }
     void TappedTile(const Notification& n) { tapped.push_back({n.object(), engine().time().time}); }
     void UntappedTile(const Notification& n) { untapped.push_back({n.object(), engine().time().time}); }
@@ -92,7 +90,7 @@ class BoardTest : public qmtest::EngineTest {
     static TileBaseController& base(qm::GameObject& tile) { return *ctl(tile).baseController(); }
     // Clears a tile the way tap matching does.
     void clear(qm::GameObject& tile) {
-        Bus().PostNotification(nullptr, "ResetTileInPool", qm::Handle<qm::GameObject>(&tile));
+        Bus().PostNotification(nullptr, msg::ResetTileInPool, qm::Handle<qm::GameObject>(&tile));
     }
     void runSeconds(float s) { driver->runFor(s); }
     // Runs until `done` holds or `maxSec` pass; true when it held.

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "board_fixture.h"
+#include "core/bus/notification_names.h"
 #include "platform/object/object_registry.h"
 
 namespace boardtest {
@@ -16,12 +17,12 @@ namespace {
 class IceClearer : public qm::Behaviour<IceClearer> {
   public:
     static void declareHandlers(qm::HandlerTable::Builder<IceClearer>& t) {
-        t.on("OneTapOnePoint", &IceClearer::OneTapOnePoint);
+        t.on(msg::OneTapOnePoint, &IceClearer::OneTapOnePoint);
     }
-    void start() override { Bus().AddObserver(this, "OneTapOnePoint"); }
+    void start() override { Bus().AddObservers(this); }
     void OneTapOnePoint(const Notification& n) {
         ++cleared;
-        Bus().PostNotification(this, "ResetTileInPool", n.data);
+        Bus().PostNotification(this, msg::ResetTileInPool, n.data);
     }
     int cleared = 0;
 };

@@ -11,6 +11,7 @@
 
 #include "content/game_scene/game_scene.h"
 #include "core/bus/notification_center.h"
+#include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
@@ -28,11 +29,11 @@ namespace leveltest {
 class PostRecorder : public qm::Behaviour<PostRecorder> {
   public:
     static void declareHandlers(qm::HandlerTable::Builder<PostRecorder>& t) {
-        t.on("ResetTileInPool", &PostRecorder::ResetTileInPool);
-        t.on("RewardRequest", &PostRecorder::RewardRequest);
-        t.on("SpiderDead", &PostRecorder::SpiderDead);
-        t.on("nivelTerminado", &PostRecorder::nivelTerminado);
-        t.on("GameOverActivo", &PostRecorder::GameOverActivo);
+        t.on(msg::ResetTileInPool, &PostRecorder::ResetTileInPool);
+        t.on(msg::RewardRequest, &PostRecorder::RewardRequest);
+        t.on(msg::SpiderDead, &PostRecorder::SpiderDead);
+        t.on(msg::nivelTerminado, &PostRecorder::nivelTerminado);
+        t.on(msg::GameOverActivo, &PostRecorder::GameOverActivo);
     }
     void ResetTileInPool(const Notification& n) { resets.push_back(n.object()); }
     void RewardRequest(const Notification& n) {
@@ -91,7 +92,7 @@ class LevelTest : public qmtest::EngineTest {
         return catalogue->levels.back();
     }
 
-    // Opens the game scene on `level` and runs its first frame; "StartGame" follows when `started`.
+    // Opens the game scene on `level` and runs its first frame; StartGame follows when `started`.
     // `prepare` runs on the built scene before its first frame (to change authored data).
     GameController& open(Level& level, bool started = true,
                          std::function<void(GameController&)> prepare = {}) {
@@ -100,12 +101,10 @@ class LevelTest : public qmtest::EngineTest {
             parts = gamescene::buildLevelInterface(e);
             recorder = &e.createObject("Recorder").addComponent<PostRecorder>();
         });
-        for (const char* name :
-             {"ResetTileInPool", "RewardRequest", "SpiderDead", "nivelTerminado", "GameOverActivo"})
-            Bus().AddObserver(recorder, name);
+        Bus().AddObservers(recorder);
         if (prepare) prepare(*parts.controller);
         driver->frame();
-        if (started) Bus().PostNotification(nullptr, "StartGame");
+        if (started) Bus().PostNotification(nullptr, msg::StartGame);
         return *parts.controller;
     }
     GameController& gc() { return *parts.controller; }
@@ -120,7 +119,7 @@ class LevelTest : public qmtest::EngineTest {
     }
     void tap(qm::GameObject& t) {
         if (auto* tc = t.getComponent<TileController>()) tc->tappedTile = true;
-        Bus().PostNotification(nullptr, "TappedTile", qm::Handle<qm::GameObject>(&t));
+        Bus().PostNotification(nullptr, msg::TappedTile, qm::Handle<qm::GameObject>(&t));
     }
     static float alpha(const qm::GameObject& t) { return t.getComponent<qm::SpriteRenderer>()->color.a; }
 

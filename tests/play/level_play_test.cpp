@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "core/bus/notification_names.h"
 #include "core/level/level_terms.h"
 #include "level_fixture.h"
 #include "platform/ui/image.h"
@@ -19,7 +20,7 @@ class LevelPlay : public LevelTest {
     // Meets every goal of a level with a single goal of `count` red tiles.
     void meetRedGoal(int count) {
         for (int i = 0; i < count; ++i)
-            Bus().PostNotification(nullptr, "OneTapOnePoint", qm::Handle<qm::GameObject>(&tile("Red")));
+            Bus().PostNotification(nullptr, msg::OneTapOnePoint, qm::Handle<qm::GameObject>(&tile("Red")));
     }
 };
 
@@ -57,7 +58,7 @@ TEST_F(LevelPlay, NoTimeRunsBeforeTheFirstRowReachesTheBoard) {
     driver->runFor(2.0f);
     EXPECT_FLOAT_EQ(gc().timeRemaining, 60.0f);
     EXPECT_FLOAT_EQ(gc().timeSlider->value(), bar);
-    Bus().PostNotification(nullptr, "StartGame");
+    Bus().PostNotification(nullptr, msg::StartGame);
     EXPECT_EQ(analytics.count("Inicio de Partida"), 1);
     EXPECT_EQ(analytics.events.back().params, (qm::AnalyticsParams{{"Nivel jugado: ", "1-1"}}));
     driver->runFor(1.0f);
@@ -89,12 +90,12 @@ TEST_F(LevelPlay, FreezeTouchHoldsTheBarAndTheStars) {
     open(level);
     gc().timeRemaining = 47.5f;
     driver->frame();
-    Bus().PostNotification(nullptr, "StartFreezeTouch");
+    Bus().PostNotification(nullptr, msg::StartFreezeTouch);
     driver->runFor(3.0f);
     EXPECT_FLOAT_EQ(gc().timeRemaining, 47.5f - engine->time().deltaTime);
     EXPECT_TRUE(shown(gc().star3));
     EXPECT_TRUE(shown(gc().efectoFreezeTimer));
-    Bus().PostNotification(nullptr, "EndFreezeTouch");
+    Bus().PostNotification(nullptr, msg::EndFreezeTouch);
     driver->runFor(1.0f);
     EXPECT_FALSE(shown(gc().star3));
 }
@@ -141,7 +142,7 @@ TEST_F(LevelPlay, GameOverStopsTheClockAndASecondChanceRestartsAtFiveSixths) {
     EXPECT_EQ(level.status(), -1) << "a game over changes no status";
 
     const int coins = state().adCoins;
-    Bus().PostNotification(nullptr, "AddExtraTime");
+    Bus().PostNotification(nullptr, msg::AddExtraTime);
     driver->runFor(0.5f);
     EXPECT_TRUE(gc().gameOver) << "the panel closes on real time first";
     int frames = 0;
@@ -174,7 +175,7 @@ TEST_F(LevelPlay, GoalsMetDuringAGameOverAreWonOnlyWithTheSecondChance) {
     EXPECT_EQ(level.status(), -1);
     driver->runFor(1.05f);
     EXPECT_EQ(engine->timeScale(), 0.0f);
-    Bus().PostNotification(nullptr, "AddExtraTime");
+    Bus().PostNotification(nullptr, msg::AddExtraTime);
     driver->runFor(1.1f);
     EXPECT_EQ(gc().result(), 3) << "won at 50 of 60 s, above the third mark";
     EXPECT_EQ(level.status(), 3);

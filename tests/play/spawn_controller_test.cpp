@@ -5,6 +5,7 @@
 #include <set>
 
 #include "board_fixture.h"
+#include "core/bus/notification_names.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 
@@ -223,7 +224,7 @@ TEST_F(BoardTest, SpawnerTriggerExitsAtTheLimitsDoNothing) {
 TEST_F(BoardTest, AfterTheLevelEndsNoRowIsSpawnedAndNothingIsRecycled) {
     startLevel(3, {"Red"});
     runSeconds(3.0f);
-    Bus().PostNotification(nullptr, "nivelTerminado");
+    Bus().PostNotification(nullptr, msg::nivelTerminado);
     EXPECT_TRUE(spawner().nivelFinalizado);
     qm::GameObject* tile = columnInPlay(0).front();
     tile->transform().localPosition.y = 500.0f;

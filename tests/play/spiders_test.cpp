@@ -4,6 +4,7 @@
 #include <set>
 
 #include "content/game_scene/scene_assets.h"
+#include "core/bus/notification_names.h"
 #include "level_fixture.h"
 #include "play/spider.h"
 #include "play/spiders_controller.h"
@@ -118,7 +119,7 @@ TEST_F(Spiders, TheEndOfTheLevelKillsWithoutCountingAndStopsTheDescents) {
     driver->runFor(2.5f);
     ASSERT_TRUE(out(c.spider1.get()));
     ASSERT_TRUE(out(c.spider2.get()));
-    Bus().PostNotification(nullptr, "nivelTerminado");
+    Bus().PostNotification(nullptr, msg::nivelTerminado);
     EXPECT_TRUE(c.spider1->dead);
     EXPECT_TRUE(c.spider2->dead);
     EXPECT_EQ(recorder->spiderDead, 0);

@@ -1,6 +1,7 @@
 // Tap matching and goal counting of the level play controller, driven by the taps a tile posts.
 #include <gtest/gtest.h>
 
+#include "core/bus/notification_names.h"
 #include "level_fixture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -146,7 +147,7 @@ TEST_F(TapMatching, ASingleClearEndsTheSelectionAndGivesHalfTheBonus) {
         tap(marked);
         gc().timeRemaining = c.before;
         qm::GameObject& cleared = tile("Red");
-        Bus().PostNotification(nullptr, "OneTapOnePoint", qm::Handle<qm::GameObject>(&cleared));
+        Bus().PostNotification(nullptr, msg::OneTapOnePoint, qm::Handle<qm::GameObject>(&cleared));
         EXPECT_FLOAT_EQ(gc().timeRemaining, c.after) << c.before;
         EXPECT_TRUE(gc().tappedTiles.empty());
         EXPECT_FLOAT_EQ(alpha(marked), 1.0f);
@@ -162,7 +163,7 @@ TEST_F(TapMatching, AMarkedTileLeavingTheBoardLeavesTheChain) {
     qm::GameObject& b = tile("Red");
     tap(a);
     tap(b);
-    Bus().PostNotification(nullptr, "UntappedTile", qm::Handle<qm::GameObject>(&a));
+    Bus().PostNotification(nullptr, msg::UntappedTile, qm::Handle<qm::GameObject>(&a));
     EXPECT_EQ(gc().tappedTiles.size(), 1u);
     EXPECT_FLOAT_EQ(alpha(a), 1.0f);
     EXPECT_EQ(markerSprites()[1], gc().spriteActualTappedTilesMarker.get());
@@ -173,15 +174,15 @@ TEST_F(TapMatching, PowerUpModesTakeTheTapInsteadOfTheChain) {
     open(level);
     struct BombWatch : qm::Behaviour<BombWatch> {
         static void declareHandlers(qm::HandlerTable::Builder<BombWatch>& t) {
-            t.on("InstanciaColorBomb", &BombWatch::InstanciaColorBomb);
+            t.on(msg::InstanciaColorBomb, &BombWatch::InstanciaColorBomb);
         }
         void InstanciaColorBomb(const Notification& n) { target = n.object(); }
         qm::GameObject* target = nullptr;
     };
     auto& watch = engine->createObject("Watch").addComponent<BombWatch>();
-    Bus().AddObserver(&watch, "InstanciaColorBomb");
+    Bus().AddObserver(&watch, msg::InstanciaColorBomb);
 
-    Bus().PostNotification(nullptr, "UsingColorBomb");
+    Bus().PostNotification(nullptr, msg::UsingColorBomb);
     EXPECT_TRUE(gc().efectoColorBombGeneral->activeSelf());
     qm::GameObject& box = tile("Box");
     tap(box);
@@ -189,14 +190,14 @@ TEST_F(TapMatching, PowerUpModesTakeTheTapInsteadOfTheChain) {
     EXPECT_FALSE(gc().colorBombEnabled);
     EXPECT_FALSE(gc().efectoColorBombGeneral->activeSelf());
 
-    Bus().PostNotification(nullptr, "StartMagicTouch");
-    Bus().PostNotification(nullptr, "StartFreezeTouch");
+    Bus().PostNotification(nullptr, msg::StartMagicTouch);
+    Bus().PostNotification(nullptr, msg::StartFreezeTouch);
     EXPECT_TRUE(gc().magicTouchEnabled) << "freeze touch runs beside magic touch";
     EXPECT_FALSE(gc().efectoMagicTouchGeneral->activeSelf());
     tap(tile("Red"));
     EXPECT_TRUE(gc().tappedTiles.empty()) << "magic touch selects nothing";
-    Bus().PostNotification(nullptr, "EndMagicTouch");
-    Bus().PostNotification(nullptr, "EndFreezeTouch");
+    Bus().PostNotification(nullptr, msg::EndMagicTouch);
+    Bus().PostNotification(nullptr, msg::EndFreezeTouch);
     EXPECT_FALSE(gc().freezeTouchEnabled);
     EXPECT_FALSE(gc().efectoFreezeTimer->activeSelf());
 }

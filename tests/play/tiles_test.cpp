@@ -4,6 +4,7 @@
 
 #include "board_fixture.h"
 #include "content/sprites/sprite_library.h"
+#include "core/bus/notification_names.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
@@ -183,7 +184,7 @@ TEST_F(BoardTest, AfterTheLevelIsWonEveryTileBurstsOnceWithinOneAndAHalfSeconds)
     std::vector<float> heights;
     for (auto* t : tiles) heights.push_back(localY(*t));
     const double t0 = engine->time().time;
-    Bus().PostNotification(nullptr, "nivelTerminado");
+    Bus().PostNotification(nullptr, msg::nivelTerminado);
     for (auto* t : tiles) {
         EXPECT_FALSE(ctl(*t).moving);
         EXPECT_FALSE(ctl(*t).tileInBoard);

@@ -1,5 +1,7 @@
 // The game scene's interface and decoration: every child place the level play controller relies on is made
-// here, in the order the controller counts them.
+// here, in the order the controller counts them (play/game_scene_places.h names those places; the asserts
+// below hold the builder to them).
+#include <cassert>
 #include <string>
 
 #include "content/game_scene/game_scene.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "play/game_controller.h"
+#include "play/game_scene_places.h"
 
 namespace gamescene {
 
@@ -103,14 +106,14 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     // Below the world: the world's background and its character.
     GameObject& backdrop = canvas(e, "Backdrop", -10);
     GameObject& backgrounds = ui::filler(e, "Backgrounds", &backdrop);
-    for (int w = 1; w <= 4; ++w) {
+    for (int w = 1; w <= places::kSceneWorlds; ++w) {
         GameObject& bg = ui::filler(e, "Background" + std::to_string(w), &backgrounds);
         ui::image(bg, "Background" + std::to_string(w)).preserveAspect = false;
         bg.setActive(w == 1);  // world 1's stays as the base the other worlds cover
     }
     GameObject& characters =
         ui::widget(e, "Personajes", &backdrop, {0.0f, 0.0f}, {380.0f, 380.0f}, {75.0f, 15.0f});
-    for (int w = 1; w <= 4; ++w) {
+    for (int w = 1; w <= places::kSceneWorlds; ++w) {
         GameObject& c = ui::filler(e, "Character" + std::to_string(w), &characters);
         ui::image(c, "Character" + std::to_string(w));
         c.setActive(false);
@@ -150,6 +153,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     ui::sliced(fill, "TimeBarFill");
     slider.fillRect = fill.getComponent<qm::RectTransform>();
     ui::filler(e, "Handle Slide Area", &bar);
+    assert(bar.childCount() == places::kTimeBarMarks);
     GameObject& marks = ui::filler(e, "Marks", &bar);
     const float thresholds[3] = {GameController::kStar1Threshold, GameController::kStar2Threshold,
                                  GameController::kStar3Threshold};
@@ -157,7 +161,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         ui::image(centred(e, "Star Slot", &marks, {t, 0.5f}, {84.0f, 84.0f}), "StarEmpty");
     for (float t : thresholds)
         ui::tint(centred(e, "Tick", &marks, {t, 0.5f}, {6.0f, 48.0f}), {1.0f, 1.0f, 1.0f, 0.55f}, false);
-    for (int w = 1; w <= 3; ++w) {
+    assert(marks.childCount() == places::kFirstKnightMark);
+    for (int w = 1; w <= places::kKnightWorlds; ++w) {
         GameObject& knight = centred(e, "Knight" + std::to_string(w) + "Caged", &marks, {1.0f, 0.5f},
                                      {112.0f, 140.0f}, {74.0f, 0.0f});
         ui::image(knight, "Knight" + std::to_string(w) + "Caged");
@@ -175,10 +180,13 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     frost.setActive(false);
     gc.efectoFreezeTimer = qm::Handle<GameObject>(&frost);
 
-    // Goals panel: its lower edge is moved by the controller to fit the number of goals (925.8 - 260 × n,
-    // canvas units, anchored at the canvas's lower-left corner).
+    // Goals panel: its lower edge is moved by the controller to fit the number of goals (canvas units,
+    // anchored at the canvas's lower-left corner); its top stays at 1040.
+    constexpr float kGoalsPanelTop = 1040.0f;
+    constexpr float kGoalsPanelBottom = places::goalsPanelBottom(1);
     GameObject& goalsPanel =
-        ui::widget(e, "GoalsPanel", &ui, {0.0f, 0.0f}, {380.0f, 1040.0f - 665.8f}, {1470.0f, 665.8f});
+        ui::widget(e, "GoalsPanel", &ui, {0.0f, 0.0f}, {380.0f, kGoalsPanelTop - kGoalsPanelBottom},
+                   {1470.0f, kGoalsPanelBottom});
     ui::sliced(goalsPanel, "Panel").color = kDarkPanel;
     GameObject& goalsTitle = centred(e, "Title", &goalsPanel, {0.5f, 1.0f}, {360.0f, 90.0f}, {0.0f, -55.0f});
     ui::label(goalsTitle, "Goals", 60, qm::TextAnchor::MiddleCenter, {1.0f, 0.95f, 0.82f, 1.0f});
@@ -269,6 +277,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         overAnim.addState(std::move(off));
         overAnim.defaultState = "GameOverPanelOn";
     }
+    assert(over.childCount() == places::kGameOverOrdinary);
     GameObject& ordinary = window(e, "Ordinary", &over, {900.0f, 760.0f});
     title(e, &ordinary, "Time's up!", -90.0f);
     GameObject& offer = centred(e, "Offer", &ordinary, {0.5f, 0.5f}, {800.0f, 120.0f}, {0.0f, 90.0f});
@@ -282,15 +291,18 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     parts.retryButton = &ui::roundButton(e, "Retry", &ordinary, {0.5f, 0.0f}, {0.0f, 70.0f},
                                          "RoundButtonYellow", "IconRetry");
 
+    assert(over.childCount() == places::kGameOverSpecial);
     GameObject& special = window(e, "Special", &over, {900.0f, 760.0f});
+    assert(special.childCount() == places::kSpecialWorldPictures);
     GameObject& pictures =
         centred(e, "WorldPictures", &special, {0.5f, 0.5f}, {300.0f, 375.0f}, {0.0f, 20.0f});
-    for (int w = 1; w <= 4; ++w) {
+    for (int w = 1; w <= places::kSceneWorlds; ++w) {
         GameObject& knight = ui::filler(e, "Knight" + std::to_string(w) + "Caged", &pictures);
         ui::image(knight, "Knight" + std::to_string(w) + "Caged");
         knight.setActive(false);
     }
-    for (int w = 2; w <= 4; ++w) {
+    for (int w = 2; w <= places::kSceneWorlds; ++w) {
+        assert(special.childCount() == places::worldChild(w));
         GameObject& note = centred(e, "World" + std::to_string(w) + "Note", &special, {0.5f, 0.0f},
                                    {820.0f, 80.0f}, {0.0f, 200.0f});
         ui::label(note, "All goals met - the knight needs three stars", 40, qm::TextAnchor::MiddleCenter,

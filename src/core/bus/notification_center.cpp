@@ -27,6 +27,10 @@ void NotificationCenter::AddObserver(qm::Component* observer, std::string_view n
     if (std::find(it->second.begin(), it->second.end(), h) == it->second.end()) it->second.push_back(h);
 }
 
+void NotificationCenter::AddObservers(qm::Component* observer) {
+    for (const std::string& name : observer->handlers().names()) AddObserver(observer, name);
+}
+
 void NotificationCenter::RemoveObserver(qm::Component* observer, std::string_view name) {
     auto it = notifications.find(name);
     if (it == notifications.end()) return;

@@ -17,6 +17,9 @@ class NotificationCenter : public qm::Behaviour<NotificationCenter> {
     static NotificationCenter& DefaultCenter();
 
     void AddObserver(qm::Component* observer, std::string_view name);
+    // Registers the observer for every name of its class's handler table, in the table's order: the one call
+    // of a component that takes all it handles from the bus. A name outside the table is not registered.
+    void AddObservers(qm::Component* observer);
     void RemoveObserver(qm::Component* observer, std::string_view name);
     void PostNotification(qm::Component* sender, std::string_view name);
     void PostNotification(qm::Component* sender, std::string_view name, Notification::Data data);

@@ -16,6 +16,7 @@
 #include "platform/ui/text.h"
 #include "play/game_board.h"
 #include "play/game_controller.h"
+#include "play/game_scene_places.h"
 #include "play/spawn_controller.h"
 #include "play/spider.h"
 #include "play/spiders_controller.h"
@@ -63,10 +64,11 @@ TEST_F(GameScene, SceneDataHoldsEveryPlaceTheControllerCounts) {
           &gc.prevClockSfx, &gc.powerSfx, &gc.shakeSfx})
         EXPECT_TRUE(*clip);
 
-    qm::GameObject* marks = gc.timeSlider->gameObject().child(3);
+    // The builder makes every place where the controller counts it.
+    qm::GameObject* marks = gc.timeSlider->gameObject().child(places::kTimeBarMarks);
     ASSERT_NE(marks, nullptr);
-    for (int w = 1; w <= 3; ++w) {
-        qm::GameObject* knight = marks->child(static_cast<size_t>(5 + w));
+    for (int w = 1; w <= places::kKnightWorlds; ++w) {
+        qm::GameObject* knight = marks->child(places::knightMark(w));
         ASSERT_NE(knight, nullptr);
         EXPECT_EQ(knight->name, "Knight" + std::to_string(w) + "Caged");
         EXPECT_FALSE(knight->activeSelf()) << "level 1 is no final level";
@@ -74,10 +76,20 @@ TEST_F(GameScene, SceneDataHoldsEveryPlaceTheControllerCounts) {
 
     qm::GameObject* over = gc.panelGameOver.get();
     ASSERT_GE(over->childCount(), 2u);
-    qm::GameObject* special = over->child(1);
+    EXPECT_EQ(over->child(places::kGameOverOrdinary)->name, "Ordinary");
+    qm::GameObject* special = over->child(places::kGameOverSpecial);
     ASSERT_GE(special->childCount(), 4u) << "one child per world, the first holding the pictures";
-    EXPECT_EQ(special->child(0)->childCount(), 4u);
-    EXPECT_TRUE(special->child(0)->activeSelf());
+    qm::GameObject* pictures = special->child(places::kSpecialWorldPictures);
+    ASSERT_EQ(pictures->childCount(), static_cast<size_t>(places::kSceneWorlds));
+    EXPECT_TRUE(pictures->activeSelf());
+    for (int w = 1; w <= places::kSceneWorlds; ++w) {
+        EXPECT_EQ(pictures->child(places::worldChild(w))->name, "Knight" + std::to_string(w) + "Caged");
+        if (w > 1) {
+            EXPECT_EQ(special->child(places::worldChild(w))->name, "World" + std::to_string(w) + "Note");
+        }
+    }
+    EXPECT_EQ(gc.personajes->childCount(), static_cast<size_t>(places::kSceneWorlds));
+    EXPECT_EQ(gc.backgroundContainer->childCount(), static_cast<size_t>(places::kSceneWorlds));
     EXPECT_TRUE(over->getComponent<qm::Animation>()->hasState("GameOverPanelOff"));
     EXPECT_EQ(gc.panelSuccess->parent(), over->parent()) << "coin pop-ups land above both panels";
 

@@ -210,6 +210,31 @@ TEST_F(ObjectModelTest, MessagesReachEveryHandlingComponentByName) {
     EXPECT_EQ(a.noArg, 1);
 }
 
+// Declares one name twice: the later handler replaces the first, the name keeps its first place.
+class Redeclared : public Behaviour<Redeclared> {
+  public:
+    int first = 0;
+    int second = 0;
+    static void declareHandlers(qm::HandlerTable::Builder<Redeclared>& t) {
+        t.on("Zeta", &Redeclared::First);
+        t.on("Alpha", &Redeclared::First);
+        t.on("Zeta", &Redeclared::Second);
+    }
+    void First() { ++first; }
+    void Second() { ++second; }
+};
+
+TEST_F(ObjectModelTest, AHandlerTableListsEachNameOnceInDeclarationOrder) {
+    EXPECT_EQ(qm::HandlerTable::of<Redeclared>().names(), (std::vector<std::string>{"Zeta", "Alpha"}));
+    EXPECT_EQ(qm::HandlerTable::of<Receiver>().names(), (std::vector<std::string>{"Ping", "Text"}));
+    EXPECT_TRUE(qm::HandlerTable::of<UpdateOnly>().names().empty());
+    GameObject& o = engine->createObject("o");
+    auto& r = o.addComponent<Redeclared>();
+    o.sendMessage("Zeta");
+    EXPECT_EQ(r.second, 1);
+    EXPECT_EQ(r.first, 0);
+}
+
 TEST_F(ObjectModelTest, ObjectRemovedDuringADeliveryIsSkippedFromThenOn) {
     GameObject& o = engine->createObject("o");
     auto& first = o.addComponent<Receiver>();
