@@ -151,6 +151,9 @@ void UIButtons::LoadSceneButton(const std::string& sceneName) {
 qm::Routine UIButtons::EnableFadePanel(std::string sceneName) {
     fadePanels(1.0f, kFadeInSec, true);
     co_await qm::waitRealSeconds(kLoadDelaySec);
+    // The game goes on behind the fade and may stop the clock meanwhile (a game over's last step); the next
+    // scene still starts with it running.
+    engine().setTimeScale(1.0f);
     engine().loadScene(sceneName);
 }
 
@@ -345,9 +348,9 @@ qm::Routine UIButtons::ClosingInfoSelectedPanel(bool loadGameScene) {
     }
     closingInfo_ = false;
     if (!loadGameScene) co_return;
-    engine().setTimeScale(1.0f);
     fadePanels(1.0f, kFadeInSec, true);
     co_await qm::waitRealSeconds(kLoadDelaySec);
+    engine().setTimeScale(1.0f);
     engine().loadScene(kGameScene);
 }
 
