@@ -42,7 +42,7 @@ class RewardRequests : public qm::Behaviour<RewardRequests> {
 struct Parts {
     Handle<UIButtons> ui;
     Handle<GameObject> pausePanel, exitPanel, infoPanel, finalPanel, sfxOn, sfxOff, musicOn, musicOff;
-    Handle<qm::Button> nextButton, levelButton, finalButtonWorld2, finalButtonWorld7;
+    Handle<qm::Button> nextButton, levelButton, finalButtonWorld2, finalButtonWorld7, playButton;
     Handle<qm::UiImage> fade;
 };
 
@@ -145,12 +145,18 @@ class NavigationTest : public qmtest::EngineTest {
             GameObject& world2 = widget(e, "World2", &canvas);
             world2.tag = "World";
             parts.levelButton = button(e, "LevelButton7", &world2);
+            // Bound as the scene binds it: the button hands itself to the handler.
+            parts.levelButton->onClick.addPersistentListener(ui, &UIButtons::OpenInfoLevelButton,
+                                                             parts.levelButton);
             parts.finalButtonWorld2 = button(e, "LevelButton30", &world2);
             GameObject& world7 = widget(e, "World7", &canvas);
             world7.tag = "World";
             parts.finalButtonWorld7 = button(e, "LevelButton30", &world7);
         } else {
             ui.panelExit = parts.exitPanel = Handle<GameObject>(&widget(e, "PanelExit", &canvas, false));
+            parts.playButton = button(e, "PlayButton", &canvas);
+            parts.playButton->onClick.addPersistentListener(ui, &UIButtons::LoadSceneButton,
+                                                            std::string("LevelSelection"));
         }
     }
 
@@ -220,6 +226,13 @@ TEST_F(NavigationTest, TapsDuringTheLeavingFadeStartNoSecondLoadAndDoNotMoveOnTw
     EXPECT_EQ(engine->timeScale(), 1.0f);
     EXPECT_FALSE(parts.pausePanel->activeSelf());
     EXPECT_FALSE(saveExists());
+}
+
+TEST_F(NavigationTest, PlayOnTheMenuOpensTheLevelMap) {
+    open("MainScene");
+    driver->tapObject(parts.playButton->gameObject());
+    finishLoad();
+    EXPECT_EQ(engine->activeSceneName(), "LevelSelection");
 }
 
 TEST_F(NavigationTest, AnUnknownSceneIsRefusedBeforeAnythingChanges) {
@@ -439,7 +452,8 @@ class InfoPanelTest : public NavigationTest {
 };
 
 TEST_F(InfoPanelTest, ClosingRemovesGoalEntriesAndStarsAndIgnoresTapsUntilItHasClosed) {
-    ui().OpenInfoLevelButton(parts.levelButton);
+    driver->tapObject(parts.levelButton->gameObject());
+    ASSERT_EQ(opened, (std::vector<std::string>{"LevelButton7"}));
     ui().OpenInfoLevelButton(parts.levelButton);  // no second panel over the first
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(goalEntries(), 2u);
