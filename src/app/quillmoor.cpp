@@ -3,6 +3,7 @@
 
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
+#include "menus/ui_buttons.h"
 #include "platform/audio/mixer_audio.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -38,6 +39,10 @@ int main(int, char**) {
     qm::MixerAudio audio;
     audio.open();  // without a device the game plays silently
 
+    // Leaving the window during play pauses the level, through the active scene's buttons.
+    window.onFocusChanged = [&engine](bool hasFocus) {
+        if (UIButtons* buttons = engine.findObjectOfType<UIButtons>()) buttons->OnApplicationFocus(hasFocus);
+    };
     engine.addSystem(&window);
     engine.addSystem(&audio);
     engine.addSystem(&renderer);

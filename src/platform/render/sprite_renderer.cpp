@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/engine.h"
 #include "platform/object/game_object.h"
+#include "platform/render/sorting_layers.h"
 #include "platform/ui/canvas.h"
 
 namespace qm {
@@ -31,6 +33,13 @@ Rect SpriteRenderer::bounds() const {
     const float h = std::fabs(size.y * scale.y);
     const Vec2 p = t.position();
     return {p.x - w * sprite->pivot.x, p.y - h * sprite->pivot.y, w, h};
+}
+
+bool SpriteRenderer::setSortingLayerName(std::string_view name) {
+    const std::optional<int> layer = SortingLayers::of(engine()).find(name);
+    if (!layer) return false;
+    sortingLayer = *layer;
+    return true;
 }
 
 void SpriteRenderer::onEnable() {

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a sprite at its object's transform in the world, ordered by sorting layer then order in layer.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math/vec2.h"
@@ -17,6 +18,10 @@ class SpriteRenderer : public Behaviour<SpriteRenderer> {
     bool flipY = false;
     int sortingLayer = 0;  // higher layers draw above
     int sortingOrder = 0;  // within a layer, higher draws above
+
+    // Puts the renderer on the layer of that name in its engine's SortingLayers. False, and the layer
+    // unchanged, when no layer has that name.
+    bool setSortingLayerName(std::string_view name);
 
     // The world-space box the sprite covers (its size × the object's scale, around the pivot); empty with no
     // sprite.

@@ -123,6 +123,16 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
         case SDL_TEXTINPUT:
             InputField::typeText(e.text.text);
             break;
+        case SDL_WINDOWEVENT:
+            if (onFocusChanged && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) onFocusChanged(false);
+            if (onFocusChanged && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) onFocusChanged(true);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (onFocusChanged) onFocusChanged(false);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (onFocusChanged) onFocusChanged(true);
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             mouseDown_ = true;

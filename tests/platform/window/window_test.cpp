@@ -130,6 +130,27 @@ TEST_F(WindowTest, EscapeIsTheBackKeyAndClosingQuits) {
     EXPECT_TRUE(engine->quitRequested());
 }
 
+TEST_F(WindowTest, FocusLossAndTheBackgroundAreReported) {
+    std::vector<bool> reports;
+    send(SDL_Event{SDL_WINDOWEVENT});  // before anyone listens: nothing to tell
+    window.onFocusChanged = [&reports](bool hasFocus) { reports.push_back(hasFocus); };
+    auto windowEvent = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    };
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    send(windowEvent(SDL_WINDOWEVENT_RESIZED));
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    SDL_Event app{};
+    app.type = SDL_APP_WILLENTERBACKGROUND;
+    send(app);
+    app.type = SDL_APP_DIDENTERFOREGROUND;
+    send(app);
+    EXPECT_EQ(reports, (std::vector<bool>{false, true, false, true}));
+}
+
 TEST(FrameClock, SleepsUntilTheNextFrameIsDue) {
     qm::FrameClock clock;
     clock.tick();

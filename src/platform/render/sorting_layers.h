@@ -1,0 +1,31 @@
+#pragma once
+// Named sorting layers, as a project lists them in its settings: each name stands for a layer number of
+// SpriteRenderer::sortingLayer (higher draws above). "Default" is layer 0 and is always there. Each engine
+// has its own table, filled by whoever builds its scenes.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qm {
+
+class Engine;
+
+class SortingLayers {
+  public:
+    SortingLayers();
+
+    // Gives `name` the layer number `layer`; a name given again takes the new number.
+    void define(std::string_view name, int layer);
+    // The number of the layer called `name`, or none when no layer has that name.
+    std::optional<int> find(std::string_view name) const;
+
+    // The table of `engine` (made, with "Default" only, on first use).
+    static SortingLayers& of(Engine& engine);
+
+  private:
+    std::vector<std::pair<std::string, int>> layers_;
+};
+
+}  // namespace qm
