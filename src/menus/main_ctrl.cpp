@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/bus/notification_center.h"
+#include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
@@ -54,8 +55,7 @@ void MainCtrl::start() {
     setText(globalStarsText, globalStars);
     const EstadoJuego* state = EstadoJuego::estadoJuego.get();
     setText(globalAdCoinsText, state ? state->adCoins : 0);
-    Bus().AddObserver(this, "checkSpinTickets");
-    Bus().AddObserver(this, "gotSpinTicket");
+    Bus().AddObservers(this);
     checkAudioState();
     CheckLevelReached();
 }
@@ -113,7 +113,7 @@ void MainCtrl::CheckLevelReached() {
         state->ticketPrize = false;
         state->spinTickets += 1;
         state->Guardar();
-        Bus().PostNotification(this, "ticketConseguido");
+        Bus().PostNotification(this, msg::ticketConseguido);
         checkSpinTickets();
         setShown(panelGotTicket, true);
     }
@@ -134,7 +134,7 @@ void MainCtrl::FinalGuideCompleted() {
 }
 
 void MainCtrl::SpinTicketRequest() {
-    Bus().PostNotification(this, "RewardRequest", std::string("gotSpinTicket"));
+    Bus().PostNotification(this, msg::RewardRequest, std::string(msg::gotSpinTicket));
     engine().analytics().event("Anuncio: Ticket Request");
 }
 
@@ -154,7 +154,7 @@ void MainCtrl::gotSpinTicket() {
     setText(globalAdCoinsText, state->adCoins);
     state->spinTickets += 1;
     state->Guardar();
-    Bus().PostNotification(this, "ticketConseguido");
+    Bus().PostNotification(this, msg::ticketConseguido);
     checkSpinTickets();
 }
 

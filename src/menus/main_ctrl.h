@@ -6,10 +6,11 @@
 //    a world (or every level is completed); each time this happens the levels-started counter goes to 2;
 //  - the world-completed message left by the next-level button after a world's final level (once);
 //  - the spin ticket left by the next-level button after a ticket level (once; saved at once).
-// It also sells one more ticket, with 10 ad coins, for a rewarded video ("gotSpinTicket"), and keeps its
-// ticket count in step with the prize wheel ("checkSpinTickets", "ticketConseguido").
+// It also sells one more ticket, with 10 ad coins, for a rewarded video (msg::gotSpinTicket), and keeps its
+// ticket count in step with the prize wheel (msg::checkSpinTickets, msg::ticketConseguido).
 //
 // Its other buttons (play, scene changes, exit) belong to the scene's UIButtons.
+#include "core/bus/notification_names.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
@@ -22,8 +23,8 @@ class UiText;
 class MainCtrl : public qm::Behaviour<MainCtrl> {
   public:
     static void declareHandlers(qm::HandlerTable::Builder<MainCtrl>& t) {
-        t.on("checkSpinTickets", &MainCtrl::checkSpinTickets);
-        t.on("gotSpinTicket", &MainCtrl::gotSpinTicket);
+        t.on(msg::checkSpinTickets, &MainCtrl::checkSpinTickets);
+        t.on(msg::gotSpinTicket, &MainCtrl::gotSpinTicket);
     }
 
     // --- set in the scene

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/bus/notification_center.h"
+#include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
@@ -358,7 +359,7 @@ qm::Routine UIButtons::ClosingInfoSelectedPanel(bool loadGameScene) {
 
 void UIButtons::ExtraTimeReward() {
     if (leaving_) return;
-    Bus().PostNotification(this, "RewardRequest", std::string("AddExtraTime"));
+    Bus().PostNotification(this, msg::RewardRequest, std::string(msg::AddExtraTime));
     engine().analytics().event("Anuncio: Extra Time Request");
 }
 
