@@ -108,7 +108,9 @@ void LevelController::BuildLevelSelectionScene() {
     const auto worlds = sortedByNumber(found, kWorldPrefix,
                                        [](const qm::GameObject& o) -> const std::string& { return o.name; });
 
-    for (const auto& [w, world] : worlds) {
+    for (const auto& entry : worlds) {
+        const int w = entry.first;  // a plain variable: lambdas below capture it
+        qm::GameObject* world = entry.second;
         const bool worldInCatalogue =
             std::any_of(levels.begin(), levels.end(), [w](const Level& l) { return l.numWorld == w; });
         if (!worldInCatalogue) {
