@@ -44,7 +44,7 @@ std::vector<Level> catalogue(int worlds) {
 }
 
 // The world containers of a map and the level numbers of their buttons, in hierarchy order.
-struct WorldSpec {
+struct MapWorld {
     std::string name;
     std::vector<int> buttons;
 };
@@ -112,18 +112,18 @@ class LevelMapTest : public qmtest::EngineTest {
     }
 
     // Loads a map scene with these world containers; each container is tagged "World".
-    void openMap(std::vector<WorldSpec> worlds, const std::string& sceneName = "LevelSelection") {
+    void openMap(std::vector<MapWorld> worlds, const std::string& sceneName = "LevelSelection") {
         loadScene(sceneName, [this, worlds](qm::Engine& e, qm::Scene&) {
             GameObject& canvas = e.createObject("Canvas");
             canvas.addComponent<qm::RectTransform>();
             canvas.addComponent<qm::UiCanvas>();
-            for (const WorldSpec& spec : worlds) {
-                GameObject& world = e.createObject(spec.name, &canvas);
+            for (const MapWorld& authored : worlds) {
+                GameObject& world = e.createObject(authored.name, &canvas);
                 world.tag = "World";
                 world.addComponent<qm::RectTransform>();
                 GameObject& page = e.createObject("Page", &world);  // buttons may sit deeper in the container
                 page.addComponent<qm::RectTransform>();
-                for (int n : spec.buttons) levelButton(e, page, n);
+                for (int n : authored.buttons) levelButton(e, page, n);
             }
         });
     }
