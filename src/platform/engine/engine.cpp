@@ -531,17 +531,31 @@ void Engine::deliverPointer(const InputEvent& e) {
     const int slot = std::clamp(ev.pointerId, 0, 7);
     GameObject* over = e.directTarget.isSet() ? e.directTarget.get() : hitTest(ev.position);
     ev.over = over;
+    pointerPosition_[slot] = ev.position;
+    if (ev.phase == PointerPhase::Down) {
+        GameObject* holder = handlerOf(over, kHookPointerDown);
+        if (!holder) holder = handlerOf(over, kHookPointerUp);  // a release-only handler still captures
+        pointerCapture_[slot] = Handle<GameObject>(holder ? holder : over);
+    }
+    if (!pointerWatchers_.empty()) {
+        PointerEvent watched = ev;
+        watched.target =
+            ev.phase == PointerPhase::Down ? handlerOf(over, kHookPointerDown) : pointerCapture_[slot].get();
+        auto watchers = pointerWatchers_;  // a watcher may add or remove watchers
+        for (auto& w : watchers) w.second(watched);
+    }
     GameObject* target = nullptr;
     if (ev.phase == PointerPhase::Down) {
-        target = handlerOf(over, kHookPointerDown);
-        if (!target) target = handlerOf(over, kHookPointerUp);  // a release-only handler still captures
-        pointerCapture_[slot] = Handle<GameObject>(target ? target : over);
         target = handlerOf(over, kHookPointerDown);
     } else {
         GameObject* captured = pointerCapture_[slot].get();
         target = handlerOf(captured, hookFor(ev.phase));
         if (ev.phase == PointerPhase::Up) pointerCapture_[slot].reset();
     }
+    dispatchPointer(target, ev);
+}
+
+void Engine::dispatchPointer(GameObject* target, PointerEvent ev) {
     if (!target || target->isPendingDestroy()) return;
     ev.target = target;
     Handle<GameObject> h(target);
@@ -562,6 +576,28 @@ void Engine::deliverPointer(const InputEvent& e) {
         }
         if (!h || target->isPendingDestroy()) return;
     }
+}
+
+int Engine::addPointerWatcher(std::function<void(const PointerEvent&)> watcher) {
+    pointerWatchers_.emplace_back(nextWatcherId_, std::move(watcher));
+    return nextWatcherId_++;
+}
+
+void Engine::removePointerWatcher(int id) {
+    std::erase_if(pointerWatchers_, [id](const auto& w) { return w.first == id; });
+}
+
+void Engine::takePointer(int pointerId, GameObject& holder) {
+    const int slot = std::clamp(pointerId, 0, 7);
+    GameObject* previous = pointerCapture_[slot].get();
+    pointerCapture_[slot] = Handle<GameObject>(&holder);
+    if (!previous || previous == &holder) return;
+    PointerEvent up;
+    up.phase = PointerPhase::Up;
+    up.position = pointerPosition_[slot];
+    up.pointerId = pointerId;
+    up.over = nullptr;
+    dispatchPointer(handlerOf(previous, kHookPointerUp), up);
 }
 
 // --- systems and the frame

@@ -121,6 +121,17 @@ class Engine {
     void removeHitTester(PointerHitTester* tester);
     // The topmost object under a canvas point, asking the hit testers in priority order.
     GameObject* hitTest(Vec2 canvasPoint);
+    // Watchers see every pointer event before it is delivered, with `over` set to what the pointer is over
+    // and `target` to the object holding the pointer (for a press: the one about to take it), or null. A
+    // watcher may hand the pointer on with takePointer (the event then goes to the new holder); it must not
+    // remove objects. Watchers run in the order they were added.
+    int addPointerWatcher(std::function<void(const PointerEvent&)> watcher);
+    void removePointerWatcher(int id);
+    // From now on the pointer's drags and its release go to `holder` (the nearest object from it up that
+    // handles them), as if it had been pressed there. The object that held it before, when another one, is
+    // told at once that the pointer went up outside it (an up event with `over` null), so a pressed button
+    // lets go without a click. This is how a swipe area takes a drag away from the button it began on.
+    void takePointer(int pointerId, GameObject& holder);
     bool backPressedThisFrame() const { return backPressed_; }
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
@@ -148,6 +159,7 @@ class Engine {
     void unlist(Component& c);
     void markPendingDestroy(GameObject& o);
     void deliverPointer(const InputEvent& e);
+    void dispatchPointer(GameObject* target, PointerEvent ev);
     void runStarts();
     void flushRemovals();
     void performSceneLoad(const std::string& name);
@@ -192,6 +204,9 @@ class Engine {
     std::vector<InputEvent> inputBatch_;
     std::vector<PointerHitTester*> hitTesters_;
     Handle<GameObject> pointerCapture_[8];
+    Vec2 pointerPosition_[8];
+    std::vector<std::pair<int, std::function<void(const PointerEvent&)>>> pointerWatchers_;
+    int nextWatcherId_ = 1;
     bool backPressed_ = false;
     bool quitRequested_ = false;
 

@@ -303,6 +303,71 @@ TEST_F(WidgetTest, AClickNeedsPressAndReleaseOnTheSameInteractableButton) {
     EXPECT_EQ(clicksB, 1);
 }
 
+TEST_F(WidgetTest, AWatcherSeesThePointerAndCanTakeItAwayFromAPressedButton) {
+    // A swipe area behind a button: it watches every pointer event and, once the pointer has moved far
+    // enough, takes the pointer; the button then lets go without a click.
+    struct Swipe : qm::Behaviour<Swipe> {
+        std::vector<qm::PointerPhase> got;
+        void onPointerDrag(const qm::PointerEvent& e) override { got.push_back(e.phase); }
+        void onPointerUp(const qm::PointerEvent& e) override { got.push_back(e.phase); }
+    };
+    GameObject& area = widget("Area", nullptr, {0.5f, 0.5f}, {1000, 400});
+    image(area);
+    GameObject& bo = widget("Button", &area, {0.5f, 0.5f}, {200, 100});
+    image(bo);
+    auto& button = bo.addComponent<qm::Button>();
+    int clicks = 0;
+    button.onClick.addListener([&] { ++clicks; });
+    GameObject& swipeObj = engine->createObject("Swipe");
+    auto& swipe = swipeObj.addComponent<Swipe>();
+
+    struct Seen {
+        qm::PointerPhase phase;
+        GameObject* over;
+        GameObject* target;
+    };
+    std::vector<Seen> seen;
+    const int id = engine->addPointerWatcher([&](const qm::PointerEvent& e) {
+        seen.push_back({e.phase, e.over, e.target});
+        if (e.phase == qm::PointerPhase::Drag && e.position.x > 1100)
+            engine->takePointer(e.pointerId, swipeObj);
+    });
+
+    // A short drag stays with the button and clicks; the watcher saw it all, with the button as holder.
+    driver->drag({960, 540}, {1000, 540}, 2);
+    EXPECT_EQ(clicks, 1);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].phase, qm::PointerPhase::Down);
+    EXPECT_EQ(seen[0].over, &bo);
+    EXPECT_EQ(seen[0].target, &bo);
+    EXPECT_EQ(seen[3].phase, qm::PointerPhase::Up);
+    EXPECT_TRUE(swipe.got.empty());
+
+    // A long one is taken: the button is released outside itself (no click, not left pressed), and the rest
+    // of the drag and the release go to the new holder, even when released back over the button.
+    seen.clear();
+    driver->pointerDown({960, 540});
+    driver->frame();
+    driver->pointerDrag({1200, 540});
+    driver->frame();
+    EXPECT_EQ(button.currentState(), qm::Button::State::Selected) << "let go, no longer pressed";
+    driver->pointerDrag({980, 540});
+    driver->frame();
+    driver->pointerUp({960, 540});
+    driver->frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(swipe.got, (std::vector<qm::PointerPhase>{qm::PointerPhase::Drag, qm::PointerPhase::Drag,
+                                                        qm::PointerPhase::Up}));
+    EXPECT_EQ(seen.back().target, &swipeObj);
+
+    // Removed, the watcher sees nothing more; the button works as before.
+    engine->removePointerWatcher(id);
+    seen.clear();
+    driver->tapAt({960, 540});
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(WidgetTest, PersistentListenersFollowCopiesAndRuntimeOnesStayBehind) {
     struct Counter : qm::Behaviour<Counter> {
         int hits = 0;
