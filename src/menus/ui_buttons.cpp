@@ -275,11 +275,12 @@ void UIButtons::OpenInfoLevelButton(const qm::Handle<qm::Button>& button) {
         qm::debuglog::write("UIButtons: no level button or no level info panel to open");
         return;
     }
-    if (!levelInfoCalls.openInfoLevel) {
-        qm::debuglog::write("UIButtons: the level catalogue cannot open the level info panel");
-        return;
-    }
-    levelInfoCalls.openInfoLevel(*b, *panel);
+    if (levelInfoCalls.openInfoLevel)
+        levelInfoCalls.openInfoLevel(*b, *panel);
+    else if (LevelController* lc = LevelController::levelController.get())
+        lc->OpenInfoLevelButton(*b, *panel);
+    else
+        qm::debuglog::write("UIButtons: no level catalogue to open the level info panel");
 }
 
 void UIButtons::OpenInfoFinalLevelButton(const qm::Handle<qm::Button>& button) {
@@ -303,11 +304,12 @@ void UIButtons::OpenInfoFinalLevelButton(const qm::Handle<qm::Button>& button) {
             }
         if (!character) qm::debuglog::write("UIButtons: the final level info panel has no character here");
     }
-    if (!levelInfoCalls.openInfoFinalLevel) {
-        qm::debuglog::write("UIButtons: the level catalogue cannot open the final level info panel");
-        return;
-    }
-    levelInfoCalls.openInfoFinalLevel(*b, *panel, character);
+    if (levelInfoCalls.openInfoFinalLevel)
+        levelInfoCalls.openInfoFinalLevel(*b, *panel, character);
+    else if (LevelController* lc = LevelController::levelController.get())
+        lc->OpenInfoFinalLevelButton(*b, *panel, character);
+    else
+        qm::debuglog::write("UIButtons: no level catalogue to open the final level info panel");
 }
 
 void UIButtons::PlayInfoLevelButton() {

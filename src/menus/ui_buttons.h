@@ -37,8 +37,8 @@ class UiImage;
 }  // namespace qm
 class Level;
 
-// How the navigation asks the level catalogue to fill and show an info panel (and make its level current).
-// Set once for the run by whoever wires the catalogue; unset, the info panels stay closed (logged).
+// How the navigation has an info panel filled and shown (and its level made current). Unset (the game), the
+// level catalogue's single instance does it; tests put a stand-in here.
 struct LevelInfoCalls {
     std::function<void(qm::Button& button, qm::GameObject& panel)> openInfoLevel;
     std::function<void(qm::Button& button, qm::GameObject& panel, qm::GameObject* character)>

@@ -424,9 +424,9 @@ TEST_F(NavigationTest, SoundButtonsSwitchTheMuteAndShowIt) {
 
 // --- level info panels
 
-class InfoPanelTest : public NavigationTest {
+class NavigationInfoPanelTest : public NavigationTest {
   protected:
-    InfoPanelTest() {
+    NavigationInfoPanelTest() {
         // As the level catalogue fills the panel: the star display as the seventh child of the second
         // child, one entry per goal in the grid, then the panel shown.
         UIButtons::levelInfoCalls.openInfoLevel = [this](qm::Button& b, GameObject& panel) {
@@ -451,7 +451,7 @@ class InfoPanelTest : public NavigationTest {
     int goals = 2;
 };
 
-TEST_F(InfoPanelTest, ClosingRemovesGoalEntriesAndStarsAndIgnoresTapsUntilItHasClosed) {
+TEST_F(NavigationInfoPanelTest, ClosingRemovesGoalEntriesAndStarsAndIgnoresTapsUntilItHasClosed) {
     driver->tapObject(parts.levelButton->gameObject());
     ASSERT_EQ(opened, (std::vector<std::string>{"LevelButton7"}));
     ui().OpenInfoLevelButton(parts.levelButton);  // no second panel over the first
@@ -482,7 +482,7 @@ TEST_F(InfoPanelTest, ClosingRemovesGoalEntriesAndStarsAndIgnoresTapsUntilItHasC
     EXPECT_EQ(builds["GameScene"], 0);
 }
 
-TEST_F(InfoPanelTest, PlayClosesThePanelThenLoadsTheGameSceneOnce) {
+TEST_F(NavigationInfoPanelTest, PlayClosesThePanelThenLoadsTheGameSceneOnce) {
     ui().OpenInfoLevelButton(parts.levelButton);
     ui().PlayInfoLevelButton();
     ui().LoadSceneButton("MainScene");
@@ -497,7 +497,7 @@ TEST_F(InfoPanelTest, PlayClosesThePanelThenLoadsTheGameSceneOnce) {
     EXPECT_EQ(builds["MainScene"], 0);
 }
 
-TEST_F(InfoPanelTest, FinalLevelPanelShowsTheCharacterOfTheButtonsWorld) {
+TEST_F(NavigationInfoPanelTest, FinalLevelPanelShowsTheCharacterOfTheButtonsWorld) {
     GameObject* holder = parts.finalPanel->child(0);
     ui().OpenInfoFinalLevelButton(parts.finalButtonWorld2);
     ASSERT_EQ(characters.size(), 1u);
@@ -514,13 +514,14 @@ TEST_F(InfoPanelTest, FinalLevelPanelShowsTheCharacterOfTheButtonsWorld) {
     EXPECT_FALSE(holder->child(5)->activeSelf());
 }
 
-TEST_F(NavigationTest, WithoutTheCatalogueCallsTheInfoPanelsStayClosed) {
+TEST_F(NavigationTest, WithoutACatalogueTheInfoPanelsStayClosed) {
     open("LevelSelection");
+    LevelController::levelController.reset();
     ui().OpenInfoLevelButton(parts.levelButton);
     ui().OpenInfoFinalLevelButton(parts.finalButtonWorld2);
     EXPECT_FALSE(parts.infoPanel->activeSelf());
     EXPECT_FALSE(parts.finalPanel->activeSelf());
-    EXPECT_EQ(logCount("UIButtons: the level catalogue cannot open the level info panel"), 1);
+    EXPECT_EQ(logCount("UIButtons: no level catalogue to open the level info panel"), 1);
 }
 
 // --- rewards, exit, debug
