@@ -1,7 +1,5 @@
 #include "content/game_scene/game_scene.h"
 
-#include <map>
-
 #include "content/board/board_builder.h"
 #include "content/board/board_layout.h"
 #include "content/board/tile_templates.h"
@@ -22,10 +20,10 @@ namespace gamescene {
 
 namespace {
 
-std::map<const qm::Engine*, GameSceneParts>& partsByEngine() {
-    static std::map<const qm::Engine*, GameSceneParts> parts;
-    return parts;
-}
+// The engine's context slot for the parts of the game scene it built last.
+struct BuiltParts {
+    GameSceneParts parts;
+};
 
 // A spider's start height in its frame is half a column plus 628; the frame is raised so that the highest
 // stop is the middle of the top row and the lowest the middle of the bottom row, with the start out of sight
@@ -90,12 +88,12 @@ bool chooseLevelAndBoard(qm::Engine& engine, int world, int level) {
 }  // namespace
 
 void rememberParts(qm::Engine& engine, const GameSceneParts& parts) {
-    partsByEngine()[&engine] = parts;
+    engine.context().emplace<BuiltParts>().parts = parts;
 }
 
 GameSceneParts findParts(qm::Engine& engine) {
-    auto it = partsByEngine().find(&engine);
-    return it == partsByEngine().end() ? GameSceneParts{} : it->second;
+    const BuiltParts* built = engine.context().find<BuiltParts>();
+    return built ? built->parts : GameSceneParts{};
 }
 
 void buildGameScene(qm::Engine& engine, qm::Scene& /*scene*/) {

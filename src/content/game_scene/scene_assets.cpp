@@ -1,6 +1,5 @@
 #include "content/game_scene/scene_assets.h"
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -157,14 +156,7 @@ SceneTemplates makeTemplates(qm::Engine& e) {
 }  // namespace
 
 const SceneTemplates& sceneTemplates(qm::Engine& engine) {
-    // Keyed by engine; a stale entry (an engine made where an earlier one was) is seen by its freed handles.
-    static std::map<const qm::Engine*, SceneTemplates> perEngine;
-    auto it = perEngine.find(&engine);
-    if (it == perEngine.end() || !it->second.spiderGoal) {
-        perEngine[&engine] = makeTemplates(engine);
-        it = perEngine.find(&engine);
-    }
-    return it->second;
+    return engine.context().getOrMake<SceneTemplates>([&engine] { return makeTemplates(engine); });
 }
 
 qm::AudioClipRef sceneClip(std::string_view name) {

@@ -29,7 +29,7 @@ struct SceneTemplates {
     qm::Handle<qm::GameObject> spiderGoal;
 };
 
-// The templates of this engine, made on first use.
+// The templates of this engine, made on first use and kept while the engine lives.
 const SceneTemplates& sceneTemplates(qm::Engine& engine);
 
 // A sound of the sound book as a clip, synthesised on first use and shared for the run.

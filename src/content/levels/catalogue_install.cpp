@@ -1,7 +1,5 @@
 #include "content/levels/catalogue_install.h"
 
-#include <map>
-
 #include "content/board/tile_templates.h"
 #include "content/game_scene/scene_assets.h"
 #include "core/level/level_controller.h"
@@ -10,14 +8,8 @@
 namespace levels {
 
 const board::TileTemplates& engineTileTemplates(qm::Engine& engine) {
-    // Keyed by engine; an entry left by an engine made earlier at the same address has lost its templates.
-    static std::map<const qm::Engine*, board::TileTemplates> perEngine;
-    auto it = perEngine.find(&engine);
-    if (it == perEngine.end() || !it->second.holder) {
-        perEngine[&engine] = board::makeTileTemplates(engine);
-        it = perEngine.find(&engine);
-    }
-    return it->second;
+    return engine.context().getOrMake<board::TileTemplates>(
+        [&engine] { return board::makeTileTemplates(engine); });
 }
 
 TemplateSource engineTemplateSource(qm::Engine& engine) {

@@ -15,7 +15,7 @@ class LevelController;
 
 namespace levels {
 
-// The tile templates of this engine, made on first use and kept for the run.
+// The tile templates of this engine, made on first use and kept while the engine lives.
 const board::TileTemplates& engineTileTemplates(qm::Engine& engine);
 // What catalogue names resolve to in this engine: the tile templates, and the spider goal's template.
 TemplateSource engineTemplateSource(qm::Engine& engine);

@@ -18,9 +18,9 @@ bool ownerExists(ObjectId id) {
 
 Engine::Engine(EngineServices services) : services_(services) {
     g_current = this;
-    activeScene_ = std::make_unique<Scene>(*this, "", true);
-    persistentScene_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", true);
-    templateStore_ = std::make_unique<Scene>(*this, "Templates", false);
+    activeScene_.reset(new Scene(*this, "", true));
+    persistentScene_.reset(new Scene(*this, "DontDestroyOnLoad", true));
+    templateStore_.reset(new Scene(*this, "Templates", false));
     ownerAlive_ = ownerExists;
     updateList_.reserve(256);
     fixedList_.reserve(256);
@@ -101,7 +101,7 @@ void Engine::loadSceneNow(std::string_view name) {
 void Engine::performSceneLoad(const std::string& name) {
     for (EngineSystem* s : systems_) s->sceneUnloading(*this);
     std::unique_ptr<Scene> old = std::move(activeScene_);
-    activeScene_ = std::make_unique<Scene>(*this, name, true);
+    activeScene_.reset(new Scene(*this, name, true));
     for (auto& root : old->roots_) tearDown(*root);
     old.reset();
 
@@ -199,7 +199,7 @@ GameObject* Engine::instantiateImpl(const GameObject* original, GameObject* pare
     if (worldPosition) ref.transform().setPosition(*worldPosition);
     std::vector<Component*> all;
     ref.getComponentsInChildren(all, true);
-    for (Component* c : all) componentAttached(*c);
+    for (Component* c : all) refreshLiveness(*c);
     endBatch();
     return &ref;
 }
@@ -245,41 +245,15 @@ void Engine::destroyImmediate(GameObject* object) {
 void Engine::destroy(Component* component) {
     if (!component || !component->owner_) return;
     GameObject* owner = component->owner_;
-    if (component->live_) {
-        component->live_ = false;
-        unlist(*component);
-        if (component->hasHook(kHookOnDisable)) component->onDisable();
-    }
+    disable(*component);
     if (component->awoken_ && component->hasHook(kHookOnDestroy)) component->onDestroy();
-    scheduler_.stopOwnedBy(component->id());
-    scheduler_.cancelCallsOwnedBy(component->id());
+    endScheduledWork(component->id());
     auto& list = owner->components_;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == component) {
             list.erase(it);
             break;
         }
-    }
-}
-
-void Engine::tearDown(GameObject& o) {
-    o.pendingDestroy_ = true;
-    for (auto& c : o.components_) {
-        if (c->live_) {
-            c->live_ = false;
-            unlist(*c);
-            if (c->hasHook(kHookOnDisable)) c->onDisable();
-        }
-    }
-    for (size_t i = 0; i < o.children_.size(); ++i) tearDown(*o.children_[i]);
-    for (auto& c : o.components_) {
-        if (c->awoken_ && c->hasHook(kHookOnDestroy)) {
-            c->awoken_ = false;
-            c->onDestroy();
-        }
-        unlist(*c);
-        scheduler_.stopOwnedBy(c->id());
-        scheduler_.cancelCallsOwnedBy(c->id());
     }
 }
 
@@ -324,21 +298,34 @@ void Engine::setTimeScale(float scale) {
     time_.timeScale = scale < 0.0f ? 0.0f : scale;
 }
 
-// --- lifecycle plumbing
+// --- lifecycle
+//
+// A component goes: added -> woken (awake, once, when it first belongs to an active object of a live scene)
+// -> live (onEnable; the first time also queued for its start) -> started (start, once, then listed for
+// update and fixedUpdate) -> not live (onDisable, then live again on the next enable) -> destroyed
+// (onDestroy, if it woke). Each transition is one function below; refreshLiveness picks those that bring a
+// component to what its enabled flag and its object's activity call for. A hook may remove or deactivate what
+// is being moved, so each transition checks what is left after a hook before it goes on.
 
-void Engine::componentAttached(Component& c) {
+void Engine::componentAdded(Component& c) {
     refreshLiveness(c);
 }
 
+void Engine::enabledChanged(Component& c) {
+    refreshLiveness(c);
+}
+
+void Engine::hierarchyChanged(GameObject& o) {
+    refreshSubtree(o);
+}
+
+void Engine::componentRemoved(Component& c) {
+    destroy(&c);
+}
+
 void Engine::refreshLiveness(Component& c) {
-    GameObject& o = *c.owner_;
-    if (!o.activeInHierarchy()) {
-        if (c.live_) {
-            c.live_ = false;
-            unlist(c);
-            if (c.hasHook(kHookOnDisable)) c.onDisable();
-        }
-        scheduler_.stopOwnedBy(c.id());
+    if (!c.owner_->activeInHierarchy()) {
+        deactivate(c);
         return;
     }
     if (!c.awoken_) {
@@ -347,36 +334,12 @@ void Engine::refreshLiveness(Component& c) {
             batchPending_.emplace_back(&c);
             return;
         }
-        c.awoken_ = true;
-        Handle<Component> self(&c);
-        if (c.hasHook(kHookAwake)) c.awake();
-        if (!self || !o.activeInHierarchy()) return;
+        if (!wake(c)) return;
     }
-    if (c.enabled_ && !c.live_) {
-        c.live_ = true;
-        Handle<Component> self(&c);
-        if (c.hasHook(kHookOnEnable)) c.onEnable();
-        if (!self || !c.live_) return;
-        if (!c.started_) {
-            if (!c.startQueued_) {
-                c.startQueued_ = true;
-                startQueue_.emplace_back(&c);
-            }
-        } else {
-            if (c.hasHook(kHookUpdate) && c.updateSlot_ < 0) {
-                c.updateSlot_ = static_cast<int>(updateList_.size());
-                updateList_.push_back(&c);
-            }
-            if (c.hasHook(kHookFixedUpdate) && c.fixedSlot_ < 0) {
-                c.fixedSlot_ = static_cast<int>(fixedList_.size());
-                fixedList_.push_back(&c);
-            }
-        }
-    } else if (!c.enabled_ && c.live_) {
-        c.live_ = false;
-        unlist(c);
-        if (c.hasHook(kHookOnDisable)) c.onDisable();
-    }
+    if (c.enabled_)
+        enable(c);
+    else
+        disable(c);
 }
 
 void Engine::refreshSubtree(GameObject& o) {
@@ -391,19 +354,65 @@ void Engine::refreshSubtree(GameObject& o) {
     }
 }
 
-void Engine::endBatch() {
-    if (--batchDepth_ > 0) return;
-    // Awake for every component first, then onEnable, in build order, as a freshly loaded scene expects.
-    std::vector<Handle<Component>> pending;
-    pending.swap(batchPending_);
-    for (auto& h : pending) {
-        Component* c = h.get();
-        if (!c || c->awoken_ || !c->owner_->activeInHierarchy()) continue;
-        c->awoken_ = true;
-        if (c->hasHook(kHookAwake)) c->awake();
+// Awake. False when awake removed the component or deactivated its object.
+bool Engine::wake(Component& c) {
+    c.awoken_ = true;
+    Handle<Component> self(&c);
+    if (c.hasHook(kHookAwake)) c.awake();
+    return self && c.owner_->activeInHierarchy();
+}
+
+// onEnable, then the start queue (the first time) or the frame lists.
+void Engine::enable(Component& c) {
+    if (c.live_) return;
+    c.live_ = true;
+    Handle<Component> self(&c);
+    if (c.hasHook(kHookOnEnable)) c.onEnable();
+    if (!self || !c.live_) return;
+    if (c.started_)
+        listForFrames(c);
+    else
+        queueStart(c);
+}
+
+// Out of the frame lists, then onDisable.
+void Engine::disable(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    unlist(c);
+    if (c.hasHook(kHookOnDisable)) c.onDisable();
+}
+
+// Its object is no longer active: disabled, and its routines end (its delayed calls stay).
+void Engine::deactivate(Component& c) {
+    const ObjectId id = c.id();
+    disable(c);
+    scheduler_.stopOwnedBy(id);
+}
+
+void Engine::queueStart(Component& c) {
+    if (c.startQueued_) return;
+    c.startQueued_ = true;
+    startQueue_.emplace_back(&c);
+}
+
+// start, then the frame lists.
+void Engine::start(Component& c) {
+    c.started_ = true;
+    Handle<Component> self(&c);
+    if (c.hasHook(kHookStart)) c.start();
+    if (self && c.live_) listForFrames(c);
+}
+
+void Engine::listForFrames(Component& c) {
+    if (c.hasHook(kHookUpdate) && c.updateSlot_ < 0) {
+        c.updateSlot_ = static_cast<int>(updateList_.size());
+        updateList_.push_back(&c);
     }
-    for (auto& h : pending)
-        if (Component* c = h.get()) refreshLiveness(*c);
+    if (c.hasHook(kHookFixedUpdate) && c.fixedSlot_ < 0) {
+        c.fixedSlot_ = static_cast<int>(fixedList_.size());
+        fixedList_.push_back(&c);
+    }
 }
 
 void Engine::unlist(Component& c) {
@@ -417,6 +426,40 @@ void Engine::unlist(Component& c) {
         c.fixedSlot_ = -1;
         listsDirty_ = true;
     }
+}
+
+// The removal of a tree: onDisable top down (an object's components, then its children), then onDestroy
+// bottom up (children first); the routines and delayed calls of each component end with it.
+void Engine::tearDown(GameObject& o) {
+    o.pendingDestroy_ = true;
+    for (auto& c : o.components_) disable(*c);
+    for (size_t i = 0; i < o.children_.size(); ++i) tearDown(*o.children_[i]);
+    for (auto& c : o.components_) {
+        if (c->awoken_ && c->hasHook(kHookOnDestroy)) {
+            c->awoken_ = false;  // once, even when an onDestroy removes part of the tree again
+            c->onDestroy();
+        }
+        unlist(*c);
+        endScheduledWork(c->id());
+    }
+}
+
+void Engine::endScheduledWork(ObjectId owner) {
+    scheduler_.stopOwnedBy(owner);
+    scheduler_.cancelCallsOwnedBy(owner);
+}
+
+void Engine::endBatch() {
+    if (--batchDepth_ > 0) return;
+    // Awake for every component first, then onEnable, in build order, as a freshly loaded scene expects.
+    std::vector<Handle<Component>> pending;
+    pending.swap(batchPending_);
+    for (auto& h : pending) {
+        Component* c = h.get();
+        if (c && !c->awoken_ && c->owner_->activeInHierarchy()) wake(*c);
+    }
+    for (auto& h : pending)
+        if (Component* c = h.get()) refreshLiveness(*c);
 }
 
 void Engine::compactLists() {
@@ -463,18 +506,7 @@ void Engine::runStarts() {
             Component* c = h.get();
             if (!c) continue;
             c->startQueued_ = false;
-            if (!c->live_ || c->started_ || c->owner_->pendingDestroy_) continue;
-            c->started_ = true;
-            if (c->hasHook(kHookStart)) c->start();
-            if (!h || !c->live_) continue;
-            if (c->hasHook(kHookUpdate) && c->updateSlot_ < 0) {
-                c->updateSlot_ = static_cast<int>(updateList_.size());
-                updateList_.push_back(c);
-            }
-            if (c->hasHook(kHookFixedUpdate) && c->fixedSlot_ < 0) {
-                c->fixedSlot_ = static_cast<int>(fixedList_.size());
-                fixedList_.push_back(c);
-            }
+            if (c->live_ && !c->started_ && !c->owner_->pendingDestroy_) start(*c);
         }
         startBatch_.clear();
     }

@@ -25,6 +25,7 @@
 #include "platform/engine/time.h"
 #include "platform/object/component.h"
 #include "platform/object/game_object.h"
+#include "platform/object/object_host.h"
 #include "platform/object/scene.h"
 #include "platform/routine/scheduler.h"
 
@@ -40,7 +41,7 @@ struct EngineServices {
     AppServices* app = nullptr;      // null: a temporary folder and no language
 };
 
-class Engine {
+class Engine : public ObjectHost {
   public:
     explicit Engine(EngineServices services = {});
     ~Engine();
@@ -146,17 +147,27 @@ class Engine {
     size_t updateListSize() const { return updateList_.size(); }
 
   private:
-    friend class GameObject;
-    friend class Component;
+    // What objects report (ObjectHost).
+    void componentAdded(Component& c) override;
+    void enabledChanged(Component& c) override;
+    void hierarchyChanged(GameObject& o) override;
+    void componentRemoved(Component& c) override;
 
-    // Lifecycle plumbing used by GameObject and Component.
-    void componentAttached(Component& c);
+    // The lifecycle of a component, one transition each (see engine.cpp).
     void refreshLiveness(Component& c);
     void refreshSubtree(GameObject& o);
+    bool wake(Component& c);
+    void enable(Component& c);
+    void disable(Component& c);
+    void deactivate(Component& c);
+    void queueStart(Component& c);
+    void start(Component& c);
+    void listForFrames(Component& c);
+    void unlist(Component& c);
+    void tearDown(GameObject& o);
+    void endScheduledWork(ObjectId owner);
     void beginBatch() { ++batchDepth_; }
     void endBatch();
-    void tearDown(GameObject& o);
-    void unlist(Component& c);
     void markPendingDestroy(GameObject& o);
     void deliverPointer(const InputEvent& e);
     void dispatchPointer(GameObject* target, PointerEvent ev);
@@ -213,10 +224,5 @@ class Engine {
     std::vector<EngineSystem*> systems_;
     std::function<bool(ObjectId)> ownerAlive_;
 };
-
-// The engine that owns this object's scene.
-inline Engine& Component::engine() const {
-    return *owner_->engine();
-}
 
 }  // namespace qm

@@ -1,8 +1,6 @@
 #include "platform/object/component.h"
 
-#include "platform/engine/engine.h"
-#include "platform/log/log.h"
-#include "platform/routine/routine.h"
+#include "platform/object/object_host.h"
 
 namespace qm {
 
@@ -18,28 +16,7 @@ Transform& Component::transform() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (owner_ && owner_->engine()) owner_->engine()->refreshLiveness(*this);
-}
-
-RoutineId Component::startRoutine(Routine routine) {
-    if (!owner_ || !owner_->activeInHierarchy()) {
-        debuglog::write("routine not started: '" + (owner_ ? owner_->name : std::string("?")) +
-                        "' is not active");
-        return 0;
-    }
-    return engine().scheduler().start(id(), std::move(routine));
-}
-
-void Component::stopRoutine(RoutineId routineId) {
-    if (owner_ && owner_->engine()) engine().scheduler().stop(routineId);
-}
-
-void Component::stopAllRoutines() {
-    if (owner_ && owner_->engine()) engine().scheduler().stopOwnedBy(id());
-}
-
-void Component::invoke(float delaySec, std::function<void()> fn) {
-    if (owner_ && owner_->engine()) engine().scheduler().callLater(id(), delaySec, std::move(fn));
+    if (ObjectHost* h = owner_ ? owner_->host() : nullptr) h->enabledChanged(*this);
 }
 
 }  // namespace qm

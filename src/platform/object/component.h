@@ -41,6 +41,7 @@ class Component : public Object {
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
+    // The engine that owns this component's scene (defined with the engine, as are the routine calls below).
     Engine& engine() const;
 
     bool enabled() const { return enabled_; }

@@ -1,8 +1,8 @@
 #include "platform/object/game_object.h"
 
-#include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/object/component.h"
+#include "platform/object/object_host.h"
 #include "platform/object/scene.h"
 
 namespace qm {
@@ -47,25 +47,26 @@ bool GameObject::activeInHierarchy() const {
     return scene_ && scene_->isLive();
 }
 
-Engine* GameObject::engine() const {
-    return scene_ ? &scene_->engine() : nullptr;
+ObjectHost* GameObject::host() const {
+    return scene_ ? &scene_->host() : nullptr;
 }
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    if (Engine* e = engine(); e && scene_->isLive()) e->refreshSubtree(*this);
+    if (ObjectHost* h = host(); h && scene_->isLive()) h->hierarchyChanged(*this);
 }
 
 void GameObject::attachComponent(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
-    if (Engine* e = engine()) e->componentAttached(ref);
+    if (ObjectHost* h = host()) h->componentAdded(ref);
 }
 
 void GameObject::removeComponent(Component* component) {
-    if (Engine* e = engine()) e->destroy(component);
+    if (!component) return;
+    if (ObjectHost* h = host()) h->componentRemoved(*component);
 }
 
 void GameObject::setSceneRecursive(Scene* scene) {
@@ -103,7 +104,7 @@ void GameObject::setParent(GameObject* newParent) {
     } else {
         oldScene->adoptRoot(std::move(self));
     }
-    if (Engine* e = engine()) e->refreshSubtree(*this);
+    if (ObjectHost* h = host()) h->hierarchyChanged(*this);
 }
 
 size_t GameObject::siblingIndex() const {

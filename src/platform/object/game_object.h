@@ -16,6 +16,7 @@ namespace qm {
 class Component;
 class Scene;
 class Engine;
+class ObjectHost;
 
 class GameObject : public Object {
   public:
@@ -105,6 +106,7 @@ class GameObject : public Object {
     void sendMessageRaw(std::string_view messageName, const void* arg, const std::type_info* argType);
 
     Scene* scene() const { return scene_; }
+    // The engine that owns this object's scene; null outside any scene.
     Engine* engine() const;
 
   private:
@@ -121,6 +123,8 @@ class GameObject : public Object {
 
     void attachComponent(std::unique_ptr<Component> component);
     void setSceneRecursive(Scene* scene);
+    // Where this object reports its changes: its scene's host, or null outside any scene.
+    ObjectHost* host() const;
 
     Transform transform_;
     bool activeSelf_ = true;

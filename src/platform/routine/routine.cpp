@@ -18,28 +18,23 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-bool Routine::InnerAwaiter::await_ready() {
-    if (!inner) return true;
+bool Routine::InnerAwaiter::await_suspend(Handle outer) {
+    auto& p = outer.promise();
+    inner.promise().scheduler = p.scheduler;
     inner.resume();
     if (inner.done()) {
         inner.destroy();
         inner = {};
-        return true;
+        return false;
     }
-    return false;
-}
-
-void Routine::InnerAwaiter::await_suspend(Handle outer) {
-    auto& p = outer.promise();
     p.wait = WaitKind::Inner;
-    p.inner = inner;
-    inner = {};
+    p.inner = std::exchange(inner, {});
+    return true;
 }
 
 void WaitAwaiter::await_suspend(Routine::Handle h) {
     auto& p = h.promise();
-    Scheduler* s = Scheduler::current();
-    const SchedulerClock clock = s ? s->clock() : SchedulerClock{};
+    const SchedulerClock clock = p.scheduler ? p.scheduler->clock() : SchedulerClock{};
     p.wait = kind;
     p.setFrame = clock.frame;
     p.condition = std::move(condition);

@@ -22,6 +22,8 @@ namespace qm {
 
 enum class WaitKind { None, Frame, GameSeconds, RealSeconds, Condition, Inner };
 
+class Scheduler;
+
 class Routine {
   public:
     struct promise_type {
@@ -30,6 +32,7 @@ class Routine {
         long setFrame = 0;   // frame in which the wait was set
         std::function<bool()> condition;
         std::coroutine_handle<promise_type> inner;  // awaited routine, owned by this frame
+        Scheduler* scheduler = nullptr;             // the one running this routine (its waits read its clock)
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -61,11 +64,12 @@ class Routine {
     bool valid() const { return static_cast<bool>(handle_); }
     Handle release() { return std::exchange(handle_, {}); }
 
-    // co_await of another routine: the inner one runs at once to its first wait.
+    // co_await of another routine: the inner one runs at once to its first wait, on the outer one's
+    // scheduler; the outer one goes on at once when the inner one ends without waiting.
     struct InnerAwaiter {
         Handle inner;
-        bool await_ready();
-        void await_suspend(Handle outer);
+        bool await_ready() const noexcept { return !inner; }
+        bool await_suspend(Handle outer);
         void await_resume() {}
     };
     InnerAwaiter operator co_await() && { return InnerAwaiter{release()}; }

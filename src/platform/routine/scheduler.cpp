@@ -3,18 +3,8 @@
 #include <algorithm>
 
 namespace qm {
-namespace {
-thread_local Scheduler* g_current = nullptr;
-
-struct CurrentScope {
-    explicit CurrentScope(Scheduler* s) : previous(g_current) { g_current = s; }
-    ~CurrentScope() { g_current = previous; }
-    Scheduler* previous;
-};
-}  // namespace
 
 Scheduler::Scheduler() {
-    g_current = this;
     slots_.reserve(64);
     calls_.reserve(64);
     dueCalls_.reserve(64);
@@ -22,17 +12,12 @@ Scheduler::Scheduler() {
 
 Scheduler::~Scheduler() {
     clear();
-    if (g_current == this) g_current = nullptr;
-}
-
-Scheduler* Scheduler::current() {
-    return g_current;
 }
 
 uint64_t Scheduler::start(ObjectId owner, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return 0;
-    CurrentScope scope(this);
+    h.promise().scheduler = this;
     const uint64_t id = nextId_++;
     // Runs synchronously to the first wait, as if it were a plain call.
     const uint64_t outer = running_;
@@ -132,7 +117,6 @@ bool Scheduler::advance(Routine::Handle h) {
 }
 
 void Scheduler::tick(const std::function<bool(ObjectId)>& ownerAlive) {
-    CurrentScope scope(this);
     ticking_ = true;
     // Routines started during this tick have already run to their first wait; they are not visited now.
     const size_t count = slots_.size();

@@ -24,8 +24,6 @@ class Scheduler {
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    // The scheduler whose routines are running (or being started) on this thread.
-    static Scheduler* current();
     const SchedulerClock& clock() const { return clock_; }
     void setClock(const SchedulerClock& c) { clock_ = c; }
 

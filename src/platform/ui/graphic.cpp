@@ -21,7 +21,7 @@ Color UiGraphic::Fade::valueAt(double nowSec) const {
 }
 
 double UiGraphic::now(bool realTime) const {
-    const Engine* e = Engine::current();
+    const Engine* e = gameObject().engine();
     if (!e) return 0.0;
     return realTime ? e->time().unscaledTime : e->time().time;
 }

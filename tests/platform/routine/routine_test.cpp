@@ -61,6 +61,16 @@ Routine holdsString(Trace* t, std::string text) {
     t->steps.push_back(text);
 }
 
+Routine waitsASecond(Trace* t) {
+    co_await qm::waitSeconds(1.0f);
+    t->steps.push_back("waited");
+}
+
+Routine awaitsOneThatWaits(Trace* t) {
+    co_await waitsASecond(t);
+    t->steps.push_back("outer done");
+}
+
 class RoutineTest : public qmtest::EngineTest {
   protected:
     Owner& makeOwner() { return engine->createObject("owner").addComponent<Owner>(); }
@@ -97,6 +107,24 @@ TEST_F(RoutineTest, AwaitedRoutineRunsInsideAndOuterGoesOnInTheSameFrame) {
     driver->frame();
     EXPECT_EQ(trace.steps,
               (std::vector<std::string>{"outer begin", "inner begin", "inner end", "outer end"}));
+}
+
+TEST_F(RoutineTest, WaitsCountOnTheClockOfTheEngineRunningThem) {
+    driver->runFor(10.0f);
+    qm::Engine other;  // made later: its clock stands near zero
+    qm::HeadlessDriver otherDriver(other);
+    otherDriver.frame();
+    makeOwner().startRoutine(awaitsOneThatWaits(&trace));  // the wait is the awaited routine's
+    Trace otherTrace;
+    other.createObject("o").addComponent<Owner>().startRoutine(waitsASecond(&otherTrace));
+    driver->runFor(0.5f);
+    otherDriver.runFor(0.5f);
+    EXPECT_TRUE(trace.steps.empty());
+    EXPECT_TRUE(otherTrace.steps.empty());
+    driver->runFor(0.6f);
+    otherDriver.runFor(0.6f);
+    EXPECT_EQ(trace.steps, (std::vector<std::string>{"waited", "outer done"}));
+    EXPECT_EQ(otherTrace.steps, (std::vector<std::string>{"waited"}));
 }
 
 TEST_F(RoutineTest, ConditionIsTestedEachFrame) {
