@@ -97,15 +97,23 @@ kit::PanelDef window(std::string name) {
 
 // The end panels' round buttons, along a window's lower edge. Their glyph is a little larger than the
 // menus' and sits in the face's middle.
-qm::Button& roundButton(qm::Engine& e, GameObject& parent, std::string name, float x, std::string_view face,
-                        std::string_view icon) {
-    return kit::iconButton(e, parent,
-                           {.name = std::move(name),
-                            .place = kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {x, 70.0f}),
-                            .face = face,
-                            .icon = icon,
-                            .iconScale = 0.62f,
-                            .iconLift = 0.0f});
+const kit::IconButtonDef kRetryButton{.name = "Retry",
+                                      .place = kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 70.0f}),
+                                      .face = "RoundButtonYellow",
+                                      .icon = "IconRetry",
+                                      .iconScale = 0.62f,
+                                      .iconLift = 0.0f};
+const kit::IconButtonDef kNextButton{.name = "Next",
+                                     .place = kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 70.0f}),
+                                     .face = "RoundButtonGreen",
+                                     .icon = "IconNext",
+                                     .iconScale = 0.62f,
+                                     .iconLift = 0.0f};
+
+// One of them, moved `x` from the window's middle.
+qm::Button& endButton(qm::Engine& e, GameObject& parent, kit::IconButtonDef def, float x = 0.0f) {
+    def.place.pos.x = x;
+    return kit::iconButton(e, parent, def);
 }
 
 }  // namespace
@@ -261,9 +269,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         rank.setActive(false);
         *rankFields[r - 1] = qm::Handle<GameObject>(&rank);
     }
-    parts.successRetryButton =
-        &roundButton(e, successWindow, "Retry", -130.0f, "RoundButtonYellow", "IconRetry");
-    parts.nextLevelButton = &roundButton(e, successWindow, "Next", 130.0f, "RoundButtonGreen", "IconNext");
+    parts.successRetryButton = &endButton(e, successWindow, kRetryButton, -130.0f);
+    parts.nextLevelButton = &endButton(e, successWindow, kNextButton, 130.0f);
     success.setActive(false);
     gc.panelSuccess = qm::Handle<GameObject>(&success);
 
@@ -307,7 +314,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
                            kit::centred({0.0f, 0.5f}, {96.0f, 96.0f}, {90.0f, 0.0f})),
                "IconVideo");
     parts.extraTimeButton = &extra;
-    parts.retryButton = &roundButton(e, ordinary, "Retry", 0.0f, "RoundButtonYellow", "IconRetry");
+    parts.retryButton = &endButton(e, ordinary, kRetryButton);
 
     // The special content's title comes after its pictures and notes, whose places the controller counts.
     GameObject& special = kit::panel(e, over, window("Special"));
@@ -330,7 +337,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         note.gameObject().setActive(false);
     }
     kit::text(e, special, windowTitle("The knight is still caged", -80.0f, 56));
-    parts.specialRetryButton = &roundButton(e, special, "Retry", 0.0f, "RoundButtonYellow", "IconRetry");
+    parts.specialRetryButton = &endButton(e, special, kRetryButton);
     special.setActive(false);
     over.setActive(false);
     gc.panelGameOver = qm::Handle<GameObject>(&over);
