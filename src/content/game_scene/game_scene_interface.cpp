@@ -203,18 +203,18 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
          .title = kit::TextDef{.name = "Title",
                                .place = kit::centred({0.5f, 1.0f}, {360.0f, 90.0f}, {0.0f, -55.0f}),
                                .label = {.text = "Goals", .size = 60, .color = kCream}}});
-    GameObject& grid = kit::widget(e, goalsPanel, "GoalsGrid",
-                                   {.anchorMin = {0.0f, 1.0f},
-                                    .anchorMax = {1.0f, 1.0f},
-                                    .pivot = {0.5f, 1.0f},
-                                    .size = {0.0f, 800.0f},
-                                    .pos = {0.0f, -100.0f}});
-    auto& layout = grid.addComponent<qm::GridLayout>();
-    layout.cellSize = {160.0f, 160.0f};
-    layout.spacing = {0.0f, 100.0f};
-    layout.constraint = qm::GridLayout::Constraint::FixedColumnCount;
-    layout.constraintCount = 1;
-    layout.childAlignment = qm::GridLayout::Alignment::UpperCenter;
+    // One goal per row, from the top.
+    GameObject& grid = kit::grid(e, goalsPanel,
+                                 {.name = "GoalsGrid",
+                                  .place = {.anchorMin = {0.0f, 1.0f},
+                                            .anchorMax = {1.0f, 1.0f},
+                                            .pivot = {0.5f, 1.0f},
+                                            .size = {0.0f, 800.0f},
+                                            .pos = {0.0f, -100.0f}},
+                                  .cellSize = {160.0f, 160.0f},
+                                  .spacing = {0.0f, 100.0f},
+                                  .columns = 1})
+                           .gameObject();
     gc.goalsGrid = qm::Handle<GameObject>(&grid);
     gc.superMario = qm::boldFont();
 
@@ -251,8 +251,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     // End panels. Their holder also receives the coin pop-ups, above them.
     GameObject& panels = kit::widget(e, ui, "Panels", kit::fill());
 
-    GameObject& success = kit::widget(e, panels, "SuccessPanel", kit::fill());
-    kit::plain(success, {0.02f, 0.03f, 0.08f, 0.62f}, kit::Taps::Take);
+    GameObject& success = kit::overlay(e, panels, "SuccessPanel", {0.02f, 0.03f, 0.08f, 0.62f});
     kit::PanelDef successDef = window("Window");
     successDef.title = windowTitle("Level complete!");
     GameObject& successWindow = kit::panel(e, success, successDef);
@@ -277,8 +276,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     // Game-over panel: child 0 the ordinary content, child 1 the special-level content, whose child 0 holds
     // one caged knight per world and whose children 1-3 (worlds 2-4) explain a final level met without three
     // stars.
-    GameObject& over = kit::widget(e, panels, "GameOverPanel", kit::fill());
-    kit::plain(over, {0.06f, 0.02f, 0.04f, 0.62f}, kit::Taps::Take);
+    GameObject& over = kit::overlay(e, panels, "GameOverPanel", {0.06f, 0.02f, 0.04f, 0.62f});
     over.addComponent<qm::CanvasGroup>();
     auto& overAnim = over.addComponent<qm::Animation>();
     overAnim.unscaledTime = true;  // it closes while the game clock stands still

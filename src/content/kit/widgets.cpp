@@ -93,6 +93,24 @@ qm::UiText& text(qm::Engine& e, qm::GameObject& parent, const TextDef& def) {
     return label(widget(e, parent, def.name, def.place), def.label);
 }
 
+qm::GameObject& overlay(qm::Engine& e, qm::GameObject& parent, std::string name, qm::Color color, Taps taps) {
+    qm::GameObject& o = widget(e, parent, std::move(name), fill());
+    plain(o, color, taps);
+    return o;
+}
+
+qm::GridLayout& grid(qm::Engine& e, qm::GameObject& parent, const GridDef& def) {
+    auto& layout = widget(e, parent, def.name, def.place).addComponent<qm::GridLayout>();
+    layout.cellSize = def.cellSize;
+    layout.spacing = def.spacing;
+    layout.childAlignment = def.align;
+    if (def.columns > 0) {
+        layout.constraint = qm::GridLayout::Constraint::FixedColumnCount;
+        layout.constraintCount = def.columns;
+    }
+    return layout;
+}
+
 qm::Button& captionButton(qm::Engine& e, qm::GameObject& parent, const CaptionButtonDef& def) {
     qm::GameObject& o = widget(e, parent, def.name, def.place);
     sliced(o, def.face, {.taps = Taps::Take});
@@ -120,6 +138,13 @@ qm::GameObject& panel(qm::Engine& e, qm::GameObject& parent, const PanelDef& def
     sliced(o, def.frame, {.taps = def.taps, .color = def.color});
     if (def.title) text(e, o, *def.title);
     return o;
+}
+
+qm::UiText& counter(qm::Engine& e, qm::GameObject& parent, const CounterDef& def) {
+    qm::GameObject& box = widget(e, parent, def.name, def.place);
+    sliced(box, "PanelInner");
+    image(widget(e, box, "Icon", at({0.0f, 0.5f}, {96.0f, 96.0f}, {8.0f, 0.0f})), def.icon);
+    return text(e, box, {.name = "Count", .place = fill({110.0f, 0.0f}, {-14.0f, 0.0f}), .label = def.count});
 }
 
 qm::Slider& timeBar(qm::Engine& e, qm::GameObject& parent, const TimeBarDef& def) {

@@ -1,8 +1,9 @@
 #pragma once
 // The widget kit every scene of the game is built with: canvases, widgets placed in their parent, images of
-// art items, labels, buttons, framed panels and the time bar. Each builder takes a small definition with
-// defaults (set only what differs) and returns what it made, so the scene builder can wire it; nothing here
-// holds state. Pictures come from the art book through kit/media.h and are drawn in the background.
+// art items, labels, overlays, grids, buttons, framed panels, counters and the time bar. Each builder takes a
+// small definition with defaults (set only what differs) and returns what it made, so the scene builder can
+// wire it; nothing here holds state. Pictures come from the art book through kit/media.h and are drawn in the
+// background.
 //
 //     kit::CaptionButtonDef def;
 //     def.name = "PlayButton";
@@ -18,6 +19,7 @@
 #include "platform/math/vec2.h"
 #include "platform/object/game_object.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/text.h"
 
 namespace qm {
@@ -89,9 +91,25 @@ qm::UiText& label(qm::GameObject& o, const LabelDef& def);
 struct TextDef {
     std::string name = "Text";
     Place place = fill();
-    LabelDef label;
+    LabelDef label{};
 };
 qm::UiText& text(qm::Engine& e, qm::GameObject& parent, const TextDef& def);
+
+// A screen-wide (parent-wide) plain colour: a dimmer under a window, which by default keeps taps from
+// everything behind it, or a fade panel.
+qm::GameObject& overlay(qm::Engine& e, qm::GameObject& parent, std::string name, qm::Color color,
+                        Taps taps = Taps::Take);
+
+// A widget whose children are laid out in cells, in child order from the upper left.
+struct GridDef {
+    std::string name = "Grid";
+    Place place = fill();
+    qm::Vec2 cellSize{100.0f, 100.0f};
+    qm::Vec2 spacing{};
+    qm::GridLayout::Alignment align = qm::GridLayout::Alignment::UpperCenter;  // of the block of cells
+    int columns = 0;  // 0: as many as fit in the width
+};
+qm::GridLayout& grid(qm::Engine& e, qm::GameObject& parent, const GridDef& def);
 
 // A wide button: a nine-slice face and its caption in the child "Text", set in the face's inner box. The
 // caption's type size is `captionScale` of the button's height.
@@ -129,6 +147,16 @@ struct PanelDef {
     std::optional<TextDef> title{};
 };
 qm::GameObject& panel(qm::Engine& e, qm::GameObject& parent, const PanelDef& def);
+
+// A counter of the player's totals (stars, tickets, coins): an inset panel with the icon at its left and the
+// number in the child "Count", which is returned.
+struct CounterDef {
+    std::string name = "Counter";
+    Place place{};
+    std::string_view icon{};
+    LabelDef count{.text = "0", .size = 56, .color = {0.36f, 0.2f, 0.1f, 1.0f}};
+};
+qm::UiText& counter(qm::Engine& e, qm::GameObject& parent, const CounterDef& def);
 
 // A time bar that only shows its value: children 0 "Background" (the frame), 1 "Fill Area" (inset by
 // `fillInset` on every side) holding the "Fill" the slider stretches. Marks and stars are the caller's, after

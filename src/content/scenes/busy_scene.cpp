@@ -77,11 +77,12 @@ void buildBusyScene(qm::Engine& e, qm::Scene&) {
                                             {.name = "GoalsPanel",
                                              .place = kit::at({0, 1}, {330, 780}, {30, -40}),
                                              .taps = kit::Taps::PassThrough});
-    qm::GameObject& goals = kit::widget(e, goalsPanel, "GoalsGrid", kit::fill({20, 20}, {-20, -20}));
-    auto& grid = goals.addComponent<qm::GridLayout>();
-    grid.cellSize = {130, 150};
-    grid.spacing = {24, 26};
-    grid.childAlignment = qm::GridLayout::Alignment::UpperCenter;
+    qm::GameObject& goals = kit::grid(e, goalsPanel,
+                                      {.name = "GoalsGrid",
+                                       .place = kit::fill({20, 20}, {-20, -20}),
+                                       .cellSize = {130, 150},
+                                       .spacing = {24, 26}})
+                                .gameObject();
     for (int i = 0; i < 8; ++i) {
         qm::GameObject& g = kit::widget(e, goals, "Goal Game Object - Image", {});
         kit::image(g, kinds[i], {.heightPx = 100});

@@ -17,11 +17,12 @@ namespace scenes {
 void buildArtGallery(qm::Engine& e, qm::Scene&) {
     e.createObject("Main Camera").addComponent<qm::Camera>().background = {0.16f, 0.17f, 0.22f, 1};
     qm::GameObject& ui = kit::canvas(e, "Canvas");
-    qm::GameObject& sheet = kit::widget(e, ui, "Sheet", kit::fill({10, 10}, {-10, -10}));
-    auto& grid = sheet.addComponent<qm::GridLayout>();
-    grid.cellSize = {130, 128};
-    grid.spacing = {6, 8};
-    grid.childAlignment = qm::GridLayout::Alignment::UpperCenter;
+    qm::GameObject& sheet = kit::grid(e, ui,
+                                      {.name = "Sheet",
+                                       .place = kit::fill({10, 10}, {-10, -10}),
+                                       .cellSize = {130, 128},
+                                       .spacing = {6, 8}})
+                                .gameObject();
     int index = 0;
     for (const qm::ArtInfo& info : qm::artCatalogue()) {
         // Checkered cells alternate so transparent edges show.

@@ -110,16 +110,6 @@ class MenuStarter : public qm::Behaviour<MenuStarter> {
 // Writing on the light panels of the menu.
 constexpr qm::Color kBrown{0.36f, 0.2f, 0.1f, 1};
 
-qm::UiText& counter(qm::Engine& e, qm::GameObject& parent, std::string name, float x, std::string_view icon) {
-    qm::GameObject& box = kit::widget(e, parent, std::move(name), kit::at({0, 1}, {250, 110}, {x, -30}));
-    kit::sliced(box, "PanelInner");
-    kit::image(kit::widget(e, box, "Icon", kit::at({0, 0.5f}, {96, 96}, {8, 0})), icon);
-    return kit::text(e, box,
-                     {.name = "Count",
-                      .place = kit::fill({110, 0}, {-14, 0}),
-                      .label = {.text = "0", .size = 56, .color = kBrown}});
-}
-
 }  // namespace
 
 void buildMainScene(qm::Engine& e, qm::Scene& scene) {
@@ -147,9 +137,14 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
                        {.name = "PlayButton", .place = kit::at({0.5f, 0.36f}, {560, 190}), .caption = "Play"})
         .onClick.addPersistentListener(starter, &MenuStarter::playButton);
 
-    starter.starsText = qm::Handle<qm::UiText>(&counter(e, ui, "Stars", 40, "StarFull"));
-    starter.ticketsText = qm::Handle<qm::UiText>(&counter(e, ui, "Tickets", 310, "SpinTicket"));
-    starter.coinsText = qm::Handle<qm::UiText>(&counter(e, ui, "Coins", 580, "Coin"));
+    // The saved totals along the top left.
+    const auto totals = [](float x) { return kit::at({0, 1}, {250, 110}, {x, -30}); };
+    starter.starsText = qm::Handle<qm::UiText>(
+        &kit::counter(e, ui, {.name = "Stars", .place = totals(40), .icon = "StarFull"}));
+    starter.ticketsText = qm::Handle<qm::UiText>(
+        &kit::counter(e, ui, {.name = "Tickets", .place = totals(310), .icon = "SpinTicket"}));
+    starter.coinsText =
+        qm::Handle<qm::UiText>(&kit::counter(e, ui, {.name = "Coins", .place = totals(580), .icon = "Coin"}));
 
     // Sound and music toggles: an "on" and an "off" button in the same place, one shown at a time.
     struct Toggle {
@@ -189,8 +184,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     }
 
     // Exit confirmation, hidden until the back key.
-    qm::GameObject& exitPanel = kit::widget(e, ui, "PanelExit", kit::fill());
-    kit::plain(exitPanel, {0, 0, 0, 0.55f}, kit::Taps::Take);
+    qm::GameObject& exitPanel = kit::overlay(e, ui, "PanelExit", {0, 0, 0, 0.55f});
     qm::GameObject& box = kit::panel(
         e, exitPanel,
         {.name = "Box",
@@ -211,8 +205,9 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     starter.panelExit = qm::Handle<qm::GameObject>(&exitPanel);
 
     // The fade panel: opaque when the scene opens, faded away over the first second.
-    qm::GameObject& fade = kit::widget(e, ui, "PanelFadeLoad", kit::fill());
-    starter.fadePanel = qm::Handle<qm::UiImage>(&kit::plain(fade, {0.05f, 0.06f, 0.1f, 1}));
+    qm::GameObject& fade =
+        kit::overlay(e, ui, "PanelFadeLoad", {0.05f, 0.06f, 0.1f, 1}, kit::Taps::PassThrough);
+    starter.fadePanel = qm::Handle<qm::UiImage>(fade.getComponent<qm::UiImage>());
 
     // Wording in the player's language.
     qm::GameObject& lang = e.createObject("LanguageController");
