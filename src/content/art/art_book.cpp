@@ -1,7 +1,7 @@
 #include "content/art/art_book.h"
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "content/art/parts.h"
 #include "platform/log/log.h"
@@ -10,120 +10,240 @@ namespace qm {
 namespace {
 
 using art::Canvas;
+using art::Color;
 
-struct Entry {
-    ArtInfo info;
-    std::function<void(Canvas&)> draw;
-};
+// How an item is drawn: a drawing of parts.h and the number it takes (a world, a state, a kind, a colour).
+// The items of a family share a drawing and differ by that number.
+using Drawing = void (*)(Canvas&, int);
 
-std::vector<Entry> buildBook() {
-    std::vector<Entry> book;
-    auto add = [&book](std::string name, std::string group, float aspect, int height, float inset,
-                       std::function<void(Canvas&)> fn) {
-        book.push_back({ArtInfo{std::move(name), std::move(group), aspect, height, inset}, std::move(fn)});
-    };
-    using namespace art;
-    add("Red", "tiles", 1, 160, 0, drawRedTile);
-    add("Yellow", "tiles", 1, 160, 0, drawYellowTile);
-    add("Green", "tiles", 1, 160, 0, drawGreenTile);
-    add("Blue", "tiles", 1, 160, 0, drawBlueTile);
-    add("Purple", "tiles", 1, 160, 0, drawPurpleTile);
-    add("Orange", "tiles", 1, 160, 0, drawOrangeTile);
-    add("Box", "tiles", 1, 160, 0, drawBox);
-    add("Cookie", "tiles", 1, 160, 0, drawCookie);
-    add("Ice", "tiles", 1, 160, 0, [](Canvas& c) { drawIce(c, false); });
-    add("IceCracked", "tiles", 1, 160, 0, [](Canvas& c) { drawIce(c, true); });
-    add("Spider", "board", 1, 160, 0, [](Canvas& c) { drawSpider(c, false); });
-    add("SpiderDizzy", "board", 1, 160, 0, [](Canvas& c) { drawSpider(c, true); });
-    for (int i = 0; i < 3; ++i) {
-        add("Cobweb" + std::to_string(i + 1), "board", 1, 160, 0, [i](Canvas& c) { drawCobweb(c, i); });
-    }
-    add("MarkerSlot", "board", 1, 160, 0, drawMarkerSlot);
-    add("StarFull", "stars", 1, 96, 0, [](Canvas& c) { drawStar(c, true); });
-    add("StarEmpty", "stars", 1, 96, 0, [](Canvas& c) { drawStar(c, false); });
-    for (int i = 0; i <= 3; ++i) {
-        add("Rank" + std::to_string(i), "stars", 2.2f, 200, 0, [i](Canvas& c) { drawRank(c, i); });
-    }
-    for (int w = 1; w <= 4; ++w) {
-        add("Knight" + std::to_string(w) + "Caged", "characters", 0.8f, 400, 0,
-            [w](Canvas& c) { drawKnight(c, w, true); });
-    }
-    for (int w = 1; w <= 4; ++w) {
-        add("Knight" + std::to_string(w) + "Free", "characters", 0.8f, 400, 0,
-            [w](Canvas& c) { drawKnight(c, w, false); });
-    }
-    for (int w = 1; w <= 4; ++w) {
-        add("Character" + std::to_string(w), "characters", 1, 400, 0,
-            [w](Canvas& c) { drawCharacter(c, w); });
-    }
-    for (int w = 1; w <= 4; ++w) {
-        add("Background" + std::to_string(w), "worlds", 16.0f / 9.0f, 1080, 0,
-            [w](Canvas& c) { drawBackground(c, w); });
-    }
-    add("ColorBomb", "powerups", 1, 160, 0, drawColorBomb);
-    add("CrossBomb", "powerups", 1, 160, 0, drawCrossBomb);
-    const char* cones[] = {"ConeUp", "ConeRight", "ConeDown", "ConeLeft"};
-    for (int d = 0; d < 4; ++d) add(cones[d], "powerups", 1, 160, 0, [d](Canvas& c) { drawCone(c, d); });
-    add("MagicTouch", "powerups", 1, 160, 0, drawMagicTouch);
-    add("FreezeTouch", "powerups", 1, 160, 0, drawFreezeTouch);
-    add("MagicTouchArea", "powerups", 1, 160, 0, drawMagicTouchArea);
-    add("Coin", "rewards", 1, 96, 0, drawCoin);
-    add("SpinTicket", "rewards", 1.6f, 120, 0, drawSpinTicket);
-    add("Gift", "rewards", 1, 160, 0, drawGift);
-    add("PrizeWheel", "rewards", 1, 720, 0, drawPrizeWheel);
-    add("WheelPointer", "rewards", 0.75f, 160, 0, drawWheelPointer);
-    add("BadgeAlert", "rewards", 1, 64, 0, drawBadgeAlert);
-    add("Panel", "interface", 1, 256, 0.3f, [](Canvas& c) { drawPanel(c, false); });
-    add("PanelInner", "interface", 1, 256, 0.25f, [](Canvas& c) { drawPanel(c, true); });
-    add("Ribbon", "interface", 3.2f, 160, 0, drawRibbon);
-    const std::pair<const char*, Color> buttons[] = {
-        {"ButtonGreen", palette::green()},   {"ButtonBlue", palette::blue()},
-        {"ButtonRed", palette::red()},       {"ButtonYellow", palette::yellow()},
-        {"ButtonPurple", palette::purple()}, {"ButtonGrey", palette::grey()}};
-    for (const auto& [name, colour] : buttons) {
-        const Color col = colour;
-        add(name, "interface", 2.4f, 120, 0.45f, [col](Canvas& c) { drawButton(c, col); });
-    }
-    const std::pair<const char*, Color> round[] = {{"RoundButtonGreen", palette::green()},
-                                                   {"RoundButtonBlue", palette::blue()},
-                                                   {"RoundButtonRed", palette::red()},
-                                                   {"RoundButtonYellow", palette::yellow()}};
-    for (const auto& [name, colour] : round) {
-        const Color col = colour;
-        add(name, "interface", 1, 128, 0, [col](Canvas& c) { drawRoundButton(c, col); });
-    }
-    add("LevelButtonDone", "interface", 1, 140, 0, [](Canvas& c) { drawLevelButton(c, 0); });
-    add("LevelButtonNext", "interface", 1, 140, 0, [](Canvas& c) { drawLevelButton(c, 1); });
-    add("LevelButtonLocked", "interface", 1, 140, 0, [](Canvas& c) { drawLevelButton(c, 2); });
-    add("PageDot", "interface", 1, 40, 0, drawPageDot);
-    add("BoardPanel", "interface", 1, 256, 0.25f, drawBoardPanel);
-    add("TimeBarFrame", "interface", 8, 96, 0.48f, drawTimeBarFrame);
-    add("TimeBarFill", "interface", 8, 96, 0.48f, drawTimeBarFill);
-    const char* icons[] = {"IconPlay",  "IconPause",   "IconBack",     "IconHome",    "IconRetry",
-                           "IconNext",  "IconSoundOn", "IconSoundOff", "IconMusicOn", "IconMusicOff",
-                           "IconLock",  "IconShop",    "IconHelp",     "IconClose",   "IconVideo",
-                           "IconClock", "IconHand"};
-    for (int i = 0; i < 17; ++i) add(icons[i], "icons", 1, 96, 0, [i](Canvas& c) { drawIcon(c, i); });
-    const char* particles[] = {"ParticleSpark", "ParticleStar",  "ParticleShard",
-                               "ParticleGlow",  "ParticleCrumb", "ParticleSplinter"};
-    for (int i = 0; i < 6; ++i)
-        add(particles[i], "particles", 1, 48, 0, [i](Canvas& c) { drawParticle(c, i); });
-    return book;
+// A drawing of one item alone, which takes no number.
+template <void (*Draw)(Canvas&)>
+void single(Canvas& c, int) {
+    Draw(c);
 }
 
-const std::vector<Entry>& book() {
-    // The book's tables are never freed: art may still be drawn on worker threads while statics are torn
-    // down.
-    static const std::vector<Entry>& entries = *new std::vector<Entry>(buildBook());
-    return entries;
+void wholeIce(Canvas& c, int) {
+    art::drawIce(c, false);
+}
+void crackedIce(Canvas& c, int) {
+    art::drawIce(c, true);
+}
+void spider(Canvas& c, int) {
+    art::drawSpider(c, false);
+}
+void dizzySpider(Canvas& c, int) {
+    art::drawSpider(c, true);
+}
+void fullStar(Canvas& c, int) {
+    art::drawStar(c, true);
+}
+void emptyStar(Canvas& c, int) {
+    art::drawStar(c, false);
+}
+void panel(Canvas& c, int) {
+    art::drawPanel(c, false);
+}
+void innerPanel(Canvas& c, int) {
+    art::drawPanel(c, true);
+}
+void cagedKnight(Canvas& c, int world) {
+    art::drawKnight(c, world, true);
+}
+void freeKnight(Canvas& c, int world) {
+    art::drawKnight(c, world, false);
+}
+
+// The colours of the button faces.
+enum Face { kGreen, kBlue, kRed, kYellow, kPurple, kGrey };
+Color faceColour(int face) {
+    switch (face) {
+        case kGreen:
+            return art::palette::green();
+        case kBlue:
+            return art::palette::blue();
+        case kRed:
+            return art::palette::red();
+        case kYellow:
+            return art::palette::yellow();
+        case kPurple:
+            return art::palette::purple();
+        default:
+            return art::palette::grey();
+    }
+}
+void button(Canvas& c, int face) {
+    art::drawButton(c, faceColour(face));
+}
+void roundButton(Canvas& c, int face) {
+    art::drawRoundButton(c, faceColour(face));
+}
+
+// The group of an item and its shape and size (ArtInfo's fields besides the name).
+struct Format {
+    const char* group;
+    float aspect = 1.0f;
+    int heightPx = 160;
+    float sliceInset = 0.0f;
+};
+constexpr Format kTile{.group = "tiles"};
+constexpr Format kBoard{.group = "board"};
+constexpr Format kStar{.group = "stars", .heightPx = 96};
+constexpr Format kRank{.group = "stars", .aspect = 2.2f, .heightPx = 200};
+constexpr Format kKnight{.group = "characters", .aspect = 0.8f, .heightPx = 400};
+constexpr Format kCharacter{.group = "characters", .heightPx = 400};
+constexpr Format kWorld{.group = "worlds", .aspect = 16.0f / 9.0f, .heightPx = 1080};
+constexpr Format kPowerUp{.group = "powerups"};
+constexpr Format kReward{.group = "rewards"};
+constexpr Format kButton{.group = "interface", .aspect = 2.4f, .heightPx = 120, .sliceInset = 0.45f};
+constexpr Format kRoundButton{.group = "interface", .heightPx = 128};
+constexpr Format kLevelButton{.group = "interface", .heightPx = 140};
+constexpr Format kTimeBar{.group = "interface", .aspect = 8, .heightPx = 96, .sliceInset = 0.48f};
+constexpr Format kIcon{.group = "icons", .heightPx = 96};
+constexpr Format kParticle{.group = "particles", .heightPx = 48};
+
+struct ArtRow {
+    const char* name;
+    Format format;
+    Drawing draw;
+    int variant = 0;  // the number given to the drawing
+};
+
+// Every item, in the catalogue's order.
+constexpr ArtRow kBook[] = {
+    {.name = "Red", .format = kTile, .draw = single<art::drawRedTile>},
+    {.name = "Yellow", .format = kTile, .draw = single<art::drawYellowTile>},
+    {.name = "Green", .format = kTile, .draw = single<art::drawGreenTile>},
+    {.name = "Blue", .format = kTile, .draw = single<art::drawBlueTile>},
+    {.name = "Purple", .format = kTile, .draw = single<art::drawPurpleTile>},
+    {.name = "Orange", .format = kTile, .draw = single<art::drawOrangeTile>},
+    {.name = "Box", .format = kTile, .draw = single<art::drawBox>},
+    {.name = "Cookie", .format = kTile, .draw = single<art::drawCookie>},
+    {.name = "Ice", .format = kTile, .draw = wholeIce},
+    {.name = "IceCracked", .format = kTile, .draw = crackedIce},
+
+    {.name = "Spider", .format = kBoard, .draw = spider},
+    {.name = "SpiderDizzy", .format = kBoard, .draw = dizzySpider},
+    {.name = "Cobweb1", .format = kBoard, .draw = art::drawCobweb, .variant = 0},  // the number of tears
+    {.name = "Cobweb2", .format = kBoard, .draw = art::drawCobweb, .variant = 1},
+    {.name = "Cobweb3", .format = kBoard, .draw = art::drawCobweb, .variant = 2},
+    {.name = "MarkerSlot", .format = kBoard, .draw = single<art::drawMarkerSlot>},
+
+    {.name = "StarFull", .format = kStar, .draw = fullStar},
+    {.name = "StarEmpty", .format = kStar, .draw = emptyStar},
+    {.name = "Rank0", .format = kRank, .draw = art::drawRank, .variant = 0},  // the number of stars
+    {.name = "Rank1", .format = kRank, .draw = art::drawRank, .variant = 1},
+    {.name = "Rank2", .format = kRank, .draw = art::drawRank, .variant = 2},
+    {.name = "Rank3", .format = kRank, .draw = art::drawRank, .variant = 3},
+
+    {.name = "Knight1Caged", .format = kKnight, .draw = cagedKnight, .variant = 1},  // the world
+    {.name = "Knight2Caged", .format = kKnight, .draw = cagedKnight, .variant = 2},
+    {.name = "Knight3Caged", .format = kKnight, .draw = cagedKnight, .variant = 3},
+    {.name = "Knight4Caged", .format = kKnight, .draw = cagedKnight, .variant = 4},
+    {.name = "Knight1Free", .format = kKnight, .draw = freeKnight, .variant = 1},
+    {.name = "Knight2Free", .format = kKnight, .draw = freeKnight, .variant = 2},
+    {.name = "Knight3Free", .format = kKnight, .draw = freeKnight, .variant = 3},
+    {.name = "Knight4Free", .format = kKnight, .draw = freeKnight, .variant = 4},
+    {.name = "Character1", .format = kCharacter, .draw = art::drawCharacter, .variant = 1},
+    {.name = "Character2", .format = kCharacter, .draw = art::drawCharacter, .variant = 2},
+    {.name = "Character3", .format = kCharacter, .draw = art::drawCharacter, .variant = 3},
+    {.name = "Character4", .format = kCharacter, .draw = art::drawCharacter, .variant = 4},
+    {.name = "Background1", .format = kWorld, .draw = art::drawBackground, .variant = 1},
+    {.name = "Background2", .format = kWorld, .draw = art::drawBackground, .variant = 2},
+    {.name = "Background3", .format = kWorld, .draw = art::drawBackground, .variant = 3},
+    {.name = "Background4", .format = kWorld, .draw = art::drawBackground, .variant = 4},
+
+    {.name = "ColorBomb", .format = kPowerUp, .draw = single<art::drawColorBomb>},
+    {.name = "CrossBomb", .format = kPowerUp, .draw = single<art::drawCrossBomb>},
+    {.name = "ConeUp", .format = kPowerUp, .draw = art::drawCone, .variant = 0},
+    {.name = "ConeRight", .format = kPowerUp, .draw = art::drawCone, .variant = 1},
+    {.name = "ConeDown", .format = kPowerUp, .draw = art::drawCone, .variant = 2},
+    {.name = "ConeLeft", .format = kPowerUp, .draw = art::drawCone, .variant = 3},
+    {.name = "MagicTouch", .format = kPowerUp, .draw = single<art::drawMagicTouch>},
+    {.name = "FreezeTouch", .format = kPowerUp, .draw = single<art::drawFreezeTouch>},
+    {.name = "MagicTouchArea", .format = kPowerUp, .draw = single<art::drawMagicTouchArea>},
+
+    {.name = "Coin", .format = {.group = "rewards", .heightPx = 96}, .draw = single<art::drawCoin>},
+    {.name = "SpinTicket",
+     .format = {.group = "rewards", .aspect = 1.6f, .heightPx = 120},
+     .draw = single<art::drawSpinTicket>},
+    {.name = "Gift", .format = kReward, .draw = single<art::drawGift>},
+    {.name = "PrizeWheel",
+     .format = {.group = "rewards", .heightPx = 720},
+     .draw = single<art::drawPrizeWheel>},
+    {.name = "WheelPointer",
+     .format = {.group = "rewards", .aspect = 0.75f},
+     .draw = single<art::drawWheelPointer>},
+    {.name = "BadgeAlert",
+     .format = {.group = "rewards", .heightPx = 64},
+     .draw = single<art::drawBadgeAlert>},
+
+    {.name = "Panel", .format = {.group = "interface", .heightPx = 256, .sliceInset = 0.3f}, .draw = panel},
+    {.name = "PanelInner",
+     .format = {.group = "interface", .heightPx = 256, .sliceInset = 0.25f},
+     .draw = innerPanel},
+    {.name = "Ribbon", .format = {.group = "interface", .aspect = 3.2f}, .draw = single<art::drawRibbon>},
+    {.name = "ButtonGreen", .format = kButton, .draw = button, .variant = kGreen},
+    {.name = "ButtonBlue", .format = kButton, .draw = button, .variant = kBlue},
+    {.name = "ButtonRed", .format = kButton, .draw = button, .variant = kRed},
+    {.name = "ButtonYellow", .format = kButton, .draw = button, .variant = kYellow},
+    {.name = "ButtonPurple", .format = kButton, .draw = button, .variant = kPurple},
+    {.name = "ButtonGrey", .format = kButton, .draw = button, .variant = kGrey},
+    {.name = "RoundButtonGreen", .format = kRoundButton, .draw = roundButton, .variant = kGreen},
+    {.name = "RoundButtonBlue", .format = kRoundButton, .draw = roundButton, .variant = kBlue},
+    {.name = "RoundButtonRed", .format = kRoundButton, .draw = roundButton, .variant = kRed},
+    {.name = "RoundButtonYellow", .format = kRoundButton, .draw = roundButton, .variant = kYellow},
+    {.name = "LevelButtonDone", .format = kLevelButton, .draw = art::drawLevelButton, .variant = 0},
+    {.name = "LevelButtonNext", .format = kLevelButton, .draw = art::drawLevelButton, .variant = 1},
+    {.name = "LevelButtonLocked", .format = kLevelButton, .draw = art::drawLevelButton, .variant = 2},
+    {.name = "PageDot", .format = {.group = "interface", .heightPx = 40}, .draw = single<art::drawPageDot>},
+    {.name = "BoardPanel",
+     .format = {.group = "interface", .heightPx = 256, .sliceInset = 0.25f},
+     .draw = single<art::drawBoardPanel>},
+    {.name = "TimeBarFrame", .format = kTimeBar, .draw = single<art::drawTimeBarFrame>},
+    {.name = "TimeBarFill", .format = kTimeBar, .draw = single<art::drawTimeBarFill>},
+
+    // The icons' numbers are those of drawIcon, the particles' those of drawParticle.
+    {.name = "IconPlay", .format = kIcon, .draw = art::drawIcon, .variant = 0},
+    {.name = "IconPause", .format = kIcon, .draw = art::drawIcon, .variant = 1},
+    {.name = "IconBack", .format = kIcon, .draw = art::drawIcon, .variant = 2},
+    {.name = "IconHome", .format = kIcon, .draw = art::drawIcon, .variant = 3},
+    {.name = "IconRetry", .format = kIcon, .draw = art::drawIcon, .variant = 4},
+    {.name = "IconNext", .format = kIcon, .draw = art::drawIcon, .variant = 5},
+    {.name = "IconSoundOn", .format = kIcon, .draw = art::drawIcon, .variant = 6},
+    {.name = "IconSoundOff", .format = kIcon, .draw = art::drawIcon, .variant = 7},
+    {.name = "IconMusicOn", .format = kIcon, .draw = art::drawIcon, .variant = 8},
+    {.name = "IconMusicOff", .format = kIcon, .draw = art::drawIcon, .variant = 9},
+    {.name = "IconLock", .format = kIcon, .draw = art::drawIcon, .variant = 10},
+    {.name = "IconShop", .format = kIcon, .draw = art::drawIcon, .variant = 11},
+    {.name = "IconHelp", .format = kIcon, .draw = art::drawIcon, .variant = 12},
+    {.name = "IconClose", .format = kIcon, .draw = art::drawIcon, .variant = 13},
+    {.name = "IconVideo", .format = kIcon, .draw = art::drawIcon, .variant = 14},
+    {.name = "IconClock", .format = kIcon, .draw = art::drawIcon, .variant = 15},
+    {.name = "IconHand", .format = kIcon, .draw = art::drawIcon, .variant = 16},
+    {.name = "ParticleSpark", .format = kParticle, .draw = art::drawParticle, .variant = 0},
+    {.name = "ParticleStar", .format = kParticle, .draw = art::drawParticle, .variant = 1},
+    {.name = "ParticleShard", .format = kParticle, .draw = art::drawParticle, .variant = 2},
+    {.name = "ParticleGlow", .format = kParticle, .draw = art::drawParticle, .variant = 3},
+    {.name = "ParticleCrumb", .format = kParticle, .draw = art::drawParticle, .variant = 4},
+    {.name = "ParticleSplinter", .format = kParticle, .draw = art::drawParticle, .variant = 5},
+};
+
+const ArtRow* findRow(std::string_view name) {
+    for (const ArtRow& row : kBook)
+        if (name == row.name) return &row;
+    return nullptr;
 }
 
 }  // namespace
 
 const std::vector<ArtInfo>& artCatalogue() {
+    // Never freed: art may still be drawn on worker threads while statics are torn down.
     static const std::vector<ArtInfo>& infos = *new std::vector<ArtInfo>([] {
         std::vector<ArtInfo> v;
-        for (const Entry& e : book()) v.push_back(e.info);
+        for (const ArtRow& row : kBook) {
+            const Format& f = row.format;
+            v.push_back(ArtInfo{row.name, f.group, f.aspect, f.heightPx, f.sliceInset});
+        }
         return v;
     }());
     return infos;
@@ -132,35 +252,33 @@ const std::vector<ArtInfo>& artCatalogue() {
 const std::vector<std::string>& artNames() {
     static const std::vector<std::string>& names = *new std::vector<std::string>([] {
         std::vector<std::string> v;
-        for (const Entry& e : book()) v.push_back(e.info.name);
+        for (const ArtRow& row : kBook) v.emplace_back(row.name);
         return v;
     }());
     return names;
 }
 
 const ArtInfo* findArt(std::string_view name) {
-    for (const Entry& e : book()) {
-        if (e.info.name == name) return &e.info;
-    }
-    return nullptr;
+    const ArtRow* row = findRow(name);
+    return row ? &artCatalogue()[static_cast<size_t>(row - kBook)] : nullptr;
 }
 
 Image drawArt(std::string_view name, int heightPx) {
-    for (const Entry& e : book()) {
-        if (e.info.name != name) continue;
-        if (heightPx < 1) {
-            debuglog::write("drawArt: height " + std::to_string(heightPx) + " too small for " +
-                            std::string(name));
-            return {};
-        }
-        const int widthPx = std::max(1, static_cast<int>(std::lround(heightPx * e.info.aspect)));
-        // The drawing grid is 100 units high; the width follows the aspect.
-        art::Canvas canvas(widthPx, heightPx, heightPx / 100.0f);
-        e.draw(canvas);
-        return canvas.toImage();
+    const ArtRow* row = findRow(name);
+    if (!row) {
+        debuglog::write("drawArt: no art named " + std::string(name));
+        return {};
     }
-    debuglog::write("drawArt: no art named " + std::string(name));
-    return {};
+    if (heightPx < 1) {
+        debuglog::write("drawArt: height " + std::to_string(heightPx) + " too small for " +
+                        std::string(name));
+        return {};
+    }
+    const int widthPx = std::max(1, static_cast<int>(std::lround(heightPx * row->format.aspect)));
+    // The drawing grid is 100 units high; the width follows the aspect.
+    art::Canvas canvas(widthPx, heightPx, heightPx / 100.0f);
+    row->draw(canvas, row->variant);
+    return canvas.toImage();
 }
 
 }  // namespace qm

@@ -171,7 +171,7 @@ void snowyPeaks(Canvas& c, float w) {
                                 p.rock.darker(0.15f)));
         const float capY = p.top + (80 - p.top) * 0.3f;
         const Shape cap =
-            m & Shape::custom([p, capY](Vec2 q) { return q.y - (capY + 2.5f * std::sin(q.x * 0.8f)); },
+            m & Shape::custom([capY](Vec2 q) { return q.y - (capY + 2.5f * std::sin(q.x * 0.8f)); },
                               Box{{p.x - p.half, p.top}, {p.x + p.half, capY + 3}});
         c.fill(cap, Color::hex(0xFAFDFF));
         c.fill(cap & Shape::rect({{p.x, p.top}, {p.x + p.half, capY + 3}}), Color::hex(0xD8E8F8));

@@ -17,16 +17,23 @@ namespace {
 
 constexpr float kBoardMidYLocal = (kBoardBottomLocal + kBoardTopLocal) * 0.5f;
 
-// A static box in the spawner's frame: its object centred on the box.
-qm::BoxCollider& zone(qm::Engine& engine, qm::GameObject& spawner, std::string name, float left, float bottom,
-                      float right, float top, bool trigger, uint16_t category, uint16_t mask) {
-    qm::GameObject& o = engine.createObject(std::move(name), &spawner);
-    o.transform().localPosition = {(left + right) * 0.5f, (bottom + top) * 0.5f};
+// A static box in the spawner's frame, given by its edges; its object is centred on the box.
+struct ZoneDef {
+    const char* name;
+    float left, bottom, right, top;
+    bool trigger = true;
+    uint16_t category = 0;
+    uint16_t mask = 0;
+};
+
+qm::BoxCollider& zone(qm::Engine& engine, qm::GameObject& spawner, const ZoneDef& def) {
+    qm::GameObject& o = engine.createObject(def.name, &spawner);
+    o.transform().localPosition = {(def.left + def.right) * 0.5f, (def.bottom + def.top) * 0.5f};
     auto& box = o.addComponent<qm::BoxCollider>();
-    box.size = {right - left, top - bottom};
-    box.isTrigger = trigger;
-    box.categoryBits = category;
-    box.maskBits = mask;
+    box.size = {def.right - def.left, def.top - def.bottom};
+    box.isTrigger = def.trigger;
+    box.categoryBits = def.category;
+    box.maskBits = def.mask;
     return box;
 }
 
@@ -73,38 +80,56 @@ BoardRefs buildBoard(qm::Engine& engine, qm::GameObject* parent, int numColumns)
     refs.spawner = qm::Handle<SpawnController>(&spawner);
 
     // The board trigger: exactly the five rows the camera shows. Not tagged: the cones start inside it.
-    qm::GameObject& boardObject = zone(engine, spawnerObject, "GameBoard", left, kBoardBottomLocal, right,
-                                       kBoardTopLocal, true, kCatBoardZone, kMaskBoardZone)
+    qm::GameObject& boardObject = zone(engine, spawnerObject,
+                                       {.name = "GameBoard",
+                                        .left = left,
+                                        .bottom = kBoardBottomLocal,
+                                        .right = right,
+                                        .top = kBoardTopLocal,
+                                        .category = kCatBoardZone,
+                                        .mask = kMaskBoardZone})
                                       .gameObject();
     refs.board = qm::Handle<GameBoard>(&boardObject.addComponent<GameBoard>());
 
     // The board base: a solid floor, so that a falling tile with nothing beneath stops on it instead of
     // sinking through the spawn line. Rising tiles are kinematic and pass through it.
-    qm::GameObject& base = zone(engine, spawnerObject, "BaseTablero", left, kFloorBottomLocal, right,
-                                kFloorTopLocal, false, kCatFloor, kMaskFloor)
+    qm::GameObject& base = zone(engine, spawnerObject,
+                                {.name = "BaseTablero",
+                                 .left = left,
+                                 .bottom = kFloorBottomLocal,
+                                 .right = right,
+                                 .top = kFloorTopLocal,
+                                 .trigger = false,
+                                 .category = kCatFloor,
+                                 .mask = kMaskFloor})
                                .gameObject();
     base.tag = "BaseTablero";
     refs.boardBase = qm::Handle<qm::GameObject>(&base);
 
-    // The frame of triggers that stops the cones once they have left the board.
+    // The frame of triggers that stops the cones once they have left the board: left, right, top, bottom.
     const float g = kEdgeGapLocal, t = kEdgeThicknessLocal;
     const float lo = kBoardBottomLocal - g - t, hi = kBoardTopLocal + g + t;
-    struct Edge {
-        const char* name;
-        float l, b, r, tp;
+    const ZoneDef edges[4] = {
+        {.name = "BoardEdgeLeft", .left = left - g - t, .bottom = lo, .right = left - g, .top = hi},
+        {.name = "BoardEdgeRight", .left = right + g, .bottom = lo, .right = right + g + t, .top = hi},
+        {.name = "BoardEdgeTop",
+         .left = left - g - t,
+         .bottom = kBoardTopLocal + g,
+         .right = right + g + t,
+         .top = hi},
+        {.name = "BoardEdgeBottom",
+         .left = left - g - t,
+         .bottom = lo,
+         .right = right + g + t,
+         .top = kBoardBottomLocal - g},
     };
-    const Edge edges[4] = {
-        {"BoardEdgeLeft", left - g - t, lo, left - g, hi},
-        {"BoardEdgeRight", right + g, lo, right + g + t, hi},
-        {"BoardEdgeTop", left - g - t, kBoardTopLocal + g, right + g + t, hi},
-        {"BoardEdgeBottom", left - g - t, lo, right + g + t, kBoardBottomLocal - g},
-    };
-    for (int i = 0; i < 4; ++i) {
-        const Edge& e = edges[i];
-        qm::GameObject& o =
-            zone(engine, spawnerObject, e.name, e.l, e.b, e.r, e.tp, true, kCatEdge, kMaskEdge).gameObject();
+    for (size_t i = 0; i < 4; ++i) {
+        ZoneDef edge = edges[i];
+        edge.category = kCatEdge;
+        edge.mask = kMaskEdge;
+        qm::GameObject& o = zone(engine, spawnerObject, edge).gameObject();
         o.tag = "GameBoard";
-        refs.edges[static_cast<size_t>(i)] = qm::Handle<qm::GameObject>(&o);
+        refs.edges[i] = qm::Handle<qm::GameObject>(&o);
     }
 
     const qm::Vec2 lowLeft = spawnerObject.transform().transformPoint({left, kBoardBottomLocal});

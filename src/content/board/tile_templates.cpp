@@ -1,6 +1,7 @@
 #include "content/board/tile_templates.h"
 
 #include "content/board/board_layout.h"
+#include "content/kit/burst.h"
 #include "content/sprites/sprite_library.h"
 #include "platform/anim/particle_burst.h"
 #include "platform/engine/engine.h"
@@ -13,40 +14,55 @@
 namespace board {
 namespace {
 
-qm::BoxCollider& sensor(qm::Engine& engine, qm::GameObject& tile, const char* name, float bottom, float top,
-                        uint16_t category, uint16_t mask) {
-    qm::GameObject& o = engine.createObject(name, &tile);
-    o.tag = name;
-    o.transform().localPosition = {0.0f, (bottom + top) * 0.5f};
+// A tile's sensor: a thin trigger across the tile between two heights, tagged with its name.
+struct SensorDef {
+    const char* name;
+    float bottom, top;
+    uint16_t category, mask;
+};
+constexpr SensorDef kBaseSensor{.name = "BaseCheck",
+                                .bottom = kBaseSensorBottom,
+                                .top = kBaseSensorTop,
+                                .category = kCatBaseSensor,
+                                .mask = kMaskBaseSensor};
+constexpr SensorDef kTopSensor{.name = "TopCheck",
+                               .bottom = kTopSensorBottom,
+                               .top = kTopSensorTop,
+                               .category = kCatTopSensor,
+                               .mask = kMaskTopSensor};
+
+qm::BoxCollider& sensor(qm::Engine& engine, qm::GameObject& tile, const SensorDef& def) {
+    qm::GameObject& o = engine.createObject(def.name, &tile);
+    o.tag = def.name;
+    o.transform().localPosition = {0.0f, (def.bottom + def.top) * 0.5f};
     auto& box = o.addComponent<qm::BoxCollider>();
-    box.size = {kSensorWidth, top - bottom};
+    box.size = {kSensorWidth, def.top - def.bottom};
     box.isTrigger = true;
-    box.categoryBits = category;
-    box.maskBits = mask;
+    box.categoryBits = def.category;
+    box.maskBits = def.mask;
     return box;
 }
 
+// Shards flying off a tile of ice when it cracks.
+constexpr kit::BurstDef kIceCrack{.burstCount = 10,
+                                  .lifeMinSec = 0.35f,
+                                  .lifeMaxSec = 0.6f,
+                                  .speedMin = 1.2f,
+                                  .speedMax = 3.0f,
+                                  .sizeMin = 0.12f,
+                                  .sizeMax = 0.26f,
+                                  .endSizeFactor = 0.5f,
+                                  .gravity = -7.0f,
+                                  .drag = 2.0f,
+                                  .spinMaxDegPerSec = 360.0f,
+                                  .emitRadius = 0.25f,
+                                  .startColor = {0.86f, 0.95f, 1.0f, 1.0f},
+                                  .endColor = {0.7f, 0.88f, 1.0f, 0.0f},
+                                  .sortingLayer = kEffectLayer};
+
 qm::GameObject& makeIceCrackEffect(qm::Engine& engine) {
     qm::GameObject& o = engine.createTemplate("IceCrack");
-    auto& burst = o.addComponent<qm::ParticleBurst>();
-    burst.sprite = qm::gameSprite("ParticleShard");
-    burst.burstCount = 10;
-    burst.lifeMinSec = 0.35f;
-    burst.lifeMaxSec = 0.6f;
-    burst.speedMin = 1.2f;
-    burst.speedMax = 3.0f;
-    burst.angleDeg = 90.0f;
-    burst.spreadDeg = 180.0f;
-    burst.sizeMin = 0.12f;
-    burst.sizeMax = 0.26f;
-    burst.endSizeFactor = 0.5f;
-    burst.gravity = -7.0f;
-    burst.drag = 2.0f;
-    burst.spinMaxDegPerSec = 360.0f;
-    burst.emitRadius = 0.25f;
-    burst.startColor = {0.86f, 0.95f, 1.0f, 1.0f};
-    burst.endColor = {0.7f, 0.88f, 1.0f, 0.0f};
-    burst.sortingLayer = kEffectLayer;
+    kit::burst(o, qm::gameSprite("ParticleShard"), kIceCrack);
     return o;
 }
 
@@ -78,7 +94,7 @@ qm::GameObject& makeTile(qm::Engine& engine, qm::GameObject& holder, const std::
     auto& controller = tile.addComponent<TileController>();
     controller.speedFactor = kTileBaseSpeed;
 
-    sensor(engine, tile, "BaseCheck", kBaseSensorBottom, kBaseSensorTop, kCatBaseSensor, kMaskBaseSensor);
+    sensor(engine, tile, kBaseSensor);
     auto& base = tile.child(0)->addComponent<TileBaseController>();
     if (ice) {
         base.iceTile = true;
@@ -86,7 +102,7 @@ qm::GameObject& makeTile(qm::Engine& engine, qm::GameObject& holder, const std::
         base.brokenIceSprite = qm::gameSprite("IceCracked");
         base.efectoBrokenIce = made.iceCrackEffect;
     }
-    sensor(engine, tile, "TopCheck", kTopSensorBottom, kTopSensorTop, kCatTopSensor, kMaskTopSensor);
+    sensor(engine, tile, kTopSensor);
     return tile;
 }
 

@@ -4,8 +4,8 @@
 #include "content/board/board_layout.h"
 #include "content/board/tile_templates.h"
 #include "content/game_scene/scene_registry.h"
+#include "content/kit/media.h"
 #include "content/levels/catalogue_install.h"
-#include "content/scenes/scene_kit.h"
 #include "content/scenes/scenes.h"
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
@@ -53,7 +53,7 @@ void buildPlayfield(qm::Engine& e, GameSceneParts& parts) {
 // Every scene carries the single instances' objects; a copy made while an instance lives removes itself.
 void singletons(qm::Engine& e) {
     e.createObject("EstadoJuego").addComponent<EstadoJuego>();
-    scenes::soundManagerObject(e);
+    kit::soundManagerObject(e);
     std::string error;
     if (!levels::ensureCatalogue(e, error)) qm::debuglog::write("GameScene: " + error);
 }

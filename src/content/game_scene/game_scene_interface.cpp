@@ -3,12 +3,12 @@
 // below hold the builder to them).
 #include <cassert>
 #include <string>
+#include <string_view>
 
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/scene_assets.h"
 #include "content/game_scene/scene_registry.h"
-#include "content/game_scene/ui_kit.h"
-#include "content/sprites/sprite_library.h"
+#include "content/kit/widgets.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
@@ -32,64 +32,91 @@ using qm::Vec2;
 
 // The side panels are dark, so that the white counters and labels read well on them.
 constexpr Color kDarkPanel{0.26f, 0.21f, 0.42f, 0.92f};
+// The warm white of the side panels' writing.
+constexpr Color kCream{1.0f, 0.95f, 0.82f, 1.0f};
 // Writing on the light end-panel windows.
 constexpr Color kInk{0.36f, 0.2f, 0.45f, 1.0f};
 
-// A fixed-size widget centred on a point of its parent (the pivot stays in the middle).
-GameObject& centred(qm::Engine& e, std::string name, GameObject* parent, Vec2 anchor, Vec2 size,
-                    Vec2 pos = {}) {
-    GameObject& o = ui::widget(e, std::move(name), parent, anchor, size, pos);
-    o.getComponent<qm::RectTransform>()->pivot = {0.5f, 0.5f};
-    return o;
-}
+// The power-up modes: a coloured frame around the whole screen and a caption at the bottom while one is on.
+struct ModeLook {
+    const char* name;
+    Color color;
+    const char* caption;
+    qm::Handle<GameObject> GameController::*slot;
+};
+constexpr ModeLook kModes[] = {
+    {.name = "ColorBombMode",
+     .color = {0.78f, 0.42f, 1.0f, 0.75f},
+     .caption = "Colour bomb: tap a tile",
+     .slot = &GameController::efectoColorBombGeneral},
+    {.name = "CrossBombMode",
+     .color = {1.0f, 0.58f, 0.2f, 0.75f},
+     .caption = "Cross bomb: tap a tile",
+     .slot = &GameController::efectoCrossBombGeneral},
+    {.name = "MagicTouchMode",
+     .color = {0.35f, 0.95f, 0.55f, 0.75f},
+     .caption = "Magic touch: tap to clear",
+     .slot = &GameController::efectoMagicTouchGeneral},
+    {.name = "FreezeTouchMode",
+     .color = {0.5f, 0.88f, 1.0f, 0.75f},
+     .caption = "Time is frozen",
+     .slot = &GameController::efectoFreezeTimeGeneral},
+};
 
-GameObject& canvas(qm::Engine& e, std::string name, int sortingOrder) {
-    GameObject& o = e.createObject(std::move(name));
-    o.addComponent<qm::RectTransform>().stretchToParent();
-    o.addComponent<qm::UiCanvas>().sortingOrder = sortingOrder;
-    return o;
-}
-
-// A coloured frame around the whole screen and a caption at the bottom: a power-up mode is on.
-GameObject& modeIndicator(qm::Engine& e, std::string name, GameObject* parent, Color color,
-                          std::string caption) {
-    GameObject& o = ui::filler(e, std::move(name), parent);
+GameObject& modeIndicator(qm::Engine& e, GameObject& parent, const ModeLook& mode) {
+    GameObject& o = kit::widget(e, parent, mode.name, kit::fill());
     constexpr float kEdge = 22.0f;
-    struct Strip {
-        Vec2 anchorMin, anchorMax, size;
-    } strips[] = {{{0, 1}, {1, 1}, {0, kEdge}},
-                  {{0, 0}, {1, 0}, {0, kEdge}},
-                  {{0, 0}, {0, 1}, {kEdge, 0}},
-                  {{1, 0}, {1, 1}, {kEdge, 0}}};
-    for (const Strip& s : strips) {
-        GameObject& strip = e.createObject("Edge", &o);
-        auto& rt = strip.addComponent<qm::RectTransform>();
-        rt.anchorMin = s.anchorMin;
-        rt.anchorMax = s.anchorMax;
-        rt.pivot = {s.anchorMin.x, s.anchorMin.y};
-        rt.sizeDelta = s.size;
-        ui::tint(strip, color, false);
-    }
+    const kit::Place strips[] = {
+        {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0, 1}, .size = {0, kEdge}},
+        {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0, 0}, .size = {0, kEdge}},
+        {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .pivot = {0, 0}, .size = {kEdge, 0}},
+        {.anchorMin = {1, 0}, .anchorMax = {1, 1}, .pivot = {1, 0}, .size = {kEdge, 0}},
+    };
+    for (const kit::Place& strip : strips) kit::plain(kit::widget(e, o, "Edge", strip), mode.color);
     // Beside the board, under the goals panel: the caption never hides a tile.
-    GameObject& ribbon = centred(e, "Caption", &o, {1.0f, 0.0f}, {470.0f, 96.0f}, {-265.0f, 70.0f});
-    ui::sliced(ribbon, "PanelInner").color = {color.r, color.g, color.b, 0.9f};
-    GameObject& text = ui::filler(e, "Text", &ribbon);
-    ui::label(text, std::move(caption), 40);
+    const Color c = mode.color;
+    kit::panel(e, o,
+               {.name = "Caption",
+                .place = kit::centred({1.0f, 0.0f}, {470.0f, 96.0f}, {-265.0f, 70.0f}),
+                .frame = "PanelInner",
+                .color = {c.r, c.g, c.b, 0.9f},
+                .taps = kit::Taps::PassThrough,
+                .title = kit::TextDef{.label = {.text = mode.caption, .size = 40}}});
     o.setActive(false);
     return o;
 }
 
-// A window of the end panels: a framed panel in the middle of the screen.
-GameObject& window(qm::Engine& e, std::string name, GameObject* parent, Vec2 size) {
-    GameObject& o = centred(e, std::move(name), parent, {0.5f, 0.5f}, size);
-    ui::sliced(o, "Panel", true);
-    return o;
+// A window's title along its top edge.
+kit::TextDef windowTitle(std::string text, float y = -90.0f, int size = 84) {
+    return {.name = "Title",
+            .place = kit::centred({0.5f, 1.0f}, {800.0f, 120.0f}, {0.0f, y}),
+            .label = {.text = std::move(text), .size = size, .color = kInk}};
 }
 
-GameObject& title(qm::Engine& e, GameObject* parent, std::string text, float y, int size = 84) {
-    GameObject& o = centred(e, "Title", parent, {0.5f, 1.0f}, {800.0f, 120.0f}, {0.0f, y});
-    ui::label(o, std::move(text), size, qm::TextAnchor::MiddleCenter, kInk);
-    return o;
+// A window of the end panels: a framed panel in the middle of the screen.
+kit::PanelDef window(std::string name) {
+    return {.name = std::move(name), .place = kit::centred({0.5f, 0.5f}, {900.0f, 760.0f})};
+}
+
+// The end panels' round buttons, along a window's lower edge. Their glyph is a little larger than the
+// menus' and sits in the face's middle.
+const kit::IconButtonDef kRetryButton{.name = "Retry",
+                                      .place = kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 70.0f}),
+                                      .face = "RoundButtonYellow",
+                                      .icon = "IconRetry",
+                                      .iconScale = 0.62f,
+                                      .iconLift = 0.0f};
+const kit::IconButtonDef kNextButton{.name = "Next",
+                                     .place = kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 70.0f}),
+                                     .face = "RoundButtonGreen",
+                                     .icon = "IconNext",
+                                     .iconScale = 0.62f,
+                                     .iconLift = 0.0f};
+
+// One of them, moved `x` from the window's middle.
+qm::Button& endButton(qm::Engine& e, GameObject& parent, kit::IconButtonDef def, float x = 0.0f) {
+    def.place.pos.x = x;
+    return kit::iconButton(e, parent, def);
 }
 
 }  // namespace
@@ -104,18 +131,20 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     parts.camera = qm::Handle<qm::Camera>(&camera);
 
     // Below the world: the world's background and its character.
-    GameObject& backdrop = canvas(e, "Backdrop", -10);
-    GameObject& backgrounds = ui::filler(e, "Backgrounds", &backdrop);
+    GameObject& backdrop = kit::canvas(e, "Backdrop", -10);
+    GameObject& backgrounds = kit::widget(e, backdrop, "Backgrounds", kit::fill());
     for (int w = 1; w <= places::kSceneWorlds; ++w) {
-        GameObject& bg = ui::filler(e, "Background" + std::to_string(w), &backgrounds);
-        ui::image(bg, "Background" + std::to_string(w)).preserveAspect = false;
+        const std::string name = "Background" + std::to_string(w);
+        GameObject& bg = kit::widget(e, backgrounds, name, kit::fill());
+        kit::image(bg, name, {.preserveAspect = false});
         bg.setActive(w == 1);  // world 1's stays as the base the other worlds cover
     }
     GameObject& characters =
-        ui::widget(e, "Personajes", &backdrop, {0.0f, 0.0f}, {380.0f, 380.0f}, {75.0f, 15.0f});
+        kit::widget(e, backdrop, "Personajes", kit::at({0.0f, 0.0f}, {380.0f, 380.0f}, {75.0f, 15.0f}));
     for (int w = 1; w <= places::kSceneWorlds; ++w) {
-        GameObject& c = ui::filler(e, "Character" + std::to_string(w), &characters);
-        ui::image(c, "Character" + std::to_string(w));
+        const std::string name = "Character" + std::to_string(w);
+        GameObject& c = kit::widget(e, characters, name, kit::fill());
+        kit::image(c, name);
         c.setActive(false);
     }
 
@@ -124,59 +153,47 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     auto& gc = controllerObject.addComponent<GameController>();
     parts.controller = qm::Handle<GameController>(&gc);
 
-    GameObject& ui = canvas(e, "Interface", 0);
+    GameObject& ui = kit::canvas(e, "Interface", 0);
     parts.interfaceCanvas = qm::Handle<GameObject>(&ui);
 
     // Power-up modes, under everything else of the interface.
-    GameObject& modes = ui::filler(e, "PowerUpModes", &ui);
-    gc.efectoColorBombGeneral =
-        modeIndicator(e, "ColorBombMode", &modes, {0.78f, 0.42f, 1.0f, 0.75f}, "Colour bomb: tap a tile");
-    gc.efectoCrossBombGeneral =
-        modeIndicator(e, "CrossBombMode", &modes, {1.0f, 0.58f, 0.2f, 0.75f}, "Cross bomb: tap a tile");
-    gc.efectoMagicTouchGeneral =
-        modeIndicator(e, "MagicTouchMode", &modes, {0.35f, 0.95f, 0.55f, 0.75f}, "Magic touch: tap to clear");
-    gc.efectoFreezeTimeGeneral =
-        modeIndicator(e, "FreezeTouchMode", &modes, {0.5f, 0.88f, 1.0f, 0.75f}, "Time is frozen");
+    GameObject& modes = kit::widget(e, ui, "PowerUpModes", kit::fill());
+    for (const ModeLook& mode : kModes) gc.*mode.slot = modeIndicator(e, modes, mode);
 
     // Time bar. Children: 0 frame, 1 fill area, 2 handle area, 3 marks (6-8: the caged knights of worlds
     // 1-3), 4-6 the star marks, 7 the frost shown while time is frozen. The board fills the screen's height
     // in the middle; the interface lives in the two side columns.
-    GameObject& bar = ui::widget(e, "TimeBar", &ui, {0.0f, 1.0f}, {340.0f, 72.0f}, {40.0f, -46.0f});
-    auto& slider = bar.addComponent<qm::Slider>();
-    slider.interactable = false;
+    auto& slider = kit::timeBar(e, ui, {.place = kit::at({0.0f, 1.0f}, {340.0f, 72.0f}, {40.0f, -46.0f})});
+    GameObject& bar = slider.gameObject();
     gc.timeSlider = qm::Handle<qm::Slider>(&slider);
-    ui::sliced(ui::filler(e, "Background", &bar), "TimeBarFrame");
-    GameObject& fillArea = ui::filler(e, "Fill Area", &bar);
-    fillArea.getComponent<qm::RectTransform>()->setOffsetMin({14.0f, 14.0f});
-    fillArea.getComponent<qm::RectTransform>()->setOffsetMax({-14.0f, -14.0f});
-    GameObject& fill = ui::filler(e, "Fill", &fillArea);
-    ui::sliced(fill, "TimeBarFill");
-    slider.fillRect = fill.getComponent<qm::RectTransform>();
-    ui::filler(e, "Handle Slide Area", &bar);
+    kit::widget(e, bar, "Handle Slide Area", kit::fill());
     assert(bar.childCount() == places::kTimeBarMarks);
-    GameObject& marks = ui::filler(e, "Marks", &bar);
+    GameObject& marks = kit::widget(e, bar, "Marks", kit::fill());
     const float thresholds[3] = {GameController::kStar1Threshold, GameController::kStar2Threshold,
                                  GameController::kStar3Threshold};
     for (float t : thresholds)
-        ui::image(centred(e, "Star Slot", &marks, {t, 0.5f}, {84.0f, 84.0f}), "StarEmpty");
+        kit::image(kit::widget(e, marks, "Star Slot", kit::centred({t, 0.5f}, {84.0f, 84.0f})), "StarEmpty");
     for (float t : thresholds)
-        ui::tint(centred(e, "Tick", &marks, {t, 0.5f}, {6.0f, 48.0f}), {1.0f, 1.0f, 1.0f, 0.55f}, false);
+        kit::plain(kit::widget(e, marks, "Tick", kit::centred({t, 0.5f}, {6.0f, 48.0f})),
+                   {1.0f, 1.0f, 1.0f, 0.55f});
     assert(marks.childCount() == places::kFirstKnightMark);
     for (int w = 1; w <= places::kKnightWorlds; ++w) {
-        GameObject& knight = centred(e, "Knight" + std::to_string(w) + "Caged", &marks, {1.0f, 0.5f},
-                                     {112.0f, 140.0f}, {74.0f, 0.0f});
-        ui::image(knight, "Knight" + std::to_string(w) + "Caged");
+        const std::string name = "Knight" + std::to_string(w) + "Caged";
+        GameObject& knight =
+            kit::widget(e, marks, name, kit::centred({1.0f, 0.5f}, {112.0f, 140.0f}, {74.0f, 0.0f}));
+        kit::image(knight, name);
         knight.setActive(false);
     }
     const char* starNames[3] = {"Star3", "Star2", "Star1"};
     qm::Handle<GameObject>* starFields[3] = {&gc.star3, &gc.star2, &gc.star1};
     for (int i = 0; i < 3; ++i) {
-        GameObject& star = centred(e, starNames[i], &bar, {thresholds[2 - i], 0.5f}, {88.0f, 88.0f});
-        ui::image(star, "StarFull");
+        GameObject& star =
+            kit::widget(e, bar, starNames[i], kit::centred({thresholds[2 - i], 0.5f}, {88.0f, 88.0f}));
+        kit::image(star, "StarFull");
         *starFields[i] = qm::Handle<GameObject>(&star);
     }
-    GameObject& frost = ui::filler(e, "FreezeTimer", &bar);
-    ui::sliced(frost, "PanelInner").color = {0.55f, 0.9f, 1.0f, 0.6f};
+    GameObject& frost = kit::widget(e, bar, "FreezeTimer", kit::fill());
+    kit::sliced(frost, "PanelInner", {.color = {0.55f, 0.9f, 1.0f, 0.6f}});
     frost.setActive(false);
     gc.efectoFreezeTimer = qm::Handle<GameObject>(&frost);
 
@@ -184,64 +201,74 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     // anchored at the canvas's lower-left corner); its top stays at 1040.
     constexpr float kGoalsPanelTop = 1040.0f;
     constexpr float kGoalsPanelBottom = places::goalsPanelBottom(1);
-    GameObject& goalsPanel =
-        ui::widget(e, "GoalsPanel", &ui, {0.0f, 0.0f}, {380.0f, kGoalsPanelTop - kGoalsPanelBottom},
-                   {1470.0f, kGoalsPanelBottom});
-    ui::sliced(goalsPanel, "Panel").color = kDarkPanel;
-    GameObject& goalsTitle = centred(e, "Title", &goalsPanel, {0.5f, 1.0f}, {360.0f, 90.0f}, {0.0f, -55.0f});
-    ui::label(goalsTitle, "Goals", 60, qm::TextAnchor::MiddleCenter, {1.0f, 0.95f, 0.82f, 1.0f});
-    GameObject& grid = e.createObject("GoalsGrid", &goalsPanel);
-    auto& gridRect = grid.addComponent<qm::RectTransform>();
-    gridRect.anchorMin = {0.0f, 1.0f};
-    gridRect.anchorMax = {1.0f, 1.0f};
-    gridRect.pivot = {0.5f, 1.0f};
-    gridRect.sizeDelta = {0.0f, 800.0f};
-    gridRect.anchoredPosition = {0.0f, -100.0f};
-    auto& layout = grid.addComponent<qm::GridLayout>();
-    layout.cellSize = {160.0f, 160.0f};
-    layout.spacing = {0.0f, 100.0f};
-    layout.constraint = qm::GridLayout::Constraint::FixedColumnCount;
-    layout.constraintCount = 1;
-    layout.childAlignment = qm::GridLayout::Alignment::UpperCenter;
+    GameObject& goalsPanel = kit::panel(
+        e, ui,
+        {.name = "GoalsPanel",
+         .place = kit::at({0.0f, 0.0f}, {380.0f, kGoalsPanelTop - kGoalsPanelBottom},
+                          {1470.0f, kGoalsPanelBottom}),
+         .color = kDarkPanel,
+         .taps = kit::Taps::PassThrough,
+         .title = kit::TextDef{.name = "Title",
+                               .place = kit::centred({0.5f, 1.0f}, {360.0f, 90.0f}, {0.0f, -55.0f}),
+                               .label = {.text = "Goals", .size = 60, .color = kCream}}});
+    // One goal per row, from the top.
+    GameObject& grid = kit::grid(e, goalsPanel,
+                                 {.name = "GoalsGrid",
+                                  .place = {.anchorMin = {0.0f, 1.0f},
+                                            .anchorMax = {1.0f, 1.0f},
+                                            .pivot = {0.5f, 1.0f},
+                                            .size = {0.0f, 800.0f},
+                                            .pos = {0.0f, -100.0f}},
+                                  .cellSize = {160.0f, 160.0f},
+                                  .spacing = {0.0f, 100.0f},
+                                  .columns = 1})
+                           .gameObject();
     gc.goalsGrid = qm::Handle<GameObject>(&grid);
     gc.superMario = qm::boldFont();
 
     // Level indicator: the controller keeps the first line and adds the level and world in big type.
     // Sized for its big second line ("<size=250>30-4") and shown smaller, so it fits beside the board.
     GameObject& indicator =
-        ui::widget(e, "LevelIndicator", &ui, {0.0f, 1.0f}, {640.0f, 420.0f}, {40.0f, -140.0f});
-    indicator.getComponent<qm::RectTransform>()->pivot = {0.0f, 1.0f};
+        kit::panel(e, ui,
+                   {.name = "LevelIndicator",
+                    .place = kit::at({0.0f, 1.0f}, {640.0f, 420.0f}, {40.0f, -140.0f}),
+                    .frame = "PanelInner",
+                    .color = kDarkPanel,
+                    .taps = kit::Taps::PassThrough,
+                    .title = kit::TextDef{.label = {.text = "Level", .size = 70, .color = kCream}}});
     indicator.transform().localScale = {0.7f, 0.7f};
-    ui::sliced(indicator, "PanelInner").color = kDarkPanel;
-    GameObject& indicatorText = ui::filler(e, "Text", &indicator);
-    ui::label(indicatorText, "Level", 70, qm::TextAnchor::MiddleCenter, {1.0f, 0.95f, 0.82f, 1.0f});
     indicator.setActive(false);
     gc.levelActualIndicator = qm::Handle<GameObject>(&indicator);
 
     // Tapped-tiles marker: three slots; the marker object itself holds no image (its first image is slot 1).
-    GameObject& markerFrame =
-        ui::widget(e, "TappedTilesFrame", &ui, {0.0f, 0.0f}, {470.0f, 180.0f}, {30.0f, 410.0f});
-    ui::sliced(markerFrame, "PanelInner").color = kDarkPanel;
-    GameObject& marker = ui::filler(e, "TappedTilesMarker", &markerFrame);
+    GameObject& markerFrame = kit::panel(e, ui,
+                                         {.name = "TappedTilesFrame",
+                                          .place = kit::at({0.0f, 0.0f}, {470.0f, 180.0f}, {30.0f, 410.0f}),
+                                          .frame = "PanelInner",
+                                          .color = kDarkPanel,
+                                          .taps = kit::Taps::PassThrough});
+    GameObject& marker = kit::widget(e, markerFrame, "TappedTilesMarker", kit::fill());
     for (int k = 0; k < 3; ++k) {
-        GameObject& slot = centred(e, "Slot" + std::to_string(k + 1), &marker, {0.5f, 0.5f}, {136.0f, 136.0f},
-                                   {static_cast<float>(k - 1) * 146.0f, 0.0f});
-        ui::image(slot, "MarkerSlot");
+        GameObject& slot = kit::widget(
+            e, marker, "Slot" + std::to_string(k + 1),
+            kit::centred({0.5f, 0.5f}, {136.0f, 136.0f}, {static_cast<float>(k - 1) * 146.0f, 0.0f}));
+        kit::image(slot, "MarkerSlot");
     }
     gc.actualTappedTilesMarker = qm::Handle<GameObject>(&marker);
 
     // End panels. Their holder also receives the coin pop-ups, above them.
-    GameObject& panels = ui::filler(e, "Panels", &ui);
+    GameObject& panels = kit::widget(e, ui, "Panels", kit::fill());
 
-    GameObject& success = ui::filler(e, "SuccessPanel", &panels);
-    ui::tint(success, {0.02f, 0.03f, 0.08f, 0.62f}, true);
-    GameObject& successWindow = window(e, "Window", &success, {900.0f, 760.0f});
-    title(e, &successWindow, "Level complete!", -90.0f);
+    GameObject& success = kit::overlay(e, panels, "SuccessPanel", {0.02f, 0.03f, 0.08f, 0.62f});
+    kit::PanelDef successDef = window("Window");
+    successDef.title = windowTitle("Level complete!");
+    GameObject& successWindow = kit::panel(e, success, successDef);
     qm::Handle<GameObject>* rankFields[3] = {&gc.rank1, &gc.rank2, &gc.rank3};
     for (int r = 1; r <= 3; ++r) {
-        GameObject& rank = centred(e, "Rank" + std::to_string(r), &successWindow, {0.5f, 0.5f},
-                                   {520.0f, 236.0f}, {0.0f, 40.0f});
-        ui::image(rank, "Rank" + std::to_string(r));
+        const std::string name = "Rank" + std::to_string(r);
+        GameObject& rank =
+            kit::widget(e, successWindow, name, kit::centred({0.5f, 0.5f}, {520.0f, 236.0f}, {0.0f, 40.0f}));
+        kit::image(rank, name);
         auto& fanfare = rank.addComponent<qm::AudioSource>();
         fanfare.clip = sceneClip("success");
         fanfare.playOnAwake = true;
@@ -249,18 +276,15 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         rank.setActive(false);
         *rankFields[r - 1] = qm::Handle<GameObject>(&rank);
     }
-    parts.successRetryButton = &ui::roundButton(e, "Retry", &successWindow, {0.5f, 0.0f}, {-130.0f, 70.0f},
-                                                "RoundButtonYellow", "IconRetry");
-    parts.nextLevelButton = &ui::roundButton(e, "Next", &successWindow, {0.5f, 0.0f}, {130.0f, 70.0f},
-                                             "RoundButtonGreen", "IconNext");
+    parts.successRetryButton = &endButton(e, successWindow, kRetryButton, -130.0f);
+    parts.nextLevelButton = &endButton(e, successWindow, kNextButton, 130.0f);
     success.setActive(false);
     gc.panelSuccess = qm::Handle<GameObject>(&success);
 
     // Game-over panel: child 0 the ordinary content, child 1 the special-level content, whose child 0 holds
     // one caged knight per world and whose children 1-3 (worlds 2-4) explain a final level met without three
     // stars.
-    GameObject& over = ui::filler(e, "GameOverPanel", &panels);
-    ui::tint(over, {0.06f, 0.02f, 0.04f, 0.62f}, true);
+    GameObject& over = kit::overlay(e, panels, "GameOverPanel", {0.06f, 0.02f, 0.04f, 0.62f});
     over.addComponent<qm::CanvasGroup>();
     auto& overAnim = over.addComponent<qm::Animation>();
     overAnim.unscaledTime = true;  // it closes while the game clock stands still
@@ -278,44 +302,55 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         overAnim.defaultState = "GameOverPanelOn";
     }
     assert(over.childCount() == places::kGameOverOrdinary);
-    GameObject& ordinary = window(e, "Ordinary", &over, {900.0f, 760.0f});
-    title(e, &ordinary, "Time's up!", -90.0f);
-    GameObject& offer = centred(e, "Offer", &ordinary, {0.5f, 0.5f}, {800.0f, 120.0f}, {0.0f, 90.0f});
-    ui::label(offer, "Watch a video for more time", 50, qm::TextAnchor::MiddleCenter, kInk, false);
-    qm::Button& extra = ui::wideButton(e, "ExtraTime", &ordinary, {0.5f, 0.5f}, {0.0f, -60.0f}, "ButtonGreen",
-                                       "More time", {540.0f, 150.0f});
-    extra.gameObject().find("Text")->getComponent<qm::RectTransform>()->setOffsetMin({110.0f, 0.0f});
-    ui::image(centred(e, "Video", &extra.gameObject(), {0.0f, 0.5f}, {96.0f, 96.0f}, {90.0f, 0.0f}),
-              "IconVideo");
+    kit::PanelDef ordinaryDef = window("Ordinary");
+    ordinaryDef.title = windowTitle("Time's up!");
+    GameObject& ordinary = kit::panel(e, over, ordinaryDef);
+    kit::text(e, ordinary,
+              {.name = "Offer",
+               .place = kit::centred({0.5f, 0.5f}, {800.0f, 120.0f}, {0.0f, 90.0f}),
+               .label = {.text = "Watch a video for more time", .size = 50, .color = kInk, .bold = false}});
+    // The caption leaves room on the left for the video icon.
+    qm::Button& extra = kit::captionButton(e, ordinary,
+                                           {.name = "ExtraTime",
+                                            .place = kit::at({0.5f, 0.5f}, {540.0f, 150.0f}, {0.0f, -60.0f}),
+                                            .caption = "More time",
+                                            .captionOffsetMin = {110.0f, 0.0f},
+                                            .captionOffsetMax = {0.0f, 0.0f},
+                                            .captionScale = 0.4f});
+    kit::image(kit::widget(e, extra.gameObject(), "Video",
+                           kit::centred({0.0f, 0.5f}, {96.0f, 96.0f}, {90.0f, 0.0f})),
+               "IconVideo");
     parts.extraTimeButton = &extra;
-    parts.retryButton = &ui::roundButton(e, "Retry", &ordinary, {0.5f, 0.0f}, {0.0f, 70.0f},
-                                         "RoundButtonYellow", "IconRetry");
+    parts.retryButton = &endButton(e, ordinary, kRetryButton);
 
+    // The special content's title comes after its pictures and notes, whose places the controller counts.
     assert(over.childCount() == places::kGameOverSpecial);
-    GameObject& special = window(e, "Special", &over, {900.0f, 760.0f});
+    GameObject& special = kit::panel(e, over, window("Special"));
     assert(special.childCount() == places::kSpecialWorldPictures);
     GameObject& pictures =
-        centred(e, "WorldPictures", &special, {0.5f, 0.5f}, {300.0f, 375.0f}, {0.0f, 20.0f});
+        kit::widget(e, special, "WorldPictures", kit::centred({0.5f, 0.5f}, {300.0f, 375.0f}, {0.0f, 20.0f}));
     for (int w = 1; w <= places::kSceneWorlds; ++w) {
-        GameObject& knight = ui::filler(e, "Knight" + std::to_string(w) + "Caged", &pictures);
-        ui::image(knight, "Knight" + std::to_string(w) + "Caged");
+        const std::string name = "Knight" + std::to_string(w) + "Caged";
+        GameObject& knight = kit::widget(e, pictures, name, kit::fill());
+        kit::image(knight, name);
         knight.setActive(false);
     }
     for (int w = 2; w <= places::kSceneWorlds; ++w) {
         assert(special.childCount() == places::worldChild(w));
-        GameObject& note = centred(e, "World" + std::to_string(w) + "Note", &special, {0.5f, 0.0f},
-                                   {820.0f, 80.0f}, {0.0f, 200.0f});
-        ui::label(note, "All goals met - the knight needs three stars", 40, qm::TextAnchor::MiddleCenter,
-                  kInk, false);
-        note.setActive(false);
+        qm::UiText& note = kit::text(e, special,
+                                     {.name = "World" + std::to_string(w) + "Note",
+                                      .place = kit::centred({0.5f, 0.0f}, {820.0f, 80.0f}, {0.0f, 200.0f}),
+                                      .label = {.text = "All goals met - the knight needs three stars",
+                                                .size = 40,
+                                                .color = kInk,
+                                                .bold = false}});
+        note.gameObject().setActive(false);
     }
-    title(e, &special, "The knight is still caged", -80.0f, 56);
-    parts.specialRetryButton =
-        &ui::roundButton(e, "Retry", &special, {0.5f, 0.0f}, {0.0f, 70.0f}, "RoundButtonYellow", "IconRetry");
+    kit::text(e, special, windowTitle("The knight is still caged", -80.0f, 56));
+    parts.specialRetryButton = &endButton(e, special, kRetryButton);
     special.setActive(false);
     over.setActive(false);
     gc.panelGameOver = qm::Handle<GameObject>(&over);
-
     gc.personajes = qm::Handle<GameObject>(&characters);
     gc.backgroundContainer = qm::Handle<GameObject>(&backgrounds);
 

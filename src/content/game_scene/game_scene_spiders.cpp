@@ -4,7 +4,7 @@
 
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/scene_assets.h"
-#include "content/scenes/scene_kit.h"
+#include "content/kit/media.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/render/sprite_renderer.h"
@@ -44,7 +44,7 @@ SpidersController& buildSpiders(qm::Engine& e, qm::GameObject& parent, const qm:
             qm::GameObject& piece = e.createObject("Cobweb", &web);
             piece.transform().localScale = {kCobwebScale3C, kCobwebScale3C};
             auto& sprite = piece.addComponent<qm::SpriteRenderer>();
-            sprite.sprite = scenes::worldSprite(k % 3 == 2 ? "Cobweb2" : "Cobweb1");
+            sprite.sprite = kit::worldSprite(k % 3 == 2 ? "Cobweb2" : "Cobweb1");
             sprite.sortingLayer = kCobwebLayer;
             sprite.sortingOrder = k;
             // Taller than the picture so that the pieces, laid a column width apart, leave no gap to tap
@@ -59,7 +59,7 @@ SpidersController& buildSpiders(qm::Engine& e, qm::GameObject& parent, const qm:
         qm::GameObject& body = e.createObject("Spider" + std::to_string(i), &parent);
         body.transform().localScale = {kSpiderScale3C, kSpiderScale3C};
         auto& sprite = body.addComponent<qm::SpriteRenderer>();
-        sprite.sprite = scenes::worldSprite("Spider");
+        sprite.sprite = kit::worldSprite("Spider");
         sprite.sortingLayer = kSpiderLayer;
         auto& shape = body.addComponent<qm::CircleCollider>();
         shape.radius = 0.5f;

@@ -1,8 +1,8 @@
 #include "content/game_scene/level_start.h"
 
 #include "content/game_scene/game_scene.h"
+#include "content/kit/media.h"
 #include "content/levels/catalogue_install.h"
-#include "content/scenes/scene_kit.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
@@ -13,7 +13,7 @@ namespace gamescene {
 
 bool openLevel(qm::Engine& engine, int world, int level, std::string& error) {
     if (!EstadoJuego::estadoJuego) engine.createObject("EstadoJuego").addComponent<EstadoJuego>();
-    if (!SoundManager::soundManager) scenes::soundManagerObject(engine);
+    if (!SoundManager::soundManager) kit::soundManagerObject(engine);
     LevelController* catalogue = levels::ensureCatalogue(engine, error);
     if (!catalogue) return false;
     Level* chosen = findLevel(catalogue->levels, world, level);

@@ -3,8 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "content/game_scene/ui_kit.h"
-#include "content/scenes/scene_kit.h"
+#include "content/kit/burst.h"
+#include "content/kit/media.h"
+#include "content/kit/widgets.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/particle_burst.h"
 #include "platform/engine/engine.h"
@@ -21,135 +22,186 @@ namespace {
 // Effects draw above the tiles and the spiders.
 constexpr int kEffectLayer = 20;
 
-struct BurstLook {
+// One effect of the scene: a burst of one particle picture, fading out from `color`. The defaults are the
+// look of the six colour tiles' bursts.
+struct EffectLook {
     const char* name;
+    qm::Handle<qm::GameObject> SceneTemplates::*slot = nullptr;  // null: the tile bursts, in table order
     const char* particle;
     qm::Color color;
-    int count;
-    float speedMin, speedMax;
-    float gravity;
+    int count = 14;
+    float speedMin = 2.0f, speedMax = 5.0f;
+    float gravity = -6.0f;
+    float lifeMinSec = 0.35f, lifeMaxSec = 0.7f;
+    float sizeMin = 0.18f, sizeMax = 0.34f;
+    float emitRadius = 0.0f;
+
+    kit::BurstDef burst() const {
+        return {.burstCount = count,
+                .lifeMinSec = lifeMinSec,
+                .lifeMaxSec = lifeMaxSec,
+                .speedMin = speedMin,
+                .speedMax = speedMax,
+                .sizeMin = sizeMin,
+                .sizeMax = sizeMax,
+                .gravity = gravity,
+                .emitRadius = emitRadius,
+                .startColor = color,
+                .endColor = {color.r, color.g, color.b, 0.0f},
+                .sortingLayer = kEffectLayer};
+    }
 };
 
-qm::ParticleBurst& burst(qm::GameObject& o, const BurstLook& look) {
-    auto& b = o.addComponent<qm::ParticleBurst>();
-    b.sprite = scenes::worldSprite(look.particle);
-    b.burstCount = look.count;
-    b.speedMin = look.speedMin;
-    b.speedMax = look.speedMax;
-    b.gravity = look.gravity;
-    b.lifeMinSec = 0.35f;
-    b.lifeMaxSec = 0.7f;
-    b.sizeMin = 0.18f;
-    b.sizeMax = 0.34f;
-    b.startColor = look.color;
-    b.endColor = {look.color.r, look.color.g, look.color.b, 0.0f};
-    b.sortingLayer = kEffectLayer;
-    return b;
+// One look per kind word, in the burst order: six colours, box splinters, cookie crumbs, ice shards.
+constexpr EffectLook kTileBursts[9] = {
+    {.name = "Burst Red", .particle = "ParticleSpark", .color = {0.96f, 0.30f, 0.34f, 1}},
+    {.name = "Burst Yellow", .particle = "ParticleStar", .color = {1.00f, 0.86f, 0.25f, 1}},
+    {.name = "Burst Green", .particle = "ParticleSpark", .color = {0.40f, 0.88f, 0.40f, 1}},
+    {.name = "Burst Blue", .particle = "ParticleGlow", .color = {0.35f, 0.62f, 1.00f, 1}},
+    {.name = "Burst Purple", .particle = "ParticleStar", .color = {0.74f, 0.44f, 0.96f, 1}},
+    {.name = "Burst Orange", .particle = "ParticleSpark", .color = {1.00f, 0.62f, 0.22f, 1}},
+    {.name = "Burst Box",
+     .particle = "ParticleSplinter",
+     .color = {0.72f, 0.50f, 0.28f, 1},
+     .count = 12,
+     .speedMin = 1.5f,
+     .speedMax = 4.0f,
+     .gravity = -12.0f},
+    {.name = "Burst Cookie",
+     .particle = "ParticleCrumb",
+     .color = {0.84f, 0.62f, 0.36f, 1},
+     .count = 16,
+     .speedMin = 1.5f,
+     .speedMax = 4.0f,
+     .gravity = -12.0f},
+    {.name = "Burst Ice",
+     .particle = "ParticleShard",
+     .color = {0.80f, 0.93f, 1.00f, 1},
+     .count = 16,
+     .speedMin = 2.5f,
+     .speedMax = 6.0f,
+     .gravity = -10.0f},
+};
+
+// The other effects, each copied into its field of the templates.
+constexpr EffectLook kEffects[] = {
+    {.name = "Tap Burst",
+     .slot = &SceneTemplates::tapBurst,
+     .particle = "ParticleGlow",
+     .color = {1, 1, 1, 0.9f},
+     .count = 6,
+     .speedMin = 0.6f,
+     .speedMax = 1.6f,
+     .gravity = 0.0f,
+     .lifeMinSec = 0.15f,
+     .lifeMaxSec = 0.3f,
+     .sizeMin = 0.3f,
+     .sizeMax = 0.5f},
+    {.name = "Level Won Effect",
+     .slot = &SceneTemplates::levelWon,
+     .particle = "ParticleStar",
+     .color = {1.0f, 0.9f, 0.35f, 1},
+     .count = 40,
+     .speedMin = 3.0f,
+     .speedMax = 8.0f,
+     .gravity = -4.0f,
+     .lifeMinSec = 0.8f,
+     .lifeMaxSec = 1.6f,
+     .sizeMin = 0.3f,
+     .sizeMax = 0.6f,
+     .emitRadius = 0.8f},
+    // Lives under the time bar, in canvas units.
+    {.name = "Extra Time Effect",
+     .slot = &SceneTemplates::extraTime,
+     .particle = "ParticleStar",
+     .color = {0.55f, 0.95f, 1.0f, 1},
+     .count = 30,
+     .speedMin = 150.0f,
+     .speedMax = 420.0f,
+     .gravity = -300.0f,
+     .lifeMinSec = 0.5f,
+     .lifeMaxSec = 1.0f,
+     .sizeMin = 24.0f,
+     .sizeMax = 48.0f,
+     .emitRadius = 160.0f},
+    {.name = "Spider Tap Effect",
+     .slot = &SceneTemplates::spiderTap,
+     .particle = "ParticleSpark",
+     .color = {1.0f, 1.0f, 0.8f, 1},
+     .count = 8,
+     .speedMin = 1.5f,
+     .speedMax = 3.5f,
+     .gravity = 0.0f,
+     .lifeMinSec = 0.15f,
+     .lifeMaxSec = 0.3f},
+    // Attached to the spider, which climbs away and is put away within half a second: the burst is short
+    // enough to be over by then.
+    {.name = "Spider Death Effect",
+     .slot = &SceneTemplates::spiderDeath,
+     .particle = "ParticleStar",
+     .color = {0.85f, 0.75f, 1.0f, 1},
+     .count = 16,
+     .gravity = 0.0f,
+     .lifeMinSec = 0.2f,
+     .lifeMaxSec = 0.4f},
+    // Placed under the spiders' parent, whose units are a 296th of a world unit.
+    {.name = "Cobweb Gone Effect",
+     .slot = &SceneTemplates::cobwebGone,
+     .particle = "ParticleGlow",
+     .color = {0.95f, 0.95f, 1.0f, 0.8f},
+     .count = 6,
+     .speedMin = 300.0f,
+     .speedMax = 700.0f,
+     .gravity = 0.0f,
+     .lifeMinSec = 0.2f,
+     .lifeMaxSec = 0.35f,
+     .sizeMin = 50.0f,
+     .sizeMax = 90.0f},
+};
+
+qm::GameObject& effectTemplate(qm::Engine& e, const EffectLook& look) {
+    qm::GameObject& o = e.createTemplate(look.name);
+    kit::burst(o, kit::worldSprite(look.particle), look.burst());
+    return o;
+}
+
+// "+10" / "+20" with a coin, rising and fading, gone after 1.6 s.
+qm::GameObject& coinPopup(qm::Engine& e) {
+    qm::GameObject& o = e.createTemplate("AdCoinObtained");
+    kit::at({0.5f, 0.5f}, {360.0f, 140.0f}, {0.0f, 120.0f}).applyTo(o.addComponent<qm::RectTransform>());
+    kit::image(kit::widget(e, o, "Coin", kit::at({0.0f, 0.5f}, {120.0f, 120.0f}, {20.0f, 0.0f})), "Coin");
+    kit::text(e, o,
+              {.name = "Amount",
+               .place = kit::at({1.0f, 0.5f}, {220.0f, 140.0f}, {-10.0f, 0.0f}),
+               .label = {.text = "+10",
+                         .size = 96,
+                         .align = qm::TextAnchor::MiddleLeft,
+                         .color = {1.0f, 0.92f, 0.4f, 1.0f}}});
+    o.addComponent<qm::CanvasGroup>().blocksRaycasts = false;
+    auto& anim = o.addComponent<qm::Animation>();
+    qm::AnimationClip clip;
+    clip.name = "CoinUp";
+    clip.move({0.0f, 120.0f}, {0.0f, 320.0f}, 1.4f, qm::Ease::OutQuad);
+    clip.scale({0.6f, 0.6f}, {1.0f, 1.0f}, 0.35f, qm::Ease::OutBack);
+    clip.track(qm::AnimationTrack::Property::Alpha,
+               {{0.0f, {1.0f, 0.0f}}, {1.0f, {1.0f, 0.0f}}, {1.4f, {0.0f, 0.0f}, qm::Ease::Linear}});
+    anim.addState(std::move(clip));
+    anim.defaultState = "CoinUp";
+    anim.unscaledTime = true;  // the pop-up of the second chance runs while the clock restarts
+    o.addComponent<ADestruir>().tiempoVida = 1.6f;
+    return o;
 }
 
 SceneTemplates makeTemplates(qm::Engine& e) {
     SceneTemplates t;
-    // One look per kind word, in the burst order: six colours, box splinters, cookie crumbs, ice shards.
-    const BurstLook tiles[9] = {
-        {"Burst Red", "ParticleSpark", {0.96f, 0.30f, 0.34f, 1}, 14, 2.0f, 5.0f, -6.0f},
-        {"Burst Yellow", "ParticleStar", {1.00f, 0.86f, 0.25f, 1}, 14, 2.0f, 5.0f, -6.0f},
-        {"Burst Green", "ParticleSpark", {0.40f, 0.88f, 0.40f, 1}, 14, 2.0f, 5.0f, -6.0f},
-        {"Burst Blue", "ParticleGlow", {0.35f, 0.62f, 1.00f, 1}, 14, 2.0f, 5.0f, -6.0f},
-        {"Burst Purple", "ParticleStar", {0.74f, 0.44f, 0.96f, 1}, 14, 2.0f, 5.0f, -6.0f},
-        {"Burst Orange", "ParticleSpark", {1.00f, 0.62f, 0.22f, 1}, 14, 2.0f, 5.0f, -6.0f},
-        {"Burst Box", "ParticleSplinter", {0.72f, 0.50f, 0.28f, 1}, 12, 1.5f, 4.0f, -12.0f},
-        {"Burst Cookie", "ParticleCrumb", {0.84f, 0.62f, 0.36f, 1}, 16, 1.5f, 4.0f, -12.0f},
-        {"Burst Ice", "ParticleShard", {0.80f, 0.93f, 1.00f, 1}, 16, 2.5f, 6.0f, -10.0f},
-    };
-    for (size_t i = 0; i < 9; ++i) {
-        qm::GameObject& o = e.createTemplate(tiles[i].name);
-        burst(o, tiles[i]);
-        t.tileBursts[i] = qm::Handle<qm::GameObject>(&o);
-    }
-
-    {
-        qm::GameObject& o = e.createTemplate("Tap Burst");
-        auto& b = burst(o, {"", "ParticleGlow", {1, 1, 1, 0.9f}, 6, 0.6f, 1.6f, 0.0f});
-        b.lifeMinSec = 0.15f;
-        b.lifeMaxSec = 0.3f;
-        b.sizeMin = 0.3f;
-        b.sizeMax = 0.5f;
-        t.tapBurst = qm::Handle<qm::GameObject>(&o);
-    }
-    {
-        qm::GameObject& o = e.createTemplate("Level Won Effect");
-        auto& b = burst(o, {"", "ParticleStar", {1.0f, 0.9f, 0.35f, 1}, 40, 3.0f, 8.0f, -4.0f});
-        b.lifeMinSec = 0.8f;
-        b.lifeMaxSec = 1.6f;
-        b.sizeMin = 0.3f;
-        b.sizeMax = 0.6f;
-        b.emitRadius = 0.8f;
-        t.levelWon = qm::Handle<qm::GameObject>(&o);
-    }
-    {
-        // Lives under the time bar, in canvas units.
-        qm::GameObject& o = e.createTemplate("Extra Time Effect");
-        auto& b = burst(o, {"", "ParticleStar", {0.55f, 0.95f, 1.0f, 1}, 30, 150.0f, 420.0f, -300.0f});
-        b.sizeMin = 24.0f;
-        b.sizeMax = 48.0f;
-        b.emitRadius = 160.0f;
-        b.lifeMinSec = 0.5f;
-        b.lifeMaxSec = 1.0f;
-        t.extraTime = qm::Handle<qm::GameObject>(&o);
-    }
-    {
-        // "+10" / "+20" with a coin, rising and fading, gone after 1.6 s.
-        qm::GameObject& o = e.createTemplate("AdCoinObtained");
-        o.addComponent<qm::RectTransform>().place({0.5f, 0.5f}, {360.0f, 140.0f}, {0.0f, 120.0f});
-        qm::GameObject& coin = ui::widget(e, "Coin", &o, {0.0f, 0.5f}, {120.0f, 120.0f}, {20.0f, 0.0f});
-        ui::image(coin, "Coin");
-        qm::GameObject& text = ui::widget(e, "Amount", &o, {1.0f, 0.5f}, {220.0f, 140.0f}, {-10.0f, 0.0f});
-        ui::label(text, "+10", 96, qm::TextAnchor::MiddleLeft, {1.0f, 0.92f, 0.4f, 1.0f});
-        o.addComponent<qm::CanvasGroup>().blocksRaycasts = false;
-        auto& anim = o.addComponent<qm::Animation>();
-        qm::AnimationClip clip;
-        clip.name = "CoinUp";
-        clip.move({0.0f, 120.0f}, {0.0f, 320.0f}, 1.4f, qm::Ease::OutQuad);
-        clip.scale({0.6f, 0.6f}, {1.0f, 1.0f}, 0.35f, qm::Ease::OutBack);
-        clip.track(qm::AnimationTrack::Property::Alpha,
-                   {{0.0f, {1.0f, 0.0f}}, {1.0f, {1.0f, 0.0f}}, {1.4f, {0.0f, 0.0f}, qm::Ease::Linear}});
-        anim.addState(std::move(clip));
-        anim.defaultState = "CoinUp";
-        anim.unscaledTime = true;  // the pop-up of the second chance runs while the clock restarts
-        o.addComponent<ADestruir>().tiempoVida = 1.6f;
-        t.coinPopup = qm::Handle<qm::GameObject>(&o);
-    }
-    {
-        qm::GameObject& o = e.createTemplate("Spider Tap Effect");
-        auto& b = burst(o, {"", "ParticleSpark", {1.0f, 1.0f, 0.8f, 1}, 8, 1.5f, 3.5f, 0.0f});
-        b.lifeMinSec = 0.15f;
-        b.lifeMaxSec = 0.3f;
-        t.spiderTap = qm::Handle<qm::GameObject>(&o);
-    }
-    {
-        // Attached to the spider, which climbs away and is put away within half a second: the burst is short
-        // enough to be over by then.
-        qm::GameObject& o = e.createTemplate("Spider Death Effect");
-        auto& b = burst(o, {"", "ParticleStar", {0.85f, 0.75f, 1.0f, 1}, 16, 2.0f, 5.0f, 0.0f});
-        b.lifeMinSec = 0.2f;
-        b.lifeMaxSec = 0.4f;
-        t.spiderDeath = qm::Handle<qm::GameObject>(&o);
-    }
-    {
-        // Placed under the spiders' parent, whose units are a 296th of a world unit.
-        qm::GameObject& o = e.createTemplate("Cobweb Gone Effect");
-        auto& b = burst(o, {"", "ParticleGlow", {0.95f, 0.95f, 1.0f, 0.8f}, 6, 300.0f, 700.0f, 0.0f});
-        b.sizeMin = 50.0f;
-        b.sizeMax = 90.0f;
-        b.lifeMinSec = 0.2f;
-        b.lifeMaxSec = 0.35f;
-        t.cobwebGone = qm::Handle<qm::GameObject>(&o);
-    }
-    {
-        qm::GameObject& o = e.createTemplate("Spider");
-        o.addComponent<qm::SpriteRenderer>().sprite = scenes::worldSprite("Spider");
-        t.spiderGoal = qm::Handle<qm::GameObject>(&o);
-    }
+    for (size_t i = 0; i < t.tileBursts.size(); ++i)
+        t.tileBursts[i] = qm::Handle<qm::GameObject>(&effectTemplate(e, kTileBursts[i]));
+    for (const EffectLook& look : kEffects)
+        t.*look.slot = qm::Handle<qm::GameObject>(&effectTemplate(e, look));
+    t.coinPopup = qm::Handle<qm::GameObject>(&coinPopup(e));
+    qm::GameObject& spider = e.createTemplate("Spider");
+    spider.addComponent<qm::SpriteRenderer>().sprite = kit::worldSprite("Spider");
+    t.spiderGoal = qm::Handle<qm::GameObject>(&spider);
     return t;
 }
 
@@ -160,7 +212,7 @@ const SceneTemplates& sceneTemplates(qm::Engine& engine) {
 }
 
 qm::AudioClipRef sceneClip(std::string_view name) {
-    return scenes::soundClip(name);
+    return kit::soundClip(name);
 }
 
 }  // namespace gamescene

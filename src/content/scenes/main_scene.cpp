@@ -3,15 +3,16 @@
 // later.
 #include <algorithm>
 
+#include "content/kit/media.h"
+#include "content/kit/widgets.h"
 #include "content/levels/catalogue_install.h"
-#include "content/scenes/scene_kit.h"
 #include "content/scenes/scenes.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
+#include "core/sound/sound_manager.h"
 #include "menus/language_controller.h"
 #include "menus/multilanguage_text.h"
-#include "core/sound/sound_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
@@ -22,8 +23,6 @@
 
 namespace scenes {
 namespace {
-
-using qm::Vec2;
 
 // Runs the first version of the menu: starts the menu music, fades the panels away, keeps the mute buttons in
 // step with the saved flags, and asks before leaving on the back key.
@@ -108,87 +107,107 @@ class MenuStarter : public qm::Behaviour<MenuStarter> {
     }
 };
 
-qm::UiText& counter(qm::Engine& e, qm::GameObject& parent, std::string name, float x, std::string_view icon) {
-    qm::GameObject& box = widget(e, name, parent, {0, 1}, {250, 110}, {x, -30});
-    image(box, "PanelInner", qm::UiImage::Type::Sliced);
-    qm::GameObject& pic = widget(e, "Icon", box, {0, 0.5f}, {96, 96}, {8, 0});
-    pic.getComponent<qm::RectTransform>()->pivot = {0, 0.5f};
-    image(pic, icon);
-    qm::GameObject& text = stretched(e, "Count", box, {110, 0}, {-14, 0});
-    return label(text, "0", 56, qm::TextAnchor::MiddleCenter, qm::Color{0.36f, 0.2f, 0.1f, 1});
-}
+// Writing on the light panels of the menu.
+constexpr qm::Color kBrown{0.36f, 0.2f, 0.1f, 1};
 
 }  // namespace
 
 void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     // The single instances: the first scene that carries them makes them; later copies remove themselves.
     e.createObject("EstadoJuego").addComponent<EstadoJuego>();
-    soundManagerObject(e);
+    kit::soundManagerObject(e);
 
     qm::GameObject& cam = e.createObject("Main Camera");
     cam.addComponent<qm::Camera>().background = {0.23f, 0.5f, 0.36f, 1};
 
-    qm::GameObject& back = canvas(e, "Background", -10);
-    qm::GameObject& bg = stretched(e, "Picture", back);
-    image(bg, "Background1").preserveAspect = false;
+    qm::GameObject& back = kit::canvas(e, "Background", -10);
+    kit::image(kit::widget(e, back, "Picture", kit::fill()), "Background1", {.preserveAspect = false});
 
-    qm::GameObject& ui = canvas(e, "Canvas", 0);
+    qm::GameObject& ui = kit::canvas(e, "Canvas", 0);
     auto& starter = ui.addComponent<MenuStarter>();
 
-    qm::GameObject& title = widget(e, "Title", ui, {0.5f, 1}, {1100, 344}, {0, -150});
-    image(title, "Ribbon");
-    qm::GameObject& titleText = stretched(e, "Text", title, {140, 110}, {-140, -30});
-    label(titleText, "Quillmoor", 118, qm::TextAnchor::MiddleCenter, qm::Color::white());
+    qm::GameObject& title = kit::widget(e, ui, "Title", kit::at({0.5f, 1}, {1100, 344}, {0, -150}));
+    kit::image(title, "Ribbon");
+    kit::text(e, title,
+              {.place = kit::fill({140, 110}, {-140, -30}), .label = {.text = "Quillmoor", .size = 118}});
 
-    qm::GameObject& mascot = widget(e, "Character", ui, {0.17f, 0.33f}, {440, 440});
-    image(mascot, "Character1");
+    kit::image(kit::widget(e, ui, "Character", kit::at({0.17f, 0.33f}, {440, 440})), "Character1");
 
-    qm::Button& play =
-        captionButton(e, "PlayButton", ui, {0.5f, 0.36f}, {0, 0}, {560, 190}, "ButtonGreen", "Play");
-    play.onClick.addPersistentListener(starter, &MenuStarter::playButton);
+    kit::captionButton(e, ui,
+                       {.name = "PlayButton", .place = kit::at({0.5f, 0.36f}, {560, 190}), .caption = "Play"})
+        .onClick.addPersistentListener(starter, &MenuStarter::playButton);
 
-    starter.starsText = qm::Handle<qm::UiText>(&counter(e, ui, "Stars", 40, "StarFull"));
-    starter.ticketsText = qm::Handle<qm::UiText>(&counter(e, ui, "Tickets", 310, "SpinTicket"));
-    starter.coinsText = qm::Handle<qm::UiText>(&counter(e, ui, "Coins", 580, "Coin"));
+    // The saved totals along the top left.
+    const auto totals = [](float x) { return kit::at({0, 1}, {250, 110}, {x, -30}); };
+    starter.starsText = qm::Handle<qm::UiText>(
+        &kit::counter(e, ui, {.name = "Stars", .place = totals(40), .icon = "StarFull"}));
+    starter.ticketsText = qm::Handle<qm::UiText>(
+        &kit::counter(e, ui, {.name = "Tickets", .place = totals(310), .icon = "SpinTicket"}));
+    starter.coinsText =
+        qm::Handle<qm::UiText>(&kit::counter(e, ui, {.name = "Coins", .place = totals(580), .icon = "Coin"}));
 
     // Sound and music toggles: an "on" and an "off" button in the same place, one shown at a time.
     struct Toggle {
         const char* name;
         const char* icon;
         float x;
-        qm::Handle<qm::GameObject>* slot;
+        qm::Handle<qm::GameObject> MenuStarter::*slot;
         void (MenuStarter::*action)();
     };
-    const Toggle toggles[] = {
-        {"SfxButtonOn", "IconSoundOn", -220, &starter.sfxButtonOn, &MenuStarter::sfxButton},
-        {"SfxButtonOff", "IconSoundOff", -220, &starter.sfxButtonOff, &MenuStarter::sfxButton},
-        {"MusicButtonOn", "IconMusicOn", -60, &starter.musicButtonOn, &MenuStarter::musicButton},
-        {"MusicButtonOff", "IconMusicOff", -60, &starter.musicButtonOff, &MenuStarter::musicButton},
+    constexpr Toggle kToggles[] = {
+        {.name = "SfxButtonOn",
+         .icon = "IconSoundOn",
+         .x = -220,
+         .slot = &MenuStarter::sfxButtonOn,
+         .action = &MenuStarter::sfxButton},
+        {.name = "SfxButtonOff",
+         .icon = "IconSoundOff",
+         .x = -220,
+         .slot = &MenuStarter::sfxButtonOff,
+         .action = &MenuStarter::sfxButton},
+        {.name = "MusicButtonOn",
+         .icon = "IconMusicOn",
+         .x = -60,
+         .slot = &MenuStarter::musicButtonOn,
+         .action = &MenuStarter::musicButton},
+        {.name = "MusicButtonOff",
+         .icon = "IconMusicOff",
+         .x = -60,
+         .slot = &MenuStarter::musicButtonOff,
+         .action = &MenuStarter::musicButton},
     };
-    for (const Toggle& t : toggles) {
-        qm::Button& b = iconButton(e, t.name, ui, {1, 0}, {t.x, 50}, 140, "RoundButtonBlue", t.icon);
-        b.getComponent<qm::RectTransform>()->pivot = {1, 0};
+    for (const Toggle& t : kToggles) {
+        qm::Button& b = kit::iconButton(
+            e, ui, {.name = t.name, .place = kit::at({1, 0}, {140, 140}, {t.x, 50}), .icon = t.icon});
         b.onClick.addPersistentListener(starter, t.action);
-        *t.slot = qm::Handle<qm::GameObject>(&b.gameObject());
+        starter.*t.slot = qm::Handle<qm::GameObject>(&b.gameObject());
     }
 
     // Exit confirmation, hidden until the back key.
-    qm::GameObject& exitPanel = stretched(e, "PanelExit", ui);
-    plain(exitPanel, {0, 0, 0, 0.55f}, true);
-    qm::GameObject& box = widget(e, "Box", exitPanel, {0.5f, 0.5f}, {900, 520});
-    image(box, "Panel", qm::UiImage::Type::Sliced, true);
-    qm::GameObject& question = widget(e, "Question", box, {0.5f, 1}, {800, 200}, {0, -60});
-    label(question, "Leave the game?", 72, qm::TextAnchor::MiddleCenter, {0.36f, 0.2f, 0.1f, 1});
-    captionButton(e, "YesButton", box, {0.5f, 0}, {-200, 150}, {340, 140}, "ButtonRed", "Yes")
+    qm::GameObject& exitPanel = kit::overlay(e, ui, "PanelExit", {0, 0, 0, 0.55f});
+    qm::GameObject& box = kit::panel(
+        e, exitPanel,
+        {.name = "Box",
+         .place = kit::at({0.5f, 0.5f}, {900, 520}),
+         .title = kit::TextDef{.name = "Question",
+                               .place = kit::at({0.5f, 1}, {800, 200}, {0, -60}),
+                               .label = {.text = "Leave the game?", .size = 72, .color = kBrown}}});
+    kit::captionButton(e, box,
+                       {.name = "YesButton",
+                        .place = kit::at({0.5f, 0}, {340, 140}, {-200, 150}),
+                        .face = "ButtonRed",
+                        .caption = "Yes"})
         .onClick.addPersistentListener(starter, &MenuStarter::exitGame);
-    captionButton(e, "NoButton", box, {0.5f, 0}, {200, 150}, {340, 140}, "ButtonGreen", "No")
+    kit::captionButton(
+        e, box, {.name = "NoButton", .place = kit::at({0.5f, 0}, {340, 140}, {200, 150}), .caption = "No"})
         .onClick.addPersistentListener(starter, &MenuStarter::closeExit);
     exitPanel.setActive(false);
     starter.panelExit = qm::Handle<qm::GameObject>(&exitPanel);
 
     // The fade panel: opaque when the scene opens, faded away over the first second.
-    qm::GameObject& fade = stretched(e, "PanelFadeLoad", ui);
-    starter.fadePanel = qm::Handle<qm::UiImage>(&plain(fade, {0.05f, 0.06f, 0.1f, 1}));
+    qm::GameObject& fade =
+        kit::overlay(e, ui, "PanelFadeLoad", {0.05f, 0.06f, 0.1f, 1}, kit::Taps::PassThrough);
+    starter.fadePanel = qm::Handle<qm::UiImage>(fade.getComponent<qm::UiImage>());
 
     // Wording in the player's language.
     qm::GameObject& lang = e.createObject("LanguageController");

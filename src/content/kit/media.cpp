@@ -1,0 +1,67 @@
+#include "content/kit/media.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "content/art/art_book.h"
+#include "content/sound/sound_book.h"
+#include "content/sprites/sprite_library.h"
+#include "core/sound/sound_manager.h"
+#include "platform/audio/async_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+#include "platform/render/background_jobs.h"
+
+namespace kit {
+
+qm::SpriteRef uiSprite(std::string_view artName, int heightPx) {
+    static std::map<std::pair<std::string, int>, qm::SpriteRef, std::less<>> cache;
+    const auto key = std::make_pair(std::string(artName), heightPx);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    qm::SpriteRef s = qm::makeArtSprite(artName, heightPx, 100.0f, true);
+    if (s) cache[key] = s;
+    return s;
+}
+
+qm::SpriteRef worldSprite(std::string_view artName, float unitsHigh, int heightPx) {
+    static std::map<std::tuple<std::string, float, int>, qm::SpriteRef, std::less<>> cache;
+    const auto key = std::make_tuple(std::string(artName), unitsHigh, heightPx);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    const qm::ArtInfo* info = qm::findArt(artName);
+    const int h = heightPx > 0 ? heightPx : (info ? info->recommendedHeightPx : 128);
+    qm::SpriteRef s =
+        qm::makeArtSprite(artName, h, static_cast<float>(h) / std::max(unitsHigh, 0.01f), false);
+    if (s) cache[key] = s;
+    return s;
+}
+
+qm::AudioClipRef soundClip(std::string_view name) {
+    static std::map<std::string, qm::AudioClipRef, std::less<>> cache;
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    std::string n(name);
+    // Music takes a while to make and is made on a worker; short effects are made at once, so the first tap
+    // is heard. Headless runs make neither.
+    qm::AudioClipRef clip = (qm::isMusicClip(name) || !qm::mediaWanted())
+                                ? qm::makeClipAsync(n, [n] { return qm::makeClip(n); })
+                                : qm::makeAudioClip(n, qm::makeClip(n));
+    cache[n] = clip;
+    return clip;
+}
+
+SoundManager& soundManagerObject(qm::Engine& e) {
+    qm::GameObject& o = e.createObject("SoundManager");
+    auto& sfx = o.addComponent<qm::AudioSource>();
+    auto& music = o.addComponent<qm::AudioSource>();
+    music.loop = true;
+    auto& sm = o.addComponent<SoundManager>();
+    sm.sourceSfx = qm::Handle<qm::AudioSource>(&sfx);
+    sm.sourceMusic = qm::Handle<qm::AudioSource>(&music);
+    sm.audioMenuButton = soundClip("menuButton");
+    sm.bgmInGame = soundClip("musicGame");
+    sm.bgmInMain = soundClip("musicMenu");
+    return sm;
+}
+
+}  // namespace kit
