@@ -111,7 +111,7 @@ struct WorldState {
     b2Body* createBox2dBody(int type, Vec2 pos, float rotDeg);
 
     Engine& engine;
-    PhysicsWorld& facade;  // its gravity is read when a fresh Box2D world is made
+    PhysicsWorld& facade;  // the public object: what current() returns; its gravity seeds fresh Box2D worlds
     std::unique_ptr<b2World> world;
     bool renewWorld = false;
     bool unloading = false;
