@@ -90,7 +90,8 @@ void TriggerPass::run() {
 // 1. Boxes over the step
 
 void TriggerPass::collectItems() {
-    // Per body (its motion worked out once), then the bodiless.
+    // Per body (its motion worked out once), then the bodiless. No slot comes or goes during the pass.
+    const ColliderSlot* slots = w_.slots.data();
     for (const BodyRecord& r : w_.bodies) {
         const b2Transform& xf = r.body->GetTransform();
         const float dx = xf.p.x - r.startX, dy = xf.p.y - r.startY;
@@ -104,11 +105,11 @@ void TriggerPass::collectItems() {
         }
         for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
             const uint32_t s = slotOf(f);
-            if (w_.slots[s].active) addItem(s, xf, turned ? &xf0 : nullptr, dx, dy, isStatic, upright);
+            if (slots[s].active) addItem(s, xf, turned ? &xf0 : nullptr, dx, dy, isStatic, upright);
         }
     }
     for (uint32_t s : w_.statics) {
-        const b2Transform& xf = w_.slots[s].body->GetTransform();
+        const b2Transform& xf = slots[s].body->GetTransform();
         addItem(s, xf, nullptr, 0.0f, 0.0f, true, isUpright(xf));
     }
 }
@@ -238,14 +239,14 @@ bool TriggerPass::metDuringStep(const SweepItem& a, const SweepItem& b) {
 // ---------------------------------------------------------------------------------------------------------------
 // 3. Differences with the last step
 
-TriggerEvent TriggerPass::eventOf(uint64_t key, TriggerEventKind kind) const {
-    return TriggerEvent{key, w_.slots[keyLo(key)].serial, w_.slots[keyHi(key)].serial, kind};
-}
-
 void TriggerPass::queueDifferences() {
     // In delivery order: leaves, enters, stays, then the leaves of crossings.
     TriggerPairs& t = w_.triggers;
     const std::vector<uint64_t>& last = t.overlapping;
+    const ColliderSlot* slots = w_.slots.data();
+    auto eventOf = [slots](uint64_t key, TriggerEventKind kind) {
+        return TriggerEvent{key, slots[keyLo(key)].serial, slots[keyHi(key)].serial, kind};
+    };
     t.events.clear();
     stays_.clear();
     t.pendingEnters.clear();

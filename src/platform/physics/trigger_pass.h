@@ -59,7 +59,6 @@ class TriggerPass {
     bool metDuringStep(const SweepItem& a, const SweepItem& b);
     void queueDifferences();
     void settleOverlapping();
-    TriggerEvent eventOf(uint64_t key, TriggerEventKind kind) const;
 
     WorldState& w_;
     std::vector<SweepItem> items_;
