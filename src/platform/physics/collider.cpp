@@ -2,18 +2,18 @@
 
 #include <box2d/box2d.h>
 
-#include "platform/physics/physics_world.h"
+#include "platform/physics/world_state.h"
 
 namespace qm {
 
 void Collider::setOffset(Vec2 localOffset) {
     offset_ = localOffset;
-    if (rt_.world) rt_.world->colliderOffsetChanged(*this);
+    if (rt_.world) rt_.world->shapes.offsetChanged(*this);
 }
 
 RigidBody* Collider::attachedBody() const {
     if (rt_.world && rt_.slot) {
-        const auto& S = rt_.world->slots_[rt_.slot];
+        const auto& S = rt_.world->slots[rt_.slot];
         if (S.fixture) return S.rb;
     }
     for (const GameObject* o = &gameObject(); o; o = o->parent())
@@ -23,7 +23,7 @@ RigidBody* Collider::attachedBody() const {
 }
 
 bool Collider::isInWorld() const {
-    return rt_.world && rt_.slot && rt_.world->slots_[rt_.slot].active;
+    return rt_.world && rt_.slot && rt_.world->slots[rt_.slot].active;
 }
 
 bool Collider::overlapPoint(Vec2 worldPoint) const {
@@ -42,16 +42,16 @@ Rect Collider::bounds() const {
 }
 
 void Collider::onEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::worldFor(rt_.world, "collider", gameObject()))
-        w->colliderEnabled(*this);
+    if (physics_detail::WorldState* w = physics_detail::worldFor(rt_.world, "collider", gameObject()))
+        w->shapes.enabled(*this);
 }
 
 void Collider::onDisable() {
-    if (rt_.world) rt_.world->colliderDisabled(*this);
+    if (rt_.world) rt_.world->shapes.disabled(*this);
 }
 
 void Collider::onDestroy() {
-    if (rt_.world) rt_.world->colliderDestroyed(*this);
+    if (rt_.world) rt_.world->shapes.destroyed(*this);
 }
 
 }  // namespace qm

@@ -92,9 +92,11 @@ class Collider : public Component {
   private:
     friend class PhysicsWorld;
     friend class RigidBody;
+    friend class physics_detail::BodySync;
+    friend class physics_detail::ShapeBuilder;
 
     struct Runtime {
-        PhysicsWorld* world = nullptr;
+        physics_detail::WorldState* world = nullptr;
         b2Fixture* fixture = nullptr;
         uint32_t slot = 0;  // 0: not registered with a world
     };

@@ -2,14 +2,14 @@
 
 #include <box2d/box2d.h>
 
-#include "platform/physics/physics_world.h"
+#include "platform/physics/world_state.h"
 
 namespace qm {
 
 void RigidBody::setBodyType(BodyType type) {
     if (type == type_) return;
     type_ = type;
-    if (rt_.world) rt_.world->bodyTypeChanged(*this);
+    if (rt_.world) rt_.world->bodySync.typeChanged(*this);
 }
 
 Vec2 RigidBody::velocity() const {
@@ -57,15 +57,16 @@ bool RigidBody::isAwake() const {
 }
 
 void RigidBody::onEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::worldFor(rt_.world, "body", gameObject())) w->bodyEnabled(*this);
+    if (physics_detail::WorldState* w = physics_detail::worldFor(rt_.world, "body", gameObject()))
+        w->bodySync.enabled(*this);
 }
 
 void RigidBody::onDisable() {
-    if (rt_.world) rt_.world->bodyDisabled(*this);
+    if (rt_.world) rt_.world->bodySync.disabled(*this);
 }
 
 void RigidBody::onDestroy() {
-    if (rt_.world) rt_.world->bodyDestroyed(*this);
+    if (rt_.world) rt_.world->bodySync.destroyed(*this);
 }
 
 }  // namespace qm

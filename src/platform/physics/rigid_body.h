@@ -20,6 +20,12 @@ namespace qm {
 
 class PhysicsWorld;
 
+namespace physics_detail {
+struct WorldState;
+class BodySync;
+class ShapeBuilder;
+}  // namespace physics_detail
+
 enum class BodyType { Static, Kinematic, Dynamic };
 
 namespace physics_detail {
@@ -86,9 +92,11 @@ class RigidBody : public Behaviour<RigidBody> {
   private:
     friend class PhysicsWorld;
     friend class Collider;
+    friend class physics_detail::BodySync;
+    friend class physics_detail::ShapeBuilder;
 
     struct Runtime {
-        PhysicsWorld* world = nullptr;
+        physics_detail::WorldState* world = nullptr;
         b2Body* body = nullptr;
         int record = -1;    // index of its record in the world while switched on
         int owner = -1;     // index in the world's list of bodies made

@@ -5,6 +5,8 @@
 
 #include "platform/engine/engine.h"
 #include "platform/object/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace qm {
@@ -33,7 +35,12 @@ void Camera::onDisable() {
 GameObject* Camera::hitTest(Vec2 canvasPoint) {
     // Only the camera on screen answers, once.
     if (main() != this) return nullptr;
-    return spriteHitTest(canvasToWorld(canvasPoint));
+    const Vec2 worldPoint = canvasToWorld(canvasPoint);
+    // The topmost collider of this engine's physics world first (its object; the engine walks up from it to
+    // the nearest pointer handler), then the topmost sprite that takes pointer events.
+    if (PhysicsWorld* physics = PhysicsWorld::current(); physics && &physics->engine() == &engine())
+        if (Collider* hit = physics->colliderAt(worldPoint, spriteDrawOrder())) return &hit->gameObject();
+    return spriteHitTest(worldPoint);
 }
 
 Vec2 Camera::canvasToWorld(Vec2 canvas) const {

@@ -11,8 +11,9 @@ namespace qm {
 constexpr float kCanvasWidth = 1920.0f;
 constexpr float kCanvasHeight = 1080.0f;
 
-// The camera is also the last pointer hit tester of the world: a press that no interface widget and no
-// physics collider takes goes to the topmost sprite under it whose object takes pointer events.
+// The camera is also the pointer hit tester of the world: a press that no interface widget takes goes to the
+// topmost physics collider under it (PhysicsWorld::colliderAt), else to the topmost sprite under it whose
+// object takes pointer events.
 class Camera : public Behaviour<Camera>, public PointerHitTester {
   public:
     float orthographicSize = 5.0f;
@@ -31,7 +32,7 @@ class Camera : public Behaviour<Camera>, public PointerHitTester {
     void onEnable() override;
     void onDisable() override;
 
-    // Below physics colliders (which should use a priority between this and the interface's).
+    // Below every interface canvas.
     static constexpr int kSpriteHitPriority = -100;
     int hitPriority() const override { return kSpriteHitPriority; }
     GameObject* hitTest(Vec2 canvasPoint) override;

@@ -15,6 +15,15 @@ std::vector<SpriteRenderer*>& registry() {
     return list;
 }
 
+class SpriteDrawOrder final : public DrawOrderSource {
+  public:
+    std::optional<DrawOrder> drawOrderOf(const GameObject& o) const override {
+        const SpriteRenderer* sr = o.getComponent<SpriteRenderer>();
+        if (!sr || !sr->isActiveAndEnabled()) return std::nullopt;
+        return DrawOrder{sr->sortingLayer, sr->sortingOrder};
+    }
+};
+
 bool takesPointer(const GameObject* o) {
     for (; o; o = o->parent())
         for (const auto& c : o->components())
@@ -65,6 +74,11 @@ GameObject* spriteHitTest(Vec2 worldPoint) {
         best = s;
     }
     return best ? &best->gameObject() : nullptr;
+}
+
+const DrawOrderSource& spriteDrawOrder() {
+    static const SpriteDrawOrder source;
+    return source;
 }
 
 }  // namespace qm

@@ -6,6 +6,7 @@
 
 #include "platform/math/vec2.h"
 #include "platform/object/component.h"
+#include "platform/physics/draw_order.h"
 #include "platform/render/sprite.h"
 
 namespace qm {
@@ -36,5 +37,9 @@ class SpriteRenderer : public Behaviour<SpriteRenderer> {
 // The topmost sprite (by sorting layer, then order) whose bounds hold the world point and whose object, or an
 // ancestor, takes pointer events; null when none. Sprites under an interface canvas are not considered.
 GameObject* spriteHitTest(Vec2 worldPoint);
+
+// How high an object's sprite draws (its first SpriteRenderer, while enabled on an active object), for
+// ranking the physics colliders under a tap.
+const DrawOrderSource& spriteDrawOrder();
 
 }  // namespace qm

@@ -655,7 +655,7 @@ TEST_F(PhysicsTest, TopmostColliderUnderAPointTakesTheTap) {
     const Case cases[] = {{{0.3f, 0.0f}, "Spider"}, {{-0.3f, 0.0f}, "Tile"}, {{0.0f, -0.47f}, "Tile"},
                           {{3.0f, 3.5f}, "Board"},  {{0.0f, 3.0f}, "Board"}, {{6.0f, 0.0f}, ""}};
     for (const Case& c : cases) {
-        Collider* hit = world->colliderAt(c.point);
+        Collider* hit = world->colliderAt(c.point, qm::spriteDrawOrder());
         EXPECT_EQ(hit ? hit->gameObject().name : std::string(), c.expected) << c.point.x << "," << c.point.y;
     }
 
@@ -665,6 +665,61 @@ TEST_F(PhysicsTest, TopmostColliderUnderAPointTakesTheTap) {
     driver->tapAt(camera->worldToCanvas({0.0f, -0.47f}));  // on the base sensor: reaches the tile up the tree
     EXPECT_EQ(spiderTaps.downs, 1);
     EXPECT_EQ(tileTaps.downs, 2);
+}
+
+TEST_F(PhysicsTest, TapRankingReadsTheDrawOrderOfTheColliderOrItsNearestDrawnAncestor) {
+    // Solid boxes at five spots, each spot holding rivals that only their draw order (or age) tells apart.
+    auto solid = [&](const std::string& name, Vec2 at, GameObject* parent = nullptr) -> GameObject& {
+        GameObject& o = engine->createObject(name, parent);
+        o.transform().setPosition(at);
+        o.addComponent<BoxCollider>().size = {1.0f, 1.0f};
+        return o;
+    };
+    auto drawn = [](GameObject& o, int layer, int order) -> qm::SpriteRenderer& {
+        auto& sr = o.addComponent<qm::SpriteRenderer>();
+        sr.sortingLayer = layer;
+        sr.sortingOrder = order;
+        return sr;
+    };
+    drawn(solid("HighLayer", {0.0f, 0.0f}), 1, 0);
+    drawn(solid("HighOrder", {0.0f, 0.0f}), 0, 9);
+
+    GameObject& parent = engine->createObject("Parent");
+    drawn(parent, 2, 0);
+    solid("UnderParent", {3.0f, 0.0f}, &parent);
+    drawn(solid("OwnSprite", {3.0f, 0.0f}), 1, 5);
+
+    GameObject& plain = engine->createObject("Plain");
+    drawn(plain, 0, 0);
+    drawn(solid("SpriteOff", {6.0f, 0.0f}, &plain), 9, 0).setEnabled(false);
+    drawn(solid("OrderOne", {6.0f, 0.0f}), 0, 1);
+
+    solid("Older", {9.0f, 0.0f});
+    solid("Newer", {9.0f, 0.0f});
+    GameObject& trigger = solid("Trigger", {9.0f, 0.0f});
+    trigger.getComponent<BoxCollider>()->isTrigger = true;
+    drawn(trigger, 5, 0);
+
+    solid("Undrawn", {12.0f, 0.0f});
+    drawn(solid("BelowZero", {12.0f, 0.0f}), -1, 0);
+    steps(1);
+
+    struct Case {
+        Vec2 point;
+        const char* expected;
+    };
+    // Layer before order; a collider without a sprite takes its parent's; a disabled sprite does not count;
+    // undrawn ties go to the one made live last and a trigger loses to any solid; anything drawn, even on a
+    // negative layer, is above everything undrawn.
+    const Case cases[] = {{{0.0f, 0.0f}, "HighLayer"},
+                          {{3.0f, 0.0f}, "UnderParent"},
+                          {{6.0f, 0.0f}, "OrderOne"},
+                          {{9.0f, 0.0f}, "Newer"},
+                          {{12.0f, 0.0f}, "BelowZero"}};
+    for (const Case& c : cases) {
+        Collider* hit = world->colliderAt(c.point, qm::spriteDrawOrder());
+        EXPECT_EQ(hit ? hit->gameObject().name : std::string(), c.expected) << c.point.x;
+    }
 }
 
 }  // namespace

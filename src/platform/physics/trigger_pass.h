@@ -1,0 +1,73 @@
+#pragma once
+// Internal to the physics layer: only src/platform/physics/*.cpp include this header.
+//
+// The trigger pass: after each Box2D step, which trigger pairs overlap, and how that differs from the step
+// before. The plan of the algorithm heads trigger_pass.cpp.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/trigger_pairs.h"
+
+class b2Body;
+struct b2Transform;
+
+namespace qm::physics_detail {
+
+struct WorldState;
+
+class TriggerPass {
+  public:
+    explicit TriggerPass(WorldState& w);
+
+    // Finds this step's overlaps and queues the differences with the last step's as events (w.triggers).
+    void run();
+
+    // --- what the last run did
+    size_t boxPairs() const { return boxPairs_; }      // boxes that met
+    size_t shapeTests() const { return shapeTests_; }  // exact shape tests
+    size_t sweepTests() const { return sweepTests_; }  // time-of-impact tests
+
+  private:
+    // One active shape: its box over the step and at its end, and what pairing needs.
+    struct SweepItem {
+        float minX, minY, maxX, maxY;              // swept over the step
+        float endMinX, endMinY, endMaxX, endMaxY;  // at the end of the step, skin included
+        float dx, dy;                              // the body's motion during the step
+        const b2Body* body;
+        uint32_t slot;
+        uint16_t category, mask;
+        uint8_t flags;
+    };
+    // What the sweep's inner loop reads of an item.
+    struct SweepKey {
+        float minY, maxY, minX, maxX;
+        const b2Body* body;
+        uint32_t item;
+        uint16_t category, mask;
+        uint8_t flags;
+    };
+
+    void collectItems();
+    void addItem(uint32_t slot, const b2Transform& xf, const b2Transform* turnedFrom, float dx, float dy,
+                 bool isStatic, bool upright);
+    void sortAlongY();
+    void sweep();
+    void testPair(const SweepItem& a, const SweepItem& b);
+    bool touchingAtEnd(const SweepItem& a, const SweepItem& b) const;
+    bool metDuringStep(const SweepItem& a, const SweepItem& b);
+    void queueDifferences();
+    void settleOverlapping();
+
+    WorldState& w_;
+    std::vector<SweepItem> items_;
+    std::vector<std::pair<float, uint32_t>> order_;  // items by the bottom of their box
+    std::vector<SweepKey> keys_;                     // the items in that order
+    std::vector<uint64_t> found_;                    // pairs overlapping at the end of this step
+    std::vector<TriggerEvent> stays_;
+    std::vector<uint64_t> merged_;
+    size_t boxPairs_ = 0, shapeTests_ = 0, sweepTests_ = 0;
+};
+
+}  // namespace qm::physics_detail
