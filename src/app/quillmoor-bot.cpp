@@ -21,8 +21,8 @@
 #include "app/tool_args.h"
 #include "content/bot/level_bot.h"
 #include "core/level/level_terms.h"
+#include "platform/jobs/background_jobs.h"
 #include "platform/log/log.h"
-#include "platform/render/background_jobs.h"
 
 namespace {
 

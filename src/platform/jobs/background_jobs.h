@@ -2,6 +2,10 @@
 // A small pool of worker threads for work that must not hold up frames (drawing art, synthesising music). The
 // workers run at a lower priority than the main thread and are fewer than the cores, so the frame loop keeps
 // a core of its own while they work.
+//
+// Leaving: a program that may still have jobs running stops them (stopBackgroundJobs) before main returns.
+// The pool also drains itself at exit, but that drain runs after the statics made since the pool started are
+// gone (a table a job first touched, say), so it only covers what was there before.
 #include <functional>
 #include <future>
 
@@ -14,11 +18,11 @@ std::future<R> runInBackground(std::function<R()> job);
 void enqueueBackgroundJob(std::function<void()> job);
 
 // Whether pictures and sounds are made at all. A headless run that neither draws nor plays (the bot, the
-// benchmarks) switches this off before building scenes: sprites and clips then keep their names and sizes
-// but never get pixels or samples, and no worker time is spent on them.
+// benchmarks, the tests) switches this off before building scenes: sprites and clips then keep their names
+// and sizes but never get pixels or samples, and no worker time is spent on them.
 void setMediaWanted(bool wanted);
 bool mediaWanted();
-// Drops the jobs that have not started and waits for the running ones (before quitting; also done at exit).
+// Drops the jobs that have not started and waits for the running ones (before quitting).
 void stopBackgroundJobs();
 
 template <class R>
