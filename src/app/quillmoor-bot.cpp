@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     qm::debuglog::startCapture(false);  // the game's log lines stay out of the report
     // Nothing is drawn or heard unless a picture is asked for.
     qm::setMediaWanted(!options.shotPath.empty());
+    qm::BackgroundJobsScope backgroundJobs;  // music still being made for the picture's scene stops first
 
     if (level > 0) {
         bot::BotResult r = bot::playLevel(world, level, options);

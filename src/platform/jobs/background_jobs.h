@@ -3,9 +3,9 @@
 // workers run at a lower priority than the main thread and are fewer than the cores, so the frame loop keeps
 // a core of its own while they work.
 //
-// Leaving: a program that may still have jobs running stops them (stopBackgroundJobs) before main returns.
-// The pool also drains itself at exit, but that drain runs after the statics made since the pool started are
-// gone (a table a job first touched, say), so it only covers what was there before.
+// Leaving: a program that may still have jobs running stops them before main returns (a BackgroundJobsScope
+// in main does it). The pool also drains itself at exit, but that drain runs after the statics made since the
+// pool started are gone (a table a job first touched, say), so it only covers what was there before.
 #include <functional>
 #include <future>
 
@@ -24,6 +24,16 @@ void setMediaWanted(bool wanted);
 bool mediaWanted();
 // Drops the jobs that have not started and waits for the running ones (before quitting).
 void stopBackgroundJobs();
+
+// Stops the background jobs when it goes: held by a program's main, so that no job still runs while the
+// program's statics are torn down.
+class BackgroundJobsScope {
+  public:
+    BackgroundJobsScope() = default;
+    ~BackgroundJobsScope() { stopBackgroundJobs(); }
+    BackgroundJobsScope(const BackgroundJobsScope&) = delete;
+    BackgroundJobsScope& operator=(const BackgroundJobsScope&) = delete;
+};
 
 template <class R>
 std::future<R> runInBackground(std::function<R()> job) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/image/image.h"
+#include "platform/render/async_sprite.h"
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"
 #include "platform/render/offscreen.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/text_renderer.h"
 #include "support/engine_fixture.h"
+#include "support/test_environment.h"
 
 using qm::Vec2;
 
@@ -229,6 +232,34 @@ TEST_F(RenderTest, ScaledSpritesGetASharpTextureAfterTwoFramesOfTheSameSize) {
     frame();
     EXPECT_EQ(renderer.textures().textureCount(), second);
     EXPECT_EQ(renderer.lastFrame().texturesMade, 0);
+}
+
+TEST(AsyncSprite, PicturesAreDrawnInTheBackgroundOnlyWhenWanted) {
+    qm::Sprite shape;
+    shape.name = "Square";
+    shape.widthPx = shape.heightPx = 4;
+    auto drawn = std::make_shared<std::atomic<int>>(0);
+    const auto draw = [drawn] {
+        ++*drawn;
+        qm::Image img(4, 4);
+        img.fill({1, 2, 3, 255});
+        return img;
+    };
+    // Tests, like the other headless tools, make no pictures: the sprite keeps its shape only.
+    const qm::SpriteRef bare = qm::makeSpriteAsync(shape, draw);
+    EXPECT_EQ(bare->name, "Square");
+    EXPECT_EQ(bare->widthPx, 4);
+    EXPECT_EQ(bare->image, nullptr);
+    EXPECT_EQ(qm::pendingSprites(), 0u);
+
+    qmtest::WithMedia media;
+    const qm::SpriteRef art = qm::makeSpriteAsync(shape, draw);
+    qm::waitForAllSprites();
+    ASSERT_NE(art->image, nullptr);
+    EXPECT_EQ(art->image->at(3, 3).b, 3);
+    EXPECT_EQ(qm::pendingSprites(), 0u);
+    EXPECT_EQ(drawn->load(), 1);
+    EXPECT_EQ(bare->image, nullptr);
 }
 
 // A kind of drawable the renderer has never heard of: it notes where it was drawn, and with what alpha.
