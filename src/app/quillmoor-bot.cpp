@@ -21,8 +21,8 @@
 #include "app/tool_args.h"
 #include "content/bot/level_bot.h"
 #include "core/level/level_terms.h"
+#include "platform/jobs/background_jobs.h"
 #include "platform/log/log.h"
-#include "platform/render/background_jobs.h"
 
 namespace {
 
@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     qm::debuglog::startCapture(false);  // the game's log lines stay out of the report
     // Nothing is drawn or heard unless a picture is asked for.
     qm::setMediaWanted(!options.shotPath.empty());
+    qm::BackgroundJobsScope backgroundJobs;  // music still being made for the picture's scene stops first
 
     if (level > 0) {
         bot::BotResult r = bot::playLevel(world, level, options);
