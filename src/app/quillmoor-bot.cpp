@@ -1,12 +1,14 @@
 // The level bot: plays levels headless through the taps a player makes and reports how each went.
 //
 //   quillmoor-bot --level W-L [--seed N] [--interval SEC]
-//   quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC]
+//   quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]
 //   quillmoor-bot --level W-L --shot FILE.png [--shot-at SEC] [--idle]
 //
 // One JSON line per level played:
 // {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}.
 // --world plays levels 1 to 30 of the world (each with seeds N to N+K-1) and ends with a summary line.
+// --report prints, in place of those lines, one table for the level designer: per level the win rate, the
+// median stars, the median time left and the taps per second over its seeds (with --level too, on K seeds).
 // --interval is the shortest wait between two taps (default 0.3 s of game time). Exit status: 0 played,
 // 1 a level could not be played, 2 bad arguments.
 // --shot saves a picture of the screen (1280 x 720) three seconds after the level ended, or --shot-at SEC
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "app/tool_args.h"
+#include "content/bot/bot_report.h"
 #include "content/bot/level_bot.h"
 #include "core/level/level_terms.h"
 #include "platform/jobs/background_jobs.h"
@@ -30,7 +33,7 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "quillmoor-bot: %s\n"
                  "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC]\n"
-                 "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC]\n",
+                 "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n",
                  why);
     return 2;
 }
@@ -51,11 +54,16 @@ bool seconds(std::string_view s, float& out) {
 
 int main(int argc, char** argv) {
     int world = 0, level = 0, seeds = 1;
+    bool report = false;
     bot::BotOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
         if (flag == "--idle") {
             options.idle = true;
+            continue;
+        }
+        if (flag == "--report") {
+            report = true;
             continue;
         }
         if (i + 1 >= argc) return usage(("missing value after " + std::string(flag)).c_str());
@@ -90,6 +98,27 @@ int main(int argc, char** argv) {
     // Nothing is drawn or heard unless a picture is asked for.
     qm::setMediaWanted(!options.shotPath.empty());
     qm::BackgroundJobsScope backgroundJobs;  // music still being made for the picture's scene stops first
+
+    if (report) {
+        if (!options.shotPath.empty()) return usage("--report takes no --shot");
+        const int first = level > 0 ? level : 1, last = level > 0 ? level : kLevelsPerWorld;
+        std::vector<bot::LevelRow> rows;
+        const uint64_t firstSeed = options.seed;
+        for (int n = first; n <= last; ++n) {
+            std::vector<bot::BotResult> runs;
+            for (int k = 0; k < seeds; ++k) {
+                options.seed = firstSeed + static_cast<uint64_t>(k);
+                runs.push_back(bot::playLevel(world, n, options));
+                if (!runs.back().error.empty()) {
+                    std::fprintf(stderr, "quillmoor-bot: %s\n", runs.back().error.c_str());
+                    return 1;
+                }
+            }
+            rows.push_back(bot::summarise(runs));
+        }
+        std::fputs(bot::reportTable(rows, options.tapIntervalSec).c_str(), stdout);
+        return 0;
+    }
 
     if (level > 0) {
         bot::BotResult r = bot::playLevel(world, level, options);

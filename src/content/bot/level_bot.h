@@ -51,6 +51,7 @@ struct BotResult {
     int stars = 0;
     float timeLeft = 0.0f;
     double simSeconds = 0.0;
+    double playSeconds = 0.0;  // from the countdown's start to the level's end
     long frames = 0;
     int taps = 0;
     std::string error;  // set when the level could not be played at all
@@ -107,6 +108,7 @@ class LevelBot {
     std::vector<Seen*> best_;
     std::vector<qm::Handle<qm::GameObject>> plan_;  // the tiles of the chain being tapped, in order
     size_t plannedTaps_ = 0;                        // how many of them have been tapped
+    double playStartedAt_ = -1.0;                   // game time at which the countdown started
     qm::Vec2 lastTapPoint_{};
 };
 
