@@ -192,7 +192,7 @@ void drawLevelButton(Canvas& c, int state) {
     if (state == 2) {
         // The padlock hangs on the lower-right corner, so the level number written over the middle of the
         // face stays readable; the playable and completed faces have none.
-        const Shape lock = iconShape(10).scaled(0.44f, {50, 50}).translated({27, 21});
+        const Shape lock = iconShape(10).scaled(0.42f, {50, 50}).translated({29, 22});
         layer.fill(lock.grown(3.5f), Color::hex(0x3A2506));
         layer.fill(lock, Paint::linear({0, 54}, {0, 92}, Color::hex(0xFFE27A), Color::hex(0xE09010)));
     }
