@@ -1,6 +1,6 @@
-# Pictures made by the screenshot tool from the committed code: every tile kind, the art sheet and the main menu,
-# left in <build>/shots/ for people (and CI's artefacts) to look at. Each run also checks that the tool renders
-# without a window or an audio device.
+# Pictures made by the screenshot tool from the committed code: every tile kind, the art sheet, the main menu and
+# the level map on a first run, left in <build>/shots/ for people (and CI's artefacts) to look at. Each run also
+# checks that the tool renders without a window or an audio device.
 set(QM_SHOTS_DIR ${CMAKE_BINARY_DIR}/shots)
 file(MAKE_DIRECTORY ${QM_SHOTS_DIR})
 
@@ -8,6 +8,7 @@ foreach(shot
     "tiles|TileGallery|1"
     "art-sheet|ArtGallery|1"
     "main-menu|MainScene|90"
+    "level-map|LevelSelection|90"
     "busy-scene|BusyScene|30")
   string(REPLACE "|" ";" parts "${shot}")
   list(GET parts 0 picture)
@@ -23,6 +24,11 @@ endforeach()
 add_test(NAME shot.full-hd COMMAND quillmoor-shot --scene MainScene --frames 90 --size 1920x1080
          --out ${QM_SHOTS_DIR}/main-menu-1920x1080.png)
 set_tests_properties(shot.full-hd PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+
+add_test(NAME shot.level-map-full-hd COMMAND quillmoor-shot --scene LevelSelection --frames 90 --size 1920x1080
+         --out ${QM_SHOTS_DIR}/level-map-1920x1080.png)
+set_tests_properties(shot.level-map-full-hd PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+  PASS_REGULAR_EXPRESSION "LevelSelection after 90 frames, 1920x1080")
 
 # Bad arguments are refused with a message, and an unknown scene fails.
 add_test(NAME shot.bad-arguments COMMAND quillmoor-shot --scene MainScene --size 10x10 --out ${QM_SHOTS_DIR}/x.png)
