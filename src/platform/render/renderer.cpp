@@ -10,6 +10,7 @@
 #include "platform/image/image.h"
 #include "platform/render/async_sprite.h"
 #include "platform/render/camera.h"
+#include "platform/render/sorting_layers.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -86,9 +87,10 @@ void Renderer::drawFrame(Engine& engine) {
     for (UiCanvas* c : canvases) c->layout();
     for (UiCanvas* c : canvases)
         if (c->sortingOrder < 0) drawCanvasTree(c->gameObject(), 1.0f);
-    if (camera) drawWorld(*camera);
+    if (camera) drawWorld(*camera, false);
     for (UiCanvas* c : canvases)
         if (c->sortingOrder >= 0) drawCanvasTree(c->gameObject(), 1.0f);
+    if (camera) drawWorld(*camera, true);
 
     SDL_RenderSetClipRect(sdl_, nullptr);
     text_.endFrame();
@@ -140,13 +142,13 @@ void Renderer::drawTexture(const std::shared_ptr<const Image>& image, SDL_FRect 
         }
 }
 
-void Renderer::drawWorld(Camera& camera) {
-    struct Item {
-        int layer, order;
-        const SpriteRenderer* sprite;
-        const ParticleBurst* effect;
-    };
-    std::vector<Item> items;
+void Renderer::drawWorld(Camera& camera, bool overInterface) {
+    std::vector<WorldItem>& items = worldItems_;
+    if (overInterface) {
+        drawWorldItems(camera, overInterfaceFrom_, items.size());
+        return;
+    }
+    items.clear();
     items.reserve(SpriteRenderer::enabledRenderers().size() + 8);
     const float halfW = camera.viewWidth() * 0.5f, halfH = camera.viewHeight() * 0.5f;
     const Vec2 centre = camera.gameObject().transform().position();
@@ -163,11 +165,19 @@ void Renderer::drawWorld(Camera& camera) {
     for (const ParticleBurst* p : ParticleBurst::enabledEffects())
         if (!p->particles().empty() && !UiCanvas::of(p->gameObject()))
             items.push_back({p->sortingLayer, p->sortingOrder, nullptr, p});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
         return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
     });
+    overInterfaceFrom_ = static_cast<size_t>(
+        std::find_if(items.begin(), items.end(),
+                     [](const WorldItem& it) { return it.layer >= SortingLayers::kOverInterface; }) -
+        items.begin());
+    drawWorldItems(camera, 0, overInterfaceFrom_);
+}
 
-    for (const Item& it : items) {
+void Renderer::drawWorldItems(Camera& camera, size_t from, size_t to) {
+    for (size_t i = from; i < to && i < worldItems_.size(); ++i) {
+        const WorldItem& it = worldItems_[i];
         if (it.effect) {
             drawParticles(*it.effect, &camera, 1.0f);
             continue;

@@ -2,7 +2,8 @@
 // The drawing system: each frame, the world's sprites and particle effects through the main camera (by
 // sorting layer, then order), then every interface canvas in the 1920 × 1080 reference canvas, letterboxed
 // into the output. Canvases with a negative sortingOrder go under the world (backgrounds), the others over
-// it.
+// it; world things on a sorting layer numbered SortingLayers::kOverInterface or higher (video surfaces) go
+// over those too.
 //
 // The same code draws into a window's renderer or into a software renderer over a surface (screenshots,
 // tests); only `presentAfterDrawing` differs. Under a canvas, images, labels and particle effects are drawn
@@ -11,6 +12,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/engine/engine_system.h"
 #include "platform/render/text_renderer.h"
@@ -25,6 +27,7 @@ class UiImage;
 class UiText;
 class ParticleBurst;
 class Camera;
+class SpriteRenderer;
 
 struct RenderStats {
     int sprites = 0;
@@ -59,7 +62,9 @@ class Renderer : public EngineSystem {
     SDL_Renderer* sdl() const { return sdl_; }
 
   private:
-    void drawWorld(Camera& camera);
+    // The world's things under the interface (collected and sorted for the frame), or those over it.
+    void drawWorld(Camera& camera, bool overInterface);
+    void drawWorldItems(Camera& camera, size_t from, size_t to);
     void drawCanvasTree(GameObject& o, float groupAlpha);
     void drawImage(const UiImage& image, float groupAlpha);
     void drawText(const UiText& text, float groupAlpha);
@@ -74,6 +79,13 @@ class Renderer : public EngineSystem {
     Letterbox viewport_;
     RenderStats stats_;
     SDL_Texture* dot_ = nullptr;
+    struct WorldItem {
+        int layer, order;
+        const SpriteRenderer* sprite;
+        const ParticleBurst* effect;
+    };
+    std::vector<WorldItem> worldItems_;  // this frame's, sorted; reused from frame to frame
+    size_t overInterfaceFrom_ = 0;       // the first of them drawn over the interface
 };
 
 }  // namespace qm
