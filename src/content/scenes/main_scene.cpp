@@ -219,7 +219,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     auto& mc = e.createObject("MainCtrl").addComponent<MainCtrl>();
     auto& panels = e.createObject("MenuPanels").addComponent<MenuPanels>();
     mc.successSfx = kit::soundClip("success");
-    mc.prefab_AdCoinObtained = gamescene::sceneTemplates(e).coinPopup;
+    mc.prefab_AdCoinObtained = gamescene::coinPopupTemplate(e);
 
     GameObject& ui = kit::canvas(e, "Canvas", 0);
 

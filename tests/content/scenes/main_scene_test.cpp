@@ -207,6 +207,20 @@ TEST_F(MainScene, APendingTicketShowsItsPanelAndTheWheelAndShopShowTheirNotes) {
     // The ticket video asks for its reward (nothing answers yet).
     tap("TicketVideoButton");
     EXPECT_EQ(analytics.count("Anuncio: Ticket Request"), 1);
+
+    // Once a video pays: the ticket panel again and the "+10" pop-up over the menu, which rises and goes.
+    ctrl().gotSpinTicket();
+    ASSERT_NE(shown("PanelGotTicket"), nullptr);
+    GameObject* popUp = shown("AdCoinObtained");
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(popUp->parent()->name, "Canvas");
+    EXPECT_EQ(popUp->getComponentInChildren<qm::UiText>(true)->text, "+10");
+    const float startY = popUp->transform().localPosition.y;
+    driver->runFor(0.5f);
+    EXPECT_GT(popUp->transform().localPosition.y, startY);
+    driver->runFor(1.5f);
+    EXPECT_EQ(shown("AdCoinObtained"), nullptr);
+    EXPECT_EQ(ctrl().globalAdCoinsText->text, "10");
 }
 
 TEST_F(MainScene, TheDebugChordOpensTheProgressToolsAndClosesThem) {
