@@ -182,7 +182,11 @@ int main(int argc, char** argv) {
                 engine.loadSceneNow(scene);
                 qm::HeadlessDriver driver(engine);
                 std::unique_ptr<bot::LevelBot> player;
-                if (play) player = std::make_unique<bot::LevelBot>(engine, bot::BotOptions{.seed = seed});
+                if (play) {
+                    bot::BotOptions options;
+                    options.seed = seed;
+                    player = std::make_unique<bot::LevelBot>(engine, options);
+                }
                 // A tap is pressed in its frame and released in the next, on the object itself.
                 std::vector<qm::Handle<qm::GameObject>> released;
                 const auto press = [&engine](qm::GameObject* target, qm::PointerPhase phase) {
