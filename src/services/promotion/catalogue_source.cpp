@@ -112,7 +112,7 @@ CatalogueOutcome judgeDownload(const qm::HttpResponse& response, const Catalogue
 
 CatalogueFetchSetup gameCatalogueSetup(std::function<bool(std::string_view)> isPicture) {
     CatalogueFetchSetup setup;
-    setup.host = promotionSettings().host;
+    setup.address = catalogueAddress(promotionSettings().host);
     setup.checks = catalogueChecks(std::move(isPicture));
     setup.packagedPath = packagedCataloguePath();
     return setup;
@@ -122,15 +122,14 @@ std::unique_ptr<CatalogueFetch> CatalogueFetch::start(CatalogueFetchSetup setup)
     std::unique_ptr<CatalogueFetch> fetch(new CatalogueFetch());
     fetch->outcome_ = std::make_shared<CatalogueOutcome>();
     std::string packaged = loadPackagedCatalogue(setup.packagedPath);
-    const std::string address = catalogueAddress(setup.host);
-    if (address.empty()) {
+    if (setup.address.empty()) {
         qm::HttpResponse none;
         none.failureText = "no promotion server is set";
         *fetch->outcome_ = judgeDownload(none, setup.checks, packaged);
         return fetch;
     }
     fetch->get_ = qm::HttpGet::start(
-        address, std::move(setup.http),
+        std::move(setup.address), std::move(setup.http),
         [outcome = fetch->outcome_, checks = std::move(setup.checks), packaged = std::move(packaged)](
             qm::HttpResponse& response) { *outcome = judgeDownload(response, checks, packaged); });
     return fetch;

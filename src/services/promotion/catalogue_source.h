@@ -55,20 +55,20 @@ std::string requestFailureLine(std::string_view failureText);
 std::string readingFailureLine(std::string_view message);
 
 struct CatalogueFetchSetup {
-    std::string host;          // the promotion server ("name" or "name:port"); empty: no download
+    std::string address;       // the catalogue's address (see catalogueAddress()); empty: no download
     qm::HttpGetOptions http;   // production limits; tests shorten them and name their CA
     CatalogueChecks checks;    // see catalogueChecks()
     std::string packagedPath;  // see packagedCataloguePath()
 };
 
-// The game's setup: this build's promotion host, host lists and packaged copy, with `isPicture` naming the
-// game's pictures (the art book's names).
+// The game's setup: the catalogue on this build's promotion host, the host lists and packaged copy, with
+// `isPicture` naming the game's pictures (the art book's names).
 CatalogueFetchSetup gameCatalogueSetup(std::function<bool(std::string_view)> isPicture);
 
 class CatalogueFetch {
   public:
-    // Starts the download on a worker (the packaged copy is read here, small and local). With no host the
-    // outcome is ready at once.
+    // Starts the download on a worker (the packaged copy is read here, small and local). With no address the
+    // outcome is ready at once: a network failure, "no promotion server is set".
     static std::unique_ptr<CatalogueFetch> start(CatalogueFetchSetup setup);
 
     // Destroying a fetch that has not finished cancels it (waiting at most a second).
