@@ -23,8 +23,8 @@ struct AddressRow {
 };
 
 // Every hostile form we know of, with the one outcome each must have. Accepted addresses are handed on as
-// rebuilt from their parts.
-TEST(AddressCheck, HostileTable) {
+// rebuilt from their parts; picture names are keys of the packaged set, never paths.
+TEST(DownloadedDataChecks, HostileTable) {
     const std::string longPath = "https://play.google.com/" + std::string(2049 - 24, 'a');
     ASSERT_EQ(longPath.size(), 2049u);
     const AddressRow rows[] = {
@@ -89,6 +89,29 @@ TEST(AddressCheck, HostileTable) {
             EXPECT_EQ(qm::checkAddress(check.address.str(), storePolicy()).address, check.address);
         }
     }
+
+    const std::set<std::string> packaged = {"PromoMines", "promo_a", "Coin"};
+    const auto isPackaged = [&packaged](std::string_view n) { return packaged.count(std::string(n)) > 0; };
+    for (const std::string name : {"PromoMines", "promo_a", "Coin"})
+        EXPECT_TRUE(qm::isPackagedResourceName(name, isPackaged)) << name;
+    const std::string refusedNames[] = {"../x",
+                                        "/etc/x",
+                                        "C:\\x",
+                                        "con",
+                                        "a/b",
+                                        "A",
+                                        std::string("promo_a\0", 8),
+                                        std::string(65, 'a'),
+                                        "",
+                                        "promo_b",
+                                        "Promo Mines",
+                                        "coin",
+                                        "PromoMines.png",
+                                        "%2e%2e"};
+    for (const std::string& name : refusedNames)
+        EXPECT_FALSE(qm::isPackagedResourceName(name, isPackaged)) << name;
+    EXPECT_FALSE(qm::isPackagedResourceName("PromoMines", nullptr));
+    EXPECT_TRUE(qm::isResourceNameForm(std::string(64, 'a')));
 }
 
 TEST(AddressCheck, MarketFormOnlyWhereMappedAndToAListedStore) {
@@ -99,32 +122,6 @@ TEST(AddressCheck, MarketFormOnlyWhereMappedAndToAListedStore) {
     qm::AddressPolicy noStore{{"wiki.gnome.org"}, true};
     EXPECT_EQ(qm::checkAddress("market://details?id=com.example.game", noStore).fault, AddressFault::Host);
     EXPECT_EQ(qm::checkAddress("https://wiki.gnome.org/", qm::AddressPolicy{}).fault, AddressFault::Host);
-}
-
-// Picture names from downloaded data are keys of the packaged set, never paths.
-TEST(ResourceName, HostileNamesAreRefused) {
-    const std::set<std::string> packaged = {"PromoMines", "promo_a", "Coin"};
-    const auto isPackaged = [&packaged](std::string_view n) { return packaged.count(std::string(n)) > 0; };
-    for (const std::string name : {"PromoMines", "promo_a", "Coin"})
-        EXPECT_TRUE(qm::isPackagedResourceName(name, isPackaged)) << name;
-    const std::string refused[] = {"../x",
-                                   "/etc/x",
-                                   "C:\\x",
-                                   "con",
-                                   "a/b",
-                                   "A",
-                                   std::string("promo_a\0", 8),
-                                   std::string(65, 'a'),
-                                   "",
-                                   "promo_b",
-                                   "Promo Mines",
-                                   "coin",
-                                   "PromoMines.png",
-                                   "%2e%2e"};
-    for (const std::string& name : refused)
-        EXPECT_FALSE(qm::isPackagedResourceName(name, isPackaged)) << name;
-    EXPECT_FALSE(qm::isPackagedResourceName("PromoMines", nullptr));
-    EXPECT_TRUE(qm::isResourceNameForm(std::string(64, 'a')));
 }
 
 }  // namespace
