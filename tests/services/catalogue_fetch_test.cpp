@@ -149,7 +149,9 @@ TEST_P(CatalogueDownload, EndsWithItsOutcomeWithinItsLimitWhileFramesRun) {
     EXPECT_EQ(outcome.curlCode, row.curlCode) << outcome.detail;
     EXPECT_EQ(outcome.httpStatus, row.status);
     EXPECT_EQ(outcome.reason, row.reason) << outcome.detail;
-    if (took > 0.5) EXPECT_GE(watch->framesWaited, static_cast<long>(took * 20)) << "frames stalled";
+    if (took > 0.5) {
+        EXPECT_GE(watch->framesWaited, static_cast<long>(took * 20)) << "frames stalled";
+    }
 
     const std::string firstLine = "Se ha producido el siguiente error al intentar la solicitud: ";
     const std::string secondLine = "Se ha producido el siguiente error al serializar el fichero: ";

@@ -135,6 +135,12 @@ std::unique_ptr<CatalogueFetch> CatalogueFetch::start(CatalogueFetchSetup setup)
     return fetch;
 }
 
+std::unique_ptr<CatalogueFetch> CatalogueFetch::finished(CatalogueOutcome outcome) {
+    std::unique_ptr<CatalogueFetch> fetch(new CatalogueFetch());
+    fetch->outcome_ = std::make_shared<CatalogueOutcome>(std::move(outcome));
+    return fetch;
+}
+
 bool CatalogueFetch::done() const {
     return !get_ || get_->done();
 }

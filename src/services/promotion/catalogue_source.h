@@ -71,6 +71,9 @@ class CatalogueFetch {
     // outcome is ready at once: a network failure, "no promotion server is set".
     static std::unique_ptr<CatalogueFetch> start(CatalogueFetchSetup setup);
 
+    // A fetch that is already over with `outcome` (tests of what shows a catalogue).
+    static std::unique_ptr<CatalogueFetch> finished(CatalogueOutcome outcome);
+
     // Destroying a fetch that has not finished cancels it (waiting at most a second).
     ~CatalogueFetch() = default;
 
