@@ -18,10 +18,10 @@ import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location(
+_module = importlib.util.spec_from_file_location(
     "promo_server", os.path.join(HERE, "..", "..", "scripts", "promo-server.py"))
-promo_server = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(promo_server)
+promo_server = importlib.util.module_from_spec(_module)
+_module.loader.exec_module(promo_server)
 
 MIB = 1024 * 1024
 ROUTE_SECONDS = 60
