@@ -50,7 +50,8 @@ class VideoPlayback {
     // Starts preparing the address (again, after a stop, an end or a failure). Nothing happens while it is
     // already preparing or prepared.
     void Prepare();
-    // True from the first decoded frame until Stop, a new address or a failure.
+    // True from the first decoded frame until Stop, a new address or a failure (as of the last update: what
+    // the worker did is taken up there).
     bool isPrepared() const {
         return state_ == State::Prepared || state_ == State::Playing || state_ == State::Finished;
     }
