@@ -4,3 +4,8 @@ add_test(NAME promo.fetch-local-server
          COMMAND ${QM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/app/promo_fetch_check.py $<TARGET_FILE:quillmoor-promo>
                  ${CMAKE_SOURCE_DIR}/scripts/promo-server.py ${QM_DATA_DIR})
 set_tests_properties(promo.fetch-local-server PROPERTIES TIMEOUT 120 ENVIRONMENT "NO_PROXY=*;no_proxy=*")
+
+# The promotion tool runs inside the test program's video cases (with clips the tests make), so the tests
+# need it built and know where it is.
+add_dependencies(quillmoor_tests quillmoor-promo)
+target_compile_definitions(quillmoor_tests PRIVATE QM_PROMO_TOOL="$<TARGET_FILE:quillmoor-promo>")

@@ -77,7 +77,7 @@ void Renderer::drawFrame(Engine& engine) {
 
     SDL_RenderSetClipRect(sdl_, nullptr);
     for (auto& [key, c] : caches_) c->endFrame(stats_);
-    stats_.texturesMade = textures_.texturesMadeThisFrame();
+    stats_.texturesMade += textures_.texturesMadeThisFrame();  // and those the caches made (video frames)
     (void)engine;
     stats_.drawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
