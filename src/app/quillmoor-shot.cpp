@@ -1,22 +1,23 @@
 // The screenshot tool: renders a scene after a number of 1/60 s frames into a PNG, with SDL's software
 // renderer, no window and no audio device.
 //
-//   quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] --out FILE.png
+//   quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] [--data DIR] --out FILE.png
 //
 // --level chooses world W, level L as the current level for scenes that play one; --frames (default 1) is how
 // many frames run before the picture is taken (the last one is the picture); --seed seeds the game's and the
-// effects' random numbers; --size defaults to 1280x720. A fresh, empty data folder is used, so the picture
-// never depends on a player's save. Exit status: 0 written, 1 failed, 2 bad arguments.
+// effects' random numbers; --size defaults to 1280x720. --data DIR starts the game on that data folder, so
+// the picture shows its saved progress (a campaign run by quillmoor-bot leaves one); without it a fresh,
+// empty folder is used, so the picture never depends on a player's save. Exit status: 0 written, 1 failed,
+// 2 bad arguments.
 #include <SDL.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "app/tool_args.h"
+#include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
 #include "platform/anim/particle_burst.h"
 #include "platform/audio/async_clip.h"
@@ -35,7 +36,7 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "quillmoor-shot: %s\n"
                  "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] "
-                 "--out FILE.png\n",
+                 "[--data DIR] --out FILE.png\n",
                  why);
     return 2;
 }
@@ -46,7 +47,7 @@ using toolargs::pair;
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string scene, out;
+    std::string scene, out, data;
     int world = 0, level = 0, frames = 1, width = 1280, height = 720;
     uint64_t seed = 1;
     bool hasLevel = false;
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
             scene = value;
         } else if (flag == "--out") {
             out = value;
+        } else if (flag == "--data") {
+            data = value;
+            if (data.empty()) return usage("--data takes a folder");
         } else if (flag == "--level") {
             if (!pair(value, '-', world, level) || world < 1 || level < 1)
                 return usage("--level takes W-L, e.g. 1-12");
@@ -77,19 +81,23 @@ int main(int argc, char** argv) {
     }
     if (scene.empty() || out.empty()) return usage("--scene and --out are needed");
 
-    // A data folder of its own, removed afterwards.
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("quillmoor-shot-" + std::to_string(::getpid()));
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    // The folder asked for, or one of its own removed afterwards.
+    const qm::HeadlessDataFolder folder(data, "quillmoor-shot");
+    if (!folder.ok()) {
+        std::fprintf(stderr, "quillmoor-shot: %s\n", folder.error().c_str());
+        return 1;
+    }
     int status = 1;
     {
-        qm::FixedAppServices app(folder.string(), "en");
+        qm::FixedAppServices app(folder.path(), "en");
         qm::Engine engine({nullptr, &app});
         qm::PhysicsWorld physics(engine);  // destroyed before the engine
         engine.random().seed(seed);
         qm::ParticleBurst::seedEffects(seed);
         scenes::registerScenes(engine);
+        // As the game starts: the catalogue is there before the saved progress is matched into it.
+        std::string catalogueProblem;
+        levels::ensureCatalogue(engine, catalogueProblem);
         if (!engine.hasScene(scene)) {
             std::fprintf(stderr, "quillmoor-shot: no scene named '%s'\n", scene.c_str());
         } else {
@@ -119,6 +127,5 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::filesystem::remove_all(folder, ec);
     return status;
 }
