@@ -125,10 +125,13 @@ int main(int argc, char** argv) {
         c.seed = options.seed;
         c.tapIntervalSec = options.tapIntervalSec;
         std::string error;
-        const int status = bot::playCampaign(folder.path(), c, [](const std::string& line) {
-            std::printf("%s\n", line.c_str());
-            std::fflush(stdout);
-        }, error);
+        const int status = bot::playCampaign(
+            folder.path(), c,
+            [](const std::string& line) {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            },
+            error);
         if (status == 2) std::fprintf(stderr, "quillmoor-bot: %s\n", error.c_str());
         if (status == 1) std::fprintf(stderr, "quillmoor-bot: the campaign got stuck (see the error line)\n");
         return status == 0 ? 0 : 1;

@@ -1,7 +1,8 @@
 // The screenshot tool: renders a scene after a number of 1/60 s frames into a PNG, with SDL's software
 // renderer, no window and no audio device.
 //
-//   quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] [--data DIR] --out FILE.png
+//   quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] [--data DIR] --out
+//   FILE.png
 //
 // --level chooses world W, level L as the current level for scenes that play one; --frames (default 1) is how
 // many frames run before the picture is taken (the last one is the picture); --seed seeds the game's and the

@@ -75,10 +75,10 @@ Campaign::~Campaign() {
 
 void Campaign::sceneLoaded(qm::Scene& scene) {
     sceneName_ = scene.name();
-    scene_ = sceneName_ == kMenu                 ? Scene::Menu
-             : sceneName_ == kMap                ? Scene::Map
+    scene_ = sceneName_ == kMenu                   ? Scene::Menu
+             : sceneName_ == kMap                  ? Scene::Map
              : sceneName_ == gamescene::kSceneName ? Scene::Game
-                                                 : Scene::Other;
+                                                   : Scene::Other;
     emit("{\"scene\":" + quoted(sceneName_) + "}");
     now_ = engine_.time().unscaledTime;
     lastProgressAt_ = now_;
@@ -179,8 +179,8 @@ void Campaign::finish() {
 void Campaign::giveUp() {
     over_ = true;
     stuck_ = true;
-    emit("{\"error\":\"stuck\",\"scene\":" + quoted(sceneName_) + ",\"waiting\":" +
-         quoted(waiting_.empty() ? "a button it knows" : waiting_) + "}");
+    emit("{\"error\":\"stuck\",\"scene\":" + quoted(sceneName_) +
+         ",\"waiting\":" + quoted(waiting_.empty() ? "a button it knows" : waiting_) + "}");
 }
 
 void Campaign::waitFor(const std::string& what, const ButtonSight& sight) {
@@ -326,8 +326,8 @@ void Campaign::glanceMap() {
         waiting_ = gatedLevel_ ? "stars to open level " + levelName(*gatedLevel_) : "a level to play";
         return;
     }
-    const std::string what = "LevelButton" + std::to_string(target->numLevel) + " of World" +
-                             std::to_string(target->numWorld);
+    const std::string what =
+        "LevelButton" + std::to_string(target->numLevel) + " of World" + std::to_string(target->numWorld);
     const qm::GameObject* world = buttons_.shown("World" + std::to_string(target->numWorld));
     const ButtonSight s =
         world ? buttons_.look("LevelButton" + std::to_string(target->numLevel), world) : ButtonSight{};
@@ -390,8 +390,8 @@ std::string savedSummary(const std::string& dataFolder, int levelsPlayed) {
            ",\"adCoins\":" + std::to_string(loaded.record.adCoins) + "}";
 }
 
-int playCampaign(const std::string& dataFolder, const CampaignOptions& options,
-                 const Campaign::LineSink& out, std::string& error) {
+int playCampaign(const std::string& dataFolder, const CampaignOptions& options, const Campaign::LineSink& out,
+                 std::string& error) {
     std::string problem;
     if (!levels::catalogueReady(problem)) {
         error = problem;

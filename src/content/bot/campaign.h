@@ -152,7 +152,7 @@ std::string savedSummary(const std::string& dataFolder, int levelsPlayed);
 // The whole game headless on `dataFolder` (its save is read and written there), played from the main menu by
 // a Campaign. The lines go to `out`, the summary last. Returns 0 when the campaign ended as asked, 1 when it
 // got stuck, 2 when the game could not start (a bad catalogue; the reason is in `error`).
-int playCampaign(const std::string& dataFolder, const CampaignOptions& options,
-                 const Campaign::LineSink& out, std::string& error);
+int playCampaign(const std::string& dataFolder, const CampaignOptions& options, const Campaign::LineSink& out,
+                 std::string& error);
 
 }  // namespace bot

@@ -110,7 +110,8 @@ ButtonSight ScreenButtons::lookAt(qm::Button& button) const {
     if (!o.activeInHierarchy() || !button.enabled() || !rt) return s;
     rt->worldCorners(s.corners);
     s.point = (s.corners[0] + s.corners[2]) * 0.5f;
-    if (s.point.x < 0.0f || s.point.x > qm::kCanvasWidth || s.point.y < 0.0f || s.point.y > qm::kCanvasHeight) {
+    if (s.point.x < 0.0f || s.point.x > qm::kCanvasWidth || s.point.y < 0.0f ||
+        s.point.y > qm::kCanvasHeight) {
         s.sight = Sight::OffScreen;
         return s;
     }

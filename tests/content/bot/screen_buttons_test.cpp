@@ -65,7 +65,9 @@ TEST_F(ScreenButtonsTest, NamesWhatStandsBetweenThePlayerAndATap) {
          },
          Sight::OffScreen},
         {"under a dimmer that takes taps",
-         [](qm::Engine& e, GameObject& c, qm::Button&) { kit::overlay(e, c, "Dimmer", {0, 0, 0, 0.5f}); },
+         [](qm::Engine& e, GameObject& c, qm::Button&) {
+             kit::overlay(e, c, "Dimmer", {0, 0, 0, 0.5f});
+         },
          Sight::Covered},
         {"under an opaque fade panel that lets taps through",
          [](qm::Engine& e, GameObject& c, qm::Button&) {
