@@ -21,6 +21,7 @@
 #include "content/scenes/scenes.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless_driver.h"
+#include "platform/jobs/background_jobs.h"
 #include "platform/render/async_sprite.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (argc > 1 && std::strcmp(argv[1], "--first-frame") == 0) return firstFrameChild();
+    qm::BackgroundJobsScope backgroundJobs;  // the busy scene's music may still be in the making at the end
 
     const int frames = 300;
     std::printf("busy scene at 1280x720, %d frames after a warm-up (ms)\n", frames);

@@ -1,13 +1,15 @@
 // The level bot: plays levels headless through the taps a player makes and reports how each went.
 //
 //   quillmoor-bot --level W-L [--seed N] [--interval SEC]
-//   quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC]
+//   quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]
 //   quillmoor-bot --level W-L --shot FILE.png [--shot-at SEC] [--idle]
 //   quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]
 //
 // One JSON line per level played:
 // {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}.
 // --world plays levels 1 to 30 of the world (each with seeds N to N+K-1) and ends with a summary line.
+// --report prints, in place of those lines, one table for the level designer: per level the win rate, the
+// median stars, the median time left and the taps per second over its seeds (with --level too, on K seeds).
 // --interval is the shortest wait between two taps (default 0.3 s of game time). Exit status: 0 played,
 // 1 a level could not be played, 2 bad arguments.
 // --shot saves a picture of the screen (1280 x 720) three seconds after the level ended, or --shot-at SEC
@@ -28,11 +30,12 @@
 #include <vector>
 
 #include "app/tool_args.h"
+#include "content/bot/bot_report.h"
 #include "content/bot/campaign.h"
 #include "content/bot/level_bot.h"
 #include "core/level/level_terms.h"
+#include "platform/jobs/background_jobs.h"
 #include "platform/log/log.h"
-#include "platform/render/background_jobs.h"
 #include "platform/services/app_services.h"
 
 namespace {
@@ -41,7 +44,7 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "quillmoor-bot: %s\n"
                  "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC]\n"
-                 "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC]\n"
+                 "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
                  "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]\n",
                  why);
     return 2;
@@ -63,13 +66,17 @@ bool seconds(std::string_view s, float& out) {
 
 int main(int argc, char** argv) {
     int world = 0, level = 0, seeds = 1, campaignLevels = 0;
-    bool campaign = false, hasData = false;
+    bool report = false, campaign = false, hasData = false;
     std::string dataFolder;
     bot::BotOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
         if (flag == "--idle") {
             options.idle = true;
+            continue;
+        }
+        if (flag == "--report") {
+            report = true;
             continue;
         }
         if (flag == "--campaign") {
@@ -109,12 +116,16 @@ int main(int argc, char** argv) {
             return usage(("unknown option " + std::string(flag)).c_str());
         }
     }
-    if (campaign && world != 0) return usage("--campaign plays the whole game: no --level or --world");
+    if (campaign && (world != 0 || report || options.idle || !options.shotPath.empty()))
+        return usage("--campaign plays the whole game: no --level, --world, --report, --idle or --shot");
     if (!campaign && (campaignLevels > 0 || hasData)) return usage("--levels and --data go with --campaign");
     if (!campaign && world == 0) return usage("--level, --world or --campaign is needed");
     qm::debuglog::startCapture(false);  // the game's log lines stay out of the report
+    // Nothing is drawn or heard unless a picture is asked for.
+    qm::setMediaWanted(!options.shotPath.empty());
+    qm::BackgroundJobsScope backgroundJobs;  // music still being made for the picture's scene stops first
+
     if (campaign) {
-        qm::setMediaWanted(false);
         const qm::HeadlessDataFolder folder(dataFolder, "quillmoor-bot");
         if (!folder.ok()) {
             std::fprintf(stderr, "quillmoor-bot: %s\n", folder.error().c_str());
@@ -136,8 +147,27 @@ int main(int argc, char** argv) {
         if (status == 1) std::fprintf(stderr, "quillmoor-bot: the campaign got stuck (see the error line)\n");
         return status == 0 ? 0 : 1;
     }
-    // Nothing is drawn or heard unless a picture is asked for.
-    qm::setMediaWanted(!options.shotPath.empty());
+
+    if (report) {
+        if (!options.shotPath.empty()) return usage("--report takes no --shot");
+        const int first = level > 0 ? level : 1, last = level > 0 ? level : kLevelsPerWorld;
+        std::vector<bot::LevelRow> rows;
+        const uint64_t firstSeed = options.seed;
+        for (int n = first; n <= last; ++n) {
+            std::vector<bot::BotResult> runs;
+            for (int k = 0; k < seeds; ++k) {
+                options.seed = firstSeed + static_cast<uint64_t>(k);
+                runs.push_back(bot::playLevel(world, n, options));
+                if (!runs.back().error.empty()) {
+                    std::fprintf(stderr, "quillmoor-bot: %s\n", runs.back().error.c_str());
+                    return 1;
+                }
+            }
+            rows.push_back(bot::summarise(runs));
+        }
+        std::fputs(bot::reportTable(rows, options.tapIntervalSec).c_str(), stdout);
+        return 0;
+    }
 
     if (level > 0) {
         bot::BotResult r = bot::playLevel(world, level, options);

@@ -24,6 +24,7 @@
 #include "platform/audio/async_clip.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless_driver.h"
+#include "platform/jobs/background_jobs.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/async_sprite.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     }
     int status = 1;
     {
+        qm::BackgroundJobsScope backgroundJobs;  // what the last frame started is stopped before leaving
         qm::FixedAppServices app(folder.path(), "en");
         qm::Engine engine({nullptr, &app});
         qm::PhysicsWorld physics(engine);  // destroyed before the engine

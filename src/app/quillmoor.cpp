@@ -6,6 +6,7 @@
 #include "menus/ui_buttons.h"
 #include "platform/audio/mixer_audio.h"
 #include "platform/engine/engine.h"
+#include "platform/jobs/background_jobs.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
@@ -14,6 +15,7 @@
 #include "platform/window/window.h"
 
 int main(int, char**) {
+    qm::BackgroundJobsScope backgroundJobs;  // art still being drawn when the player quits is stopped first
     qm::DesktopAppServices app;
     const std::string folder = app.dataFolder();
     qm::debuglog::attachFile(folder + "/quillmoor.log");

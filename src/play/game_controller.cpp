@@ -6,6 +6,7 @@
 
 #include "core/bus/notification_center.h"
 #include "core/bus/notification_names.h"
+#include "core/level/goal_entry.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
@@ -87,10 +88,6 @@ namespace {
 // Enough copies of each burst for the clears that overlap on screen (three tiles a match, a match or two at
 // once).
 constexpr size_t kPrewarmedBursts = 6;
-// The counter text under each goal picture, in interface canvas units.
-constexpr qm::Vec2 kGoalCounterSize{150.0f, 80.0f};
-constexpr qm::Vec2 kGoalCounterPosition{0.0f, -110.0f};
-constexpr int kGoalCounterFontSize = 80;
 }  // namespace
 
 void GameController::start() {
@@ -161,24 +158,7 @@ void GameController::BuildGoalsGrid() {
     }
     for (const Goal& goal : goals) {
         totalTaps += goal.numTaps;
-        qm::GameObject& picture = engine().createObject("Goal Game Object - Image", grid);
-        picture.addComponent<qm::RectTransform>();
-        auto& image = picture.addComponent<qm::UiImage>();
-        if (const qm::GameObject* prefab = goal.prefab.get())
-            if (const auto* r = prefab->getComponent<qm::SpriteRenderer>()) image.sprite = r->sprite;
-
-        qm::GameObject& label = engine().createObject("Goal Game Object - Text", &picture);
-        auto& rt = label.addComponent<qm::RectTransform>();
-        rt.place({0.5f, 0.5f}, kGoalCounterSize, kGoalCounterPosition);
-        auto& text = label.addComponent<qm::UiText>();
-        text.fontSize = kGoalCounterFontSize;
-        text.fontStyle = qm::FontStyle::Normal;
-        text.alignment = qm::TextAnchor::MiddleCenter;
-        text.text = std::to_string(goal.numTaps);
-        text.font = superMario;
-        text.color = qm::Color::white();
-        text.horizontalOverflow = qm::UiText::HorizontalOverflow::Overflow;
-        text.verticalOverflow = qm::UiText::VerticalOverflow::Overflow;
+        makeGoalEntry(engine(), *grid, goal, superMario);
     }
     goalImages.clear();
     std::vector<qm::UiImage*> images;

@@ -7,8 +7,8 @@
 
 #include "content/scenes/scenes.h"
 #include "core/save/estado_juego.h"
-#include "menus/multilanguage_text.h"
 #include "core/sound/sound_manager.h"
+#include "menus/multilanguage_text.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "support/engine_fixture.h"

@@ -73,6 +73,8 @@ void LevelBot::checkEnd() {
         result_.error = "no game scene";
         return;
     }
+    if (playStartedAt_ < 0.0 && gc->isGameStarted) playStartedAt_ = engine_.time().time;
+    if (playStartedAt_ >= 0.0) result_.playSeconds = engine_.time().time - playStartedAt_;
     if (gc->result() >= 0) {
         finished_ = true;
         result_.won = true;

@@ -35,6 +35,7 @@ struct BotResult {
     int stars = 0;
     float timeLeft = 0.0f;
     double simSeconds = 0.0;
+    double playSeconds = 0.0;  // from the countdown's start to the level's end
     long frames = 0;
     int taps = 0;
     std::string error;  // set when the level could not be played at all
@@ -64,6 +65,7 @@ class LevelBot {
     LevelTaps taps_;
     BotResult result_;
     bool finished_ = false;
+    double playStartedAt_ = -1.0;  // game time at which the countdown started
 };
 
 // A fresh headless engine with a physics world, the game scene open on level W-L, played to its end.

@@ -7,6 +7,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
+#include "platform/render/drawable.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
@@ -49,13 +50,13 @@ float seenAlpha(const qm::GameObject& o) {
 
 // True when an opaque picture outside the button is drawn after it over `p`.
 bool drawnOver(const qm::GameObject& button, qm::Vec2 p) {
-    const qm::UiCanvas* own = qm::UiCanvas::of(button);
+    const qm::CanvasLayer* own = qm::CanvasLayer::of(button);
     bool after = false;  // the walk has gone past the button's own subtree
     bool covered = false;
-    for (qm::UiCanvas* canvas : qm::UiCanvas::enabledCanvases()) {
-        qm::GameObject& root = canvas->gameObject();
+    for (qm::CanvasLayer* layer : qm::CanvasLayer::enabledLayers()) {
+        qm::GameObject& root = layer->gameObject();
         if (root.parent()) continue;  // drawn as part of the tree it sits in
-        if (!after && canvas != own) continue;
+        if (!after && layer != own) continue;
         visitDrawn(root, [&](qm::GameObject& o) {
             if (covered) return;
             if (!after) {

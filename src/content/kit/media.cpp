@@ -12,7 +12,7 @@
 #include "platform/audio/async_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
-#include "platform/render/background_jobs.h"
+#include "platform/jobs/background_jobs.h"
 
 namespace kit {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/level/goal_entry.h"
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
 #include "core/utils/utils.h"
@@ -256,24 +257,5 @@ void LevelController::OpenInfoFinalLevelButton(qm::Button& button, qm::GameObjec
 }
 
 void LevelController::SpawnGoals(std::span<const Goal> goals, qm::GameObject& grid) {
-    for (const Goal& goal : goals) {
-        qm::GameObject& picture = engine().createObject("Goal Game Object - Image", &grid);
-        picture.addComponent<qm::RectTransform>();
-        auto& image = picture.addComponent<qm::UiImage>();
-        if (const qm::GameObject* prefab = goal.prefab.get())
-            if (const auto* sprite = prefab->getComponent<qm::SpriteRenderer>())
-                image.sprite = sprite->sprite;
-
-        qm::GameObject& label = engine().createObject("Goal Game Object - Text", &picture);
-        label.addComponent<qm::RectTransform>().place({0.5f, 0.5f}, {150.0f, 80.0f}, {0.0f, -110.0f});
-        auto& text = label.addComponent<qm::UiText>();
-        text.fontSize = 80;
-        text.fontStyle = qm::FontStyle::Normal;
-        text.alignment = qm::TextAnchor::MiddleCenter;
-        text.text = std::to_string(goal.numTaps);
-        text.font = superMario;
-        text.color = qm::Color::white();
-        text.horizontalOverflow = qm::UiText::HorizontalOverflow::Overflow;
-        text.verticalOverflow = qm::UiText::VerticalOverflow::Overflow;
-    }
+    for (const Goal& goal : goals) makeGoalEntry(engine(), grid, goal, superMario);
 }

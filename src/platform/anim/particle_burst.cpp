@@ -6,6 +6,8 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
 
 namespace qm {
 namespace {
@@ -13,10 +15,6 @@ namespace {
 Random& effectRandom() {
     static Random r(0xEFFEC7);
     return r;
-}
-std::vector<ParticleBurst*>& registry() {
-    static std::vector<ParticleBurst*> list;
-    return list;
 }
 Color lerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -89,16 +87,12 @@ float ParticleBurst::sizeOf(const Particle& p) const {
     return p.size * (1.0f + (endSizeFactor - 1.0f) * t);
 }
 
-const std::vector<ParticleBurst*>& ParticleBurst::enabledEffects() {
-    return registry();
-}
-
 void ParticleBurst::onDisable() {
-    std::erase(registry(), this);
+    leaveWorld();
 }
 
 void ParticleBurst::onEnable() {
-    registry().push_back(this);
+    enlistInWorld();
     particles_.clear();
     elapsedSec_ = 0;
     rateCarry_ = 0;
@@ -115,6 +109,40 @@ void ParticleBurst::update() {
     const Time& t = engine().time();
     simulate(unscaledTime ? t.unscaledDeltaTime : t.deltaTime);
     if (destroyWhenDone && isDone()) engine().destroy(&gameObject());
+}
+
+bool ParticleBurst::visibleInWorld(const Camera&) const {
+    return !particles_.empty();
+}
+
+void ParticleBurst::drawInWorld(Renderer& renderer, const Camera& camera) const {
+    draw(renderer, &camera, 1.0f);
+}
+
+void ParticleBurst::drawInCanvas(Renderer& renderer, float groupAlpha) const {
+    draw(renderer, nullptr, groupAlpha);
+}
+
+void ParticleBurst::draw(Renderer& renderer, const Camera* camera, float groupAlpha) const {
+    SDL_Texture* tex = nullptr;
+    if (sprite && sprite->image) tex = renderer.textures().base(sprite->image);
+    if (!tex) tex = renderer.dotTexture();
+    if (!tex) return;
+    const Letterbox& viewport = renderer.viewport();
+    const bool inCanvas = camera == nullptr;
+    const float unitPx = inCanvas ? viewport.scale : viewport.scale * camera->canvasPerWorld();
+    for (const Particle& p : particles_) {
+        Color c = colorOf(p);
+        c.a *= groupAlpha;
+        if (c.a <= 0.004f) continue;
+        const float sizePx = sizeOf(p) * unitPx;
+        if (sizePx < 0.5f) continue;
+        const Vec2 at = viewport.canvasToOutput(inCanvas ? p.position : camera->worldToCanvas(p.position));
+        const SDL_FRect dst{at.x - sizePx * 0.5f, at.y - sizePx * 0.5f, sizePx, sizePx};
+        Renderer::modulate(tex, c);
+        SDL_RenderCopyF(renderer.sdl(), tex, nullptr, &dst);
+        ++renderer.stats().particles;
+    }
 }
 
 }  // namespace qm

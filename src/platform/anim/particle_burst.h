@@ -2,8 +2,8 @@
 // ParticleBurst: a small particle effect. When its object is shown it emits `burstCount` particles at once
 // (and `ratePerSec` more every second while `loop` is on), each flying from the object's position with a
 // random speed and direction, slowed by drag, pulled by gravity, shrinking or growing and fading from
-// startColor to endColor over its life. Drawn as sprites (tinted), above the world's sprites of lower
-// sorting.
+// startColor to endColor over its life. Drawn as sprites (tinted), in the world above the sprites of lower
+// sorting (and of the same: effects come after sprites at equal layer and order), or by its canvas.
 //
 // Units are those of the space the effect lives in: world units in the world, canvas units under a UiCanvas.
 // The emission direction (`angleDeg`, counter-clockwise from +x, spread ± `spreadDeg`) turns with the object.
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/math/vec2.h"
-#include "platform/object/component.h"
+#include "platform/render/drawable.h"
 #include "platform/render/sprite.h"
 
 namespace qm {
@@ -29,7 +29,7 @@ struct Particle {
     float rotationDeg = 0;
 };
 
-class ParticleBurst : public Behaviour<ParticleBurst> {
+class ParticleBurst : public Behaviour<ParticleBurst, Drawable> {
   public:
     SpriteRef sprite;  // null: a soft dot
     int burstCount = 12;
@@ -67,14 +67,20 @@ class ParticleBurst : public Behaviour<ParticleBurst> {
     void onEnable() override;
     void onDisable() override;
     void update() override;
-    // Every enabled effect, in the order they were shown (the drawing list).
-    static const std::vector<ParticleBurst*>& enabledEffects();
+
+    bool visibleInWorld(const Camera& camera) const override;
+    WorldSortKey worldSortKey() const override { return {sortingLayer, sortingOrder, 1}; }
+    void drawInWorld(Renderer& renderer, const Camera& camera) const override;
+    void drawInCanvas(Renderer& renderer, float groupAlpha) const override;
 
     // Effects take their randomness from a generator of their own (seeded here for repeatable pictures), so
     // effects never change the game's random sequence.
     static void seedEffects(uint64_t seed);
 
   private:
+    // `camera` null: in canvas units.
+    void draw(Renderer& renderer, const Camera* camera, float groupAlpha) const;
+
     std::vector<Particle> particles_;
     float elapsedSec_ = 0;
     float rateCarry_ = 0;

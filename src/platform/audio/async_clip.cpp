@@ -1,25 +1,18 @@
 #include "platform/audio/async_clip.h"
 
-#include <chrono>
-#include <future>
-#include <vector>
-
-#include "platform/render/background_jobs.h"
+#include "platform/jobs/background_jobs.h"
+#include "platform/jobs/background_results.h"
 
 namespace qm {
 namespace {
-struct Job {
-    std::shared_ptr<AudioClip> clip;
-    std::future<PcmClip> samples;
-};
-std::vector<Job>& jobs() {
-    static std::vector<Job> list;
-    return list;
+void attachSamples(AudioClip& clip, PcmClip&& pcm) {
+    clip.lengthSec = static_cast<float>(pcm.durationSec());
+    clip.pcm = std::make_shared<const PcmClip>(std::move(pcm));
 }
-void attach(Job& j) {
-    PcmClip pcm = j.samples.get();
-    j.clip->lengthSec = static_cast<float>(pcm.durationSec());
-    j.clip->pcm = std::make_shared<const PcmClip>(std::move(pcm));
+
+BackgroundResults<AudioClip, PcmClip>& samples() {
+    static BackgroundResults<AudioClip, PcmClip> results(&attachSamples);
+    return results;
 }
 }  // namespace
 
@@ -27,33 +20,20 @@ AudioClipRef makeClipAsync(std::string name, std::function<PcmClip()> make) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
     if (!mediaWanted()) return clip;
-    jobs().push_back({clip, runInBackground<PcmClip>(std::move(make))});
+    samples().start(clip, std::move(make));
     return clip;
 }
 
 int attachReadyClips() {
-    int n = 0;
-    auto& list = jobs();
-    for (size_t i = 0; i < list.size();) {
-        if (list[i].samples.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-            attach(list[i]);
-            list[i] = std::move(list.back());
-            list.pop_back();
-            ++n;
-        } else {
-            ++i;
-        }
-    }
-    return n;
+    return samples().attachReady();
 }
 
 void waitForAllClips() {
-    for (Job& j : jobs()) j.samples.wait();
-    attachReadyClips();
+    samples().waitForAll();
 }
 
 size_t pendingClips() {
-    return jobs().size();
+    return samples().pending();
 }
 
 }  // namespace qm

@@ -17,7 +17,7 @@
 namespace qm {
 
 class EngineContext {
-public:
+  public:
     EngineContext() = default;
     EngineContext(const EngineContext&) = delete;
     EngineContext& operator=(const EngineContext&) = delete;
@@ -72,7 +72,7 @@ public:
         while (!slots_.empty()) slots_.pop_back();
     }
 
-private:
+  private:
     using Key = const void*;
     template <class T>
     static Key keyOf() {

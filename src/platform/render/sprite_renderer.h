@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "platform/math/vec2.h"
-#include "platform/object/component.h"
 #include "platform/physics/draw_order.h"
+#include "platform/render/drawable.h"
 #include "platform/render/sprite.h"
 
 namespace qm {
 
-class SpriteRenderer : public Behaviour<SpriteRenderer> {
+class SpriteRenderer : public Behaviour<SpriteRenderer, Drawable> {
   public:
     SpriteRef sprite;
     Color color = Color::white();
@@ -30,12 +30,17 @@ class SpriteRenderer : public Behaviour<SpriteRenderer> {
 
     void onEnable() override;
     void onDisable() override;
-    // Every enabled renderer on an active object, in the order they were enabled (the drawing list).
+    // Every enabled renderer on an active object, in the order they were enabled.
     static const std::vector<SpriteRenderer*>& enabledRenderers();
+
+    // A sprite with its picture and some alpha whose box (with room to turn) meets the camera's view.
+    bool visibleInWorld(const Camera& camera) const override;
+    WorldSortKey worldSortKey() const override { return {sortingLayer, sortingOrder, 0}; }
+    void drawInWorld(Renderer& renderer, const Camera& camera) const override;
 };
 
 // The topmost sprite (by sorting layer, then order) whose bounds hold the world point and whose object, or an
-// ancestor, takes pointer events; null when none. Sprites under an interface canvas are not considered.
+// ancestor, takes pointer events; null when none. Sprites under a canvas layer are not considered.
 GameObject* spriteHitTest(Vec2 worldPoint);
 
 // How high an object's sprite draws (its first SpriteRenderer, while enabled on an active object), for

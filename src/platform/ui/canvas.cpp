@@ -11,11 +11,6 @@
 
 namespace qm {
 namespace {
-std::vector<UiCanvas*>& canvases() {
-    static std::vector<UiCanvas*> list;
-    return list;
-}
-
 void layoutNode(GameObject& o) {
     if (auto* rt = o.getComponent<RectTransform>()) rt->syncTransform();
     if (auto* grid = o.getComponent<GridLayout>(); grid && grid->enabled()) grid->arrange();
@@ -41,6 +36,19 @@ GameObject* hitNode(GameObject& o, Vec2 p) {
     }
     return nullptr;
 }
+
+void drawNode(GameObject& o, float groupAlpha, Renderer& renderer) {
+    if (!o.activeSelf() || o.isPendingDestroy()) return;
+    if (const auto* g = o.getComponent<CanvasGroup>(); g && g->enabled()) {
+        groupAlpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        if (groupAlpha <= 0.0f) return;
+    }
+    for (const auto& c : o.components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (const auto* d = dynamic_cast<const Drawable*>(c.get())) d->drawInCanvas(renderer, groupAlpha);
+    }
+    for (const auto& child : o.children()) drawNode(*child, groupAlpha, renderer);
+}
 }  // namespace
 
 void layoutUiTree(GameObject& root) {
@@ -48,20 +56,17 @@ void layoutUiTree(GameObject& root) {
 }
 
 void UiCanvas::onEnable() {
-    canvases().push_back(this);
+    enlistLayer();
     engine().addHitTester(this);
 }
 
 void UiCanvas::onDisable() {
-    std::erase(canvases(), this);
+    leaveLayers();
     engine().removeHitTester(this);
 }
 
-std::vector<UiCanvas*> UiCanvas::enabledCanvases() {
-    std::vector<UiCanvas*> list = canvases();
-    std::stable_sort(list.begin(), list.end(),
-                     [](const UiCanvas* a, const UiCanvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return list;
+void UiCanvas::drawLayer(Renderer& renderer) {
+    drawNode(gameObject(), 1.0f, renderer);
 }
 
 UiCanvas* UiCanvas::of(const GameObject& object) {

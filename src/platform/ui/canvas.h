@@ -1,29 +1,38 @@
 #pragma once
 // UiCanvas: the root of an interface tree. Everything under it with a RectTransform is laid out in the
-// 1920 × 1080 reference canvas and drawn over (or, with a negative sortingOrder, under) the world.
+// 1920 × 1080 reference canvas and drawn over (or, with a negative sortingOrder, under) the world. As the
+// renderer's canvas layer it draws its tree in hierarchy order (a parent before its children, earlier
+// siblings first), each object's drawables in component order, skipping inactive objects and those on their
+// way out.
 //
 // A canvas is also the pointer hit tester of its tree: the topmost raycast-target widget under the pointer
 // takes it (the last drawn, in hierarchy order; higher sortingOrder canvases first), before anything in the
 // world.
 //
-// CanvasGroup: alpha for a whole subtree, and a switch that lets the subtree ignore the pointer.
+// CanvasGroup: alpha for a whole subtree (multiplied into what the canvas draws below it), and a switch that
+// lets the subtree ignore the pointer.
 #include <vector>
 
 #include "platform/engine/input_event.h"
 #include "platform/object/component.h"
+#include "platform/render/drawable.h"
 
 namespace qm {
 
 class UiGraphic;
 class RectTransform;
 
-class UiCanvas : public Behaviour<UiCanvas>, public PointerHitTester {
+class UiCanvas : public Behaviour<UiCanvas, CanvasLayer>, public PointerHitTester {
   public:
     // Canvases draw in this order (lower first); the world is drawn between -1 and 0.
     int sortingOrder = 0;
 
     void onEnable() override;
     void onDisable() override;
+
+    int layerOrder() const override { return sortingOrder; }
+    void prepareLayer() override { layout(); }
+    void drawLayer(Renderer& renderer) override;
 
     int hitPriority() const override { return kUiHitPriority + sortingOrder; }
     GameObject* hitTest(Vec2 canvasPoint) override;
@@ -33,8 +42,6 @@ class UiCanvas : public Behaviour<UiCanvas>, public PointerHitTester {
     void layout();
     // The canvas a widget belongs to (the nearest UiCanvas above or on it), or null.
     static UiCanvas* of(const GameObject& object);
-    // Enabled canvases, in drawing order.
-    static std::vector<UiCanvas*> enabledCanvases();
 
     // Hit priority of interface trees: physics and sprite hit testers use lower values.
     static constexpr int kUiHitPriority = 1000;

@@ -1,5 +1,6 @@
 #pragma once
-// UiGraphic: what every drawn interface widget shares (the image and the text derive from it).
+// UiGraphic: what every drawn interface widget shares (the image and the text derive from it). Widgets are
+// drawn by their canvas, in hierarchy order (drawInCanvas); a graphic outside any canvas is not drawn.
 //
 // The colour shown is `color` × the tint (a button's colour set drives the tint) with its alpha also
 // multiplied by the fade alpha (crossFadeAlpha) and by every CanvasGroup above. Tint and fade are kept apart
@@ -8,13 +9,13 @@
 // Cross-fades are evaluated from the engine's clocks when asked, so they need no per-frame work: a fade
 // started with ignoreTimeScale runs on real time and goes on while the game clock is stopped.
 #include "platform/math/vec2.h"
-#include "platform/object/component.h"
+#include "platform/render/drawable.h"
 
 namespace qm {
 
 class RectTransform;
 
-class UiGraphic : public Component {
+class UiGraphic : public Drawable {
   public:
     Color color = Color::white();
     // When false the widget is drawn but never takes the pointer.

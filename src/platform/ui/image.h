@@ -21,6 +21,8 @@ class UiImage : public Behaviour<UiImage, UiGraphic> {
     bool preserveAspect = false;
     float fillAmount = 1.0f;  // 0..1
     FillOrigin fillOrigin = FillOrigin::Left;
+
+    void drawInCanvas(Renderer& renderer, float groupAlpha) const override;
 };
 
 }  // namespace qm

@@ -2,7 +2,7 @@
 // UiText: a label drawn with a TrueType font inside its RectTransform's rectangle.
 //
 // Sizes are canvas units (font size 80 is 80 of the 1080 units of the canvas height). The text may carry
-// rich-text tags (<size=N> and the others of rich_text.h) and line feeds. The renderer keeps each label's
+// rich-text tags (<size=N> and the others of rich_text.h) and line feeds. Each renderer keeps each label's
 // rendered texture and draws it again until the text, size, style, colour or font changes.
 //
 // Unlike images, labels do not take the pointer by default (raycastTarget false), so a label never blocks the
@@ -44,6 +44,9 @@ class UiText : public Behaviour<UiText, UiGraphic> {
     VerticalOverflow verticalOverflow = VerticalOverflow::Truncate;
     bool richText = true;
     float lineSpacing = 1.0f;
+
+    // Through the renderer's TextRenderer (text_renderer.h), which keeps the rendered label.
+    void drawInCanvas(Renderer& renderer, float groupAlpha) const override;
 };
 
 }  // namespace qm

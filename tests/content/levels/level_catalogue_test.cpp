@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -58,6 +59,29 @@ TEST(LevelCatalogue, ShippedFileLoadsInPlayOrderWithAGentleFirstWorld) {
     EXPECT_TRUE(spidersSeen) << "world 1 introduces spiders";
 }
 
+// Past world 1 the worlds build on each other: each one rises faster on average than the one before, and
+// each ends on its final, the longest countdown of the world with three goals.
+TEST(LevelCatalogue, LaterWorldsRiseFasterAndEndOnALongFinal) {
+    levels::CatalogueLoad load = levels::loadCatalogueFile(levels::defaultCataloguePath());
+    ASSERT_TRUE(load) << load.error;
+    const levels::Catalogue& cat = *load.catalogue;
+    ASSERT_EQ(cat.worldCount, 4);
+    float previousSpeed = -1.0f;
+    for (int w = 0; w < cat.worldCount; ++w) {
+        float speed = 0.0f, longestRegular = 0.0f;
+        for (int i = 0; i < kLevelsPerWorld; ++i) {
+            const levels::LevelEntry& e = cat.levels[w * kLevelsPerWorld + i];
+            speed += e.speedFactor / kLevelsPerWorld;
+            if (i + 1 < kLevelsPerWorld) longestRegular = std::max(longestRegular, e.timerMax);
+        }
+        const levels::LevelEntry& final = cat.levels[w * kLevelsPerWorld + kLevelsPerWorld - 1];
+        EXPECT_GT(speed, previousSpeed) << "world " << w + 1;
+        EXPECT_GT(final.timerMax, longestRegular) << "world " << w + 1;
+        EXPECT_EQ(final.goals.size(), 3u) << "world " << w + 1;
+        previousSpeed = speed;
+    }
+}
+
 // One mutation of the shipped file per case, and the part of the message that must name the place and field.
 TEST(LevelCatalogue, BadFilesStopWithTheLevelAndFieldNamed) {
     struct Case {
@@ -66,6 +90,7 @@ TEST(LevelCatalogue, BadFilesStopWithTheLevelAndFieldNamed) {
         const char* message;
     };
     auto lvl = [](json& doc, int n) -> json& { return doc["worlds"][0]["levels"][n - 1]; };
+    auto at = [](json& doc, int w, int n) -> json& { return doc["worlds"][w - 1]["levels"][n - 1]; };
     const Case cases[] = {
         {"missing timer", [&](json& d) { lvl(d, 7).erase("timerMax"); },
          "world 1 level 7: field 'timerMax' missing"},
@@ -79,6 +104,17 @@ TEST(LevelCatalogue, BadFilesStopWithTheLevelAndFieldNamed) {
          "world 1 level 5: field 'tilesPrefabs[1]'"},
         {"five columns", [&](json& d) { lvl(d, 2)["numColumns"] = 5; },
          "world 1 level 2: field 'numColumns' must be 3 or 4"},
+        {"two columns", [&](json& d) { at(d, 4, 1)["numColumns"] = 2; },
+         "world 4 level 1: field 'numColumns' must be 3 or 4"},
+        {"negative timer", [&](json& d) { at(d, 3, 8)["timerMax"] = -45; },
+         "world 3 level 8: field 'timerMax' must be above 0"},
+        {"ice goal where no ice comes", [&](json& d) { at(d, 2, 1)["goals"][1]["prefab"] = "Ice"; },
+         "world 2 level 1: field 'goals[1].prefab' 'Ice' is not among the level's tilesPrefabs"},
+        {"spiders taken from a spider goal",
+         [&](json& d) {
+             for (const char* f : {"spiderProb", "spiderTimeInterval", "multiSpider"}) at(d, 3, 1).erase(f);
+         },
+         "world 3 level 1: field 'goals[0].prefab' asks for spiders in a level without spiders"},
         {"text for a number", [&](json& d) { lvl(d, 2)["speedFactor"] = "fast"; },
          "world 1 level 2: field 'speedFactor' must be a number, found a text"},
         {"goal kind not dealt", [&](json& d) { lvl(d, 1)["goals"][0]["prefab"] = "Orange"; },

@@ -11,6 +11,7 @@
 #include "platform/audio/async_clip.h"
 #include "platform/audio/pcm_clip.h"
 #include "support/engine_fixture.h"
+#include "support/test_environment.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ TEST_F(MixerTest, OneShotsOverlapAndAMutedSourcePlaysThemSilently) {
 
 TEST_F(MixerTest, ClipMadeInTheBackgroundStartsWhenItsSamplesArrive) {
     ASSERT_TRUE(opened);
+    qmtest::WithMedia media;  // the samples are made on a worker only when sounds are wanted
     source->clip = qm::makeClipAsync("slow", [] {
         SDL_Delay(50);
         qm::PcmClip pcm;

@@ -35,8 +35,14 @@ TEST(EngineContext, OneValuePerTypeKeptUntilErased) {
     EXPECT_FALSE(ctx.contains<int>());
     EXPECT_TRUE(ctx.contains<std::string>());
     int made = 0;
-    ctx.getOrMake<long>([&] { ++made; return 1L; });
-    ctx.getOrMake<long>([&] { ++made; return 2L; });
+    ctx.getOrMake<long>([&] {
+        ++made;
+        return 1L;
+    });
+    ctx.getOrMake<long>([&] {
+        ++made;
+        return 2L;
+    });
     EXPECT_EQ(made, 1);
 }
 

@@ -1,11 +1,19 @@
 // Drawing with the pinned software renderer into an offscreen picture: where things land, letterboxing,
-// colours and blending within a tolerance, and labels drawn again only when they change.
+// colours and blending within a tolerance, labels drawn again only when they change, and the order in which
+// drawables of any kind are drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/image/image.h"
+#include "platform/render/async_sprite.h"
 #include "platform/render/camera.h"
+#include "platform/render/drawable.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
@@ -14,7 +22,9 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_renderer.h"
 #include "support/engine_fixture.h"
+#include "support/test_environment.h"
 
 using qm::Vec2;
 
@@ -191,10 +201,10 @@ TEST_F(RenderTest, LabelsAreRenderedAgainOnlyWhenWhatTheyShowChanges) {
         frame();
         EXPECT_EQ(renderer.lastFrame().labelRenders, 0);
     }
-    EXPECT_EQ(renderer.text().cachedLabels(), 1u);
+    EXPECT_EQ(renderer.cache<qm::TextRenderer>().cachedLabels(), 1u);
     engine->destroyImmediate(label->gameObject().parent());
     frame();
-    EXPECT_EQ(renderer.text().cachedLabels(), 0u);
+    EXPECT_EQ(renderer.cache<qm::TextRenderer>().cachedLabels(), 0u);
 }
 
 TEST_F(RenderTest, MissingFontLogsAndTheRestIsStillDrawn) {
@@ -222,6 +232,134 @@ TEST_F(RenderTest, ScaledSpritesGetASharpTextureAfterTwoFramesOfTheSameSize) {
     frame();
     EXPECT_EQ(renderer.textures().textureCount(), second);
     EXPECT_EQ(renderer.lastFrame().texturesMade, 0);
+}
+
+TEST(AsyncSprite, PicturesAreDrawnInTheBackgroundOnlyWhenWanted) {
+    qm::Sprite shape;
+    shape.name = "Square";
+    shape.widthPx = shape.heightPx = 4;
+    auto drawn = std::make_shared<std::atomic<int>>(0);
+    const auto draw = [drawn] {
+        ++*drawn;
+        qm::Image img(4, 4);
+        img.fill({1, 2, 3, 255});
+        return img;
+    };
+    // Tests, like the other headless tools, make no pictures: the sprite keeps its shape only.
+    const qm::SpriteRef bare = qm::makeSpriteAsync(shape, draw);
+    EXPECT_EQ(bare->name, "Square");
+    EXPECT_EQ(bare->widthPx, 4);
+    EXPECT_EQ(bare->image, nullptr);
+    EXPECT_EQ(qm::pendingSprites(), 0u);
+
+    qmtest::WithMedia media;
+    const qm::SpriteRef art = qm::makeSpriteAsync(shape, draw);
+    qm::waitForAllSprites();
+    ASSERT_NE(art->image, nullptr);
+    EXPECT_EQ(art->image->at(3, 3).b, 3);
+    EXPECT_EQ(qm::pendingSprites(), 0u);
+    EXPECT_EQ(drawn->load(), 1);
+    EXPECT_EQ(bare->image, nullptr);
+}
+
+// A kind of drawable the renderer has never heard of: it notes where it was drawn, and with what alpha.
+class Probe : public qm::Behaviour<Probe, qm::Drawable> {
+  public:
+    Probe(std::vector<std::string>* log, std::string name, WorldSortKey key = {}, bool inWorld = true)
+        : log_(log), name_(std::move(name)), key_(key), inWorld_(inWorld) {}
+    void onEnable() override {
+        if (inWorld_) enlistInWorld();
+    }
+    void onDisable() override {
+        if (inWorld_) leaveWorld();
+    }
+    bool visibleInWorld(const qm::Camera&) const override { return true; }
+    WorldSortKey worldSortKey() const override { return key_; }
+    void drawInWorld(qm::Renderer&, const qm::Camera&) const override { log_->push_back("world " + name_); }
+    void drawInCanvas(qm::Renderer&, float groupAlpha) const override {
+        char alpha[16];
+        std::snprintf(alpha, sizeof alpha, "%.2f", groupAlpha);
+        log_->push_back("canvas " + name_ + " " + alpha);
+    }
+
+  private:
+    std::vector<std::string>* log_;
+    std::string name_;
+    WorldSortKey key_;
+    bool inWorld_;
+};
+
+class DrawOrderTest : public qmtest::EngineTest {
+  protected:
+    DrawOrderTest() : target(64, 36), renderer(target.renderer()) {}
+    void draw() {
+        log.clear();
+        engine->addSystem(&renderer);
+        driver->frame();
+        engine->removeSystem(&renderer);
+    }
+    qm::GameObject& canvas(qm::Engine& e, const char* name, int sortingOrder) {
+        qm::GameObject& o = e.createObject(name);
+        o.addComponent<qm::RectTransform>().stretchToParent();
+        o.addComponent<qm::UiCanvas>().sortingOrder = sortingOrder;
+        return o;
+    }
+    std::vector<std::string> log;
+    qm::OffscreenTarget target;
+    qm::Renderer renderer;
+};
+
+TEST_F(DrawOrderTest, LayersUnderTheWorldThenTheSortedWorldThenLayersOverIt) {
+    using Key = qm::Drawable::WorldSortKey;
+    loadScene("Order", [this](qm::Engine& e, qm::Scene&) {
+        e.createObject("Camera").addComponent<qm::Camera>();
+        // Enlisted in this order: layer beats order, order beats kind, kind beats enlisting.
+        e.createObject("A").addComponent<Probe>(&log, "upper-layer", Key{1, 0, 0});
+        e.createObject("B").addComponent<Probe>(&log, "order-2", Key{0, 2, 0});
+        e.createObject("C").addComponent<Probe>(&log, "later-kind", Key{0, 1, 1});
+        e.createObject("D").addComponent<Probe>(&log, "first", Key{0, 1, 0});
+        e.createObject("E").addComponent<Probe>(&log, "second", Key{0, 1, 0});
+        // The front canvas is enabled first but sorts after the one at 0.
+        canvas(e, "Front", 2).addComponent<Probe>(&log, "front", Key{}, false);
+        qm::GameObject& top = canvas(e, "Top", 0);
+        top.addComponent<Probe>(&log, "top", Key{}, false);
+        qm::GameObject& half = e.createObject("Half", &top);
+        half.addComponent<qm::CanvasGroup>().alpha = 0.5f;
+        half.addComponent<Probe>(&log, "half", Key{}, false);
+        qm::GameObject& quarter = e.createObject("Quarter", &half);
+        quarter.addComponent<qm::CanvasGroup>().alpha = 0.5f;
+        quarter.addComponent<Probe>(&log, "quarter", Key{}, false);
+        qm::GameObject& hidden = e.createObject("Hidden", &top);
+        hidden.addComponent<Probe>(&log, "hidden", Key{}, false);
+        hidden.setActive(false);
+        e.createObject("Off", &top).addComponent<Probe>(&log, "off", Key{}, false).setEnabled(false);
+        qm::GameObject& gone = e.createObject("Gone", &top);
+        gone.addComponent<qm::CanvasGroup>().alpha = 0;
+        gone.addComponent<Probe>(&log, "transparent", Key{}, false);
+        // Enlisted in the world too, but drawn by the canvas it is under (an effect under the interface).
+        canvas(e, "Back", -1).addComponent<Probe>(&log, "back", Key{-5, 0, 0});
+    });
+    draw();
+    const std::vector<std::string> expected = {
+        "canvas back 1.00",    "world first",       "world second",    "world later-kind",
+        "world order-2",       "world upper-layer", "canvas top 1.00", "canvas half 0.50",
+        "canvas quarter 0.25", "canvas front 1.00",
+    };
+    EXPECT_EQ(log, expected);
+
+    // Leaving the world and coming back enlists again at the end of the ties.
+    qm::GameObject* first = engine->findByName("D");
+    ASSERT_NE(first, nullptr);
+    first->setActive(false);
+    draw();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "world first"), 0);
+    first->setActive(true);
+    draw();
+    const auto at = [this](const char* what) {
+        return std::find(log.begin(), log.end(), what) - log.begin();
+    };
+    EXPECT_LT(at("world second"), at("world first"));
+    EXPECT_LT(at("world first"), at("world later-kind"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/render/text_renderer.h"
+#include "platform/ui/text_renderer.h"
 
 #include <SDL_ttf.h>
 
@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "platform/log/log.h"
-#include "platform/render/texture_cache.h"
 #include "platform/ui/rich_text.h"
 
 namespace qm {
@@ -273,7 +272,8 @@ void TextRenderer::beginFrame() {
     rendersThisFrame_ = 0;
 }
 
-void TextRenderer::endFrame() {
+void TextRenderer::endFrame(RenderStats& stats) {
+    stats.labelRenders = rendersThisFrame_;
     for (auto it = labels_.begin(); it != labels_.end();) {
         if (!it->second.used) {
             release(it->second);

@@ -1,4 +1,4 @@
-#include "platform/render/background_jobs.h"
+#include "platform/jobs/background_jobs.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -66,10 +66,6 @@ class Pool {
                 --running_;
             }
             idle_.notify_all();
-            // Whatever the job first touched (a table of the art book, say) is torn down at exit before
-            // handlers registered earlier run; one registered now runs before that teardown and waits for the
-            // workers.
-            std::atexit(drainAtExit);
         }
     }
 
@@ -84,8 +80,15 @@ class Pool {
     bool stopping_ = false;
 };
 
+std::atomic<bool> g_poolMade{false};
+
 Pool& pool() {
     static Pool p;
+    g_poolMade.store(true, std::memory_order_relaxed);
+    // Registered once, just after the pool is made: exit handlers run in the reverse order, so the drain runs
+    // before the pool is torn down (and before everything made earlier, such as the callers' job lists).
+    static const bool drainRegistered = std::atexit(Pool::drainAtExit) == 0;
+    (void)drainRegistered;
     return p;
 }
 
@@ -97,12 +100,11 @@ void Pool::drainAtExit() {
 
 void enqueueBackgroundJob(std::function<void()> job) {
     pool().push(std::move(job));
-    // Likewise for what the caller built before handing the job over (it may use it).
-    std::atexit(Pool::drainAtExit);
 }
 
 void stopBackgroundJobs() {
-    pool().drain();
+    // Nothing to stop, and no workers worth starting, before the first job.
+    if (g_poolMade.load(std::memory_order_relaxed)) pool().drain();
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Text with SDL_ttf: one font object per face and pixel size in use, and one cached set of textures per
 // label, made again only when what it shows changes (text, size, style, colour, font, alignment, box or
-// output scale).
+// output scale). Each renderer has one (`renderer.cache<TextRenderer>()`); labels draw through it.
 //
 // Labels are laid out in output pixels at the letterbox scale: font size × scale, so text is sharp at any
 // window size. A transform scale on the label (a panel popping in) draws the cached textures scaled instead
@@ -18,6 +18,7 @@
 
 #include "platform/math/vec2.h"
 #include "platform/object/object_registry.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/text.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -56,10 +57,10 @@ struct TextPiece {
 std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color baseColor, float boxW,
                                   float boxH, float scale);
 
-class TextRenderer {
+class TextRenderer : public RenderCache {
   public:
     explicit TextRenderer(SDL_Renderer* renderer);
-    ~TextRenderer();
+    ~TextRenderer() override;
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
@@ -67,9 +68,9 @@ class TextRenderer {
     // `drawScale` the transform scale to draw at), colour from the label's displayed colour.
     void draw(const UiText& label, Color displayed, float x, float y, float w, float h, Vec2 drawScale,
               float outputScale);
-    void beginFrame();
-    // Drops labels not drawn in this frame (removed or hidden widgets).
-    void endFrame();
+    void beginFrame() override;
+    // Drops labels not drawn in this frame (removed or hidden widgets); reports the labels made in it.
+    void endFrame(RenderStats& stats) override;
 
     FontCache& fonts() { return fonts_; }
     // Labels made (laid out and rendered) in the current frame, and in total.
