@@ -256,11 +256,19 @@ void Campaign::glanceMenu() {
     });
     notePanel("MainGuide", guideShown_, [] { return std::string("{\"panel\":\"guide\"}"); });
 
-    // Whatever the menu hands out comes first; each panel is closed by its own button.
+    // Whatever the menu hands out comes first; each panel is closed by its own button, the guide read
+    // through to its last step.
     for (const char* name : {"TicketCloseButton", "WorldMessageCloseButton", "GuideDoneButton", "NoButton"}) {
         const ButtonSight s = buttons_.look(name);
         if (s.ready()) {
             aimAndTap(s, name);
+            return;
+        }
+    }
+    if (const qm::GameObject* guide = buttons_.shown("MainGuide")) {
+        const ButtonSight next = buttons_.look("NextButton", guide);
+        if (next.ready()) {
+            aimAndTap(next, "the guide's NextButton");
             return;
         }
     }

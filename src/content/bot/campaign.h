@@ -5,8 +5,8 @@
 //
 // Its way through the screens, by the object names the scenes give their buttons:
 //  - main menu: hands in what the menu hands out, closing each panel ("TicketCloseButton",
-//    "WorldMessageCloseButton", the guide's last step "GuideDoneButton"; a stray exit question gets
-//    "NoButton"), then "PlayButton";
+//    "WorldMessageCloseButton"; the guide "MainGuide" read step by step with its "NextButton" to its last
+//    step's "GuideDoneButton"; a stray exit question gets "NoButton"), then "PlayButton";
 //  - level map: back to the menu ("BackButton") while a spin ticket or a world message is pending, or once
 //    when the menu guide has become due; otherwise the level it wants: its "LevelButtonN" inside "WorldW",
 //    bringing that world into view with "ButtonNext" / "ButtonPrev", then the info panel's "PlayButton".

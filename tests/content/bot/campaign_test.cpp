@@ -95,7 +95,7 @@ class CampaignTest : public qmtest::EngineTest {
     }
 
     // The menu: hands out a pending ticket, a pending world message and (once the first uncompleted level
-    // is 1-3 or later) the guide, each in a panel with its closing button.
+    // is 1-3 or later) the guide in two steps, each in a panel with its closing button.
     void buildMenu(qm::Engine& e) {
         e.createObject("EstadoJuego").addComponent<EstadoJuego>();
         kit::soundManagerObject(e);
@@ -107,7 +107,14 @@ class CampaignTest : public qmtest::EngineTest {
 
         GameObject& guide = kit::overlay(e, ui, "PanelGuide", {0, 0, 0, 0.5f});
         GameObject& mainGuide = kit::widget(e, guide, "MainGuide", kit::fill());
-        button(e, mainGuide, "GuideDoneButton", {0.5f, 0.3f}, {}, [&guide] {
+        GameObject& step1 = kit::widget(e, mainGuide, "Step1", kit::fill());
+        GameObject& step2 = kit::widget(e, mainGuide, "Step2", kit::fill());
+        step2.setActive(false);
+        button(e, step1, "NextButton", {0.5f, 0.3f}, {}, [&step1, &step2] {
+            step1.setActive(false);
+            step2.setActive(true);
+        });
+        button(e, step2, "GuideDoneButton", {0.5f, 0.3f}, {}, [&guide] {
             EstadoJuego::estadoJuego->guideCompleted = true;
             EstadoJuego::estadoJuego->Guardar();
             guide.setActive(false);
