@@ -196,7 +196,7 @@ class CampaignTest : public qmtest::EngineTest {
     // The real game scene, its end buttons wired to simple rules: Next goes on to the next level, except
     // after the second level of a world whose third is not completed (a ticket, to the map) and after the
     // last level of a world (its message, to the map); Retry plays the level again. Stand-in pause controls
-    // lead back to the map.
+    // lead back to the map when the scene has none of its own.
     void buildGame(qm::Engine& e, qm::Scene& s) {
         Level& playing = *catalogue->actualLevel;
         const bool losing = loseFirstTry && playing.numWorld == 1 && playing.numLevel == 2 && !lostOnce;
@@ -231,6 +231,7 @@ class CampaignTest : public qmtest::EngineTest {
                 e.loadScene("LevelSelection");
             }
         });
+        if (e.findByName("PauseButton")) return;  // the scene has its own
         GameObject& controls = kit::canvas(e, "StandInControls", 10);
         GameObject& pausePanel = kit::overlay(e, controls, "PausePanel", {0, 0, 0, 0.6f});
         button(e, pausePanel, "HomeButton", {0.5f, 0.5f}, {}, [&e] {
