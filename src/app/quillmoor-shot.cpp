@@ -1,25 +1,40 @@
 // The screenshot tool: renders a scene after a number of 1/60 s frames into a PNG, with SDL's software
 // renderer, no window and no audio device.
 //
-//   quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] [--data DIR] --out
-//   FILE.png
+//   quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] [--lang CODE]
+//                  [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] [--tap NAME@FRAME]...
+//                  [--play] [--data DIR] --out FILE.png
 //
 // --level chooses world W, level L as the current level for scenes that play one; --frames (default 1) is how
 // many frames run before the picture is taken (the last one is the picture); --seed seeds the game's and the
-// effects' random numbers; --size defaults to 1280x720. --data DIR starts the game on that data folder, so
-// the picture shows its saved progress (a campaign run by quillmoor-bot leaves one); without it a fresh,
-// empty folder is used, so the picture never depends on a player's save. Exit status: 0 written, 1 failed,
-// 2 bad arguments.
+// effects' random numbers; --size defaults to 1280x720. A fresh, empty data folder is used, so the picture
+// never depends on a player's save, unless --data DIR gives the data folder to start the game on: the
+// picture then shows that folder's saved progress (a campaign of quillmoor-bot leaves one). Exit status: 0
+// written, 1 failed, 2 bad arguments.
+//
+// What the player has done before, for pictures of the screens that depend on it:
+//   --lang CODE          the device language (default "en"; "es" gives the Spanish texts)
+//   --progress N         a save in which the first N levels of the catalogue are won with three stars
+//   --guide-done         ... and the main menu guide is finished
+//   --ticket-prize       a spin ticket is waiting for the main menu (as after winning level 10)
+//   --world-completed W  world W's completed message is waiting for the main menu
+//   --tap NAME@FRAME     taps the shown object called NAME in frame FRAME (1 is the first); repeatable
+//   --play               the level bot plays the level of the game scene (its end panels come up)
 #include <SDL.h>
 
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/tool_args.h"
+#include "content/bot/level_bot.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
+#include "core/save/estado_juego.h"
+#include "core/save/save_codec.h"
 #include "platform/anim/particle_burst.h"
 #include "platform/audio/async_clip.h"
 #include "platform/engine/engine.h"
@@ -31,6 +46,7 @@
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
 #include "platform/services/app_services.h"
+#include "platform/storage/file_store.h"
 
 namespace {
 
@@ -38,13 +54,34 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "quillmoor-shot: %s\n"
                  "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] "
-                 "[--data DIR] --out FILE.png\n",
+                 "[--lang CODE]\n"
+                 "       [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] "
+                 "[--tap NAME@FRAME]... [--play] [--data DIR] --out FILE.png\n",
                  why);
     return 2;
 }
 
 using toolargs::number;
 using toolargs::pair;
+
+struct Tap {
+    std::string name;
+    int frame = 0;
+};
+
+// A save in which the first `levels` catalogue levels are won with three stars, written where the game will
+// read it. False when the catalogue or the folder fails.
+bool writeProgress(const std::string& folder, int count, bool guideDone) {
+    const levels::CatalogueLoad& catalogue = levels::shippedCatalogue();
+    if (!catalogue) return false;
+    SavedRecord record;
+    record.guideCompleted = guideDone;
+    for (const levels::LevelEntry& level : catalogue.catalogue->levels)
+        if (static_cast<int>(record.levels->size()) < count)
+            record.levels->push_back(SavedLevel{level.numWorld, level.numLevel, 3});
+    qm::storage::PosixFileSystem fs;
+    return qm::storage::writeFileAtomically(fs, folder + "/datos.dat", encodeSave(record)).ok();
+}
 
 }  // namespace
 
@@ -53,8 +90,16 @@ int main(int argc, char** argv) {
     int world = 0, level = 0, frames = 1, width = 1280, height = 720;
     uint64_t seed = 1;
     bool hasLevel = false;
+    std::string language = "en";
+    int progress = -1, worldCompleted = 0;
+    bool guideDone = false, ticketPrize = false, play = false;
+    std::vector<Tap> taps;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
+        if (flag == "--guide-done" || flag == "--ticket-prize" || flag == "--play") {
+            (flag == "--guide-done" ? guideDone : flag == "--play" ? play : ticketPrize) = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage(("missing value after " + std::string(flag)).c_str());
         const std::string_view value = argv[++i];
         if (flag == "--scene") {
@@ -77,11 +122,30 @@ int main(int argc, char** argv) {
             if (!pair(value, 'x', width, height) || width < 16 || height < 16 || width > 8192 ||
                 height > 8192)
                 return usage("--size takes WxH, each 16 to 8192");
+        } else if (flag == "--lang") {
+            if (value.size() < 2 || value.size() > 8) return usage("--lang takes a language code, e.g. es");
+            language = value;
+        } else if (flag == "--progress") {
+            if (!number(value, progress) || progress < 0 || progress > 10000)
+                return usage("--progress takes a number of levels");
+        } else if (flag == "--world-completed") {
+            if (!number(value, worldCompleted) || worldCompleted < 1)
+                return usage("--world-completed takes W");
+        } else if (flag == "--tap") {
+            const size_t at = value.rfind('@');
+            Tap tap;
+            if (at == std::string_view::npos || at == 0 || !number(value.substr(at + 1), tap.frame) ||
+                tap.frame < 1)
+                return usage("--tap takes NAME@FRAME, e.g. PauseButton@120");
+            tap.name = value.substr(0, at);
+            taps.push_back(std::move(tap));
         } else {
             return usage(("unknown option " + std::string(flag)).c_str());
         }
     }
     if (scene.empty() || out.empty()) return usage("--scene and --out are needed");
+    if (!data.empty() && (progress >= 0 || guideDone))
+        return usage("--progress and --guide-done write a save of their own: not with --data");
 
     // The folder asked for, or one of its own removed afterwards.
     const qm::HeadlessDataFolder folder(data, "quillmoor-shot");
@@ -91,31 +155,80 @@ int main(int argc, char** argv) {
     }
     int status = 1;
     {
+        if (progress >= 0 && !writeProgress(folder.path(), progress, guideDone)) {
+            std::fprintf(stderr, "quillmoor-shot: cannot write the save for --progress\n");
+            return 1;
+        }
         qm::BackgroundJobsScope backgroundJobs;  // what the last frame started is stopped before leaving
-        qm::FixedAppServices app(folder.path(), "en");
+        qm::FixedAppServices app(folder.path(), language);
         qm::Engine engine({nullptr, &app});
         qm::PhysicsWorld physics(engine);  // destroyed before the engine
         engine.random().seed(seed);
         qm::ParticleBurst::seedEffects(seed);
         scenes::registerScenes(engine);
-        // As the game starts: the catalogue is there before the saved progress is matched into it.
-        std::string catalogueProblem;
-        levels::ensureCatalogue(engine, catalogueProblem);
         if (!engine.hasScene(scene)) {
             std::fprintf(stderr, "quillmoor-shot: no scene named '%s'\n", scene.c_str());
         } else {
             if (hasLevel)
                 engine.addSceneLoadedListener(
                     [&engine, world, level](qm::Scene&) { scenes::chooseLevel(engine, world, level); });
+            // What the next-level button leaves for the main menu lives only in the saved state's memory.
+            if (ticketPrize || worldCompleted > 0)
+                engine.addSceneLoadedListener([ticketPrize, worldCompleted](qm::Scene&) {
+                    if (EstadoJuego* state = EstadoJuego::estadoJuego.get()) {
+                        state->ticketPrize = state->ticketPrize || ticketPrize;
+                        if (worldCompleted > 0) state->worldCompleted = worldCompleted;
+                    }
+                });
             qm::OffscreenTarget target(width, height);
             if (!target.ok()) {
                 std::fprintf(stderr, "quillmoor-shot: cannot make the offscreen picture\n");
             } else {
                 qm::Renderer renderer(target.renderer());
                 renderer.setBuildTexturesAtOnce(true);
+                if (!data.empty() || progress >= 0) {
+                    // A save to show: read before the scene opens, as the game has read it (on the main
+                    // menu's first frame) before the player reaches any other screen. The level map dresses
+                    // its buttons from the catalogue as it loads, before its own first frame.
+                    std::string error;
+                    levels::ensureCatalogue(engine, error);
+                    engine.createObject("EstadoJuego").addComponent<EstadoJuego>();
+                    qm::HeadlessDriver(engine).frame();
+                }
                 engine.loadSceneNow(scene);
                 qm::HeadlessDriver driver(engine);
-                driver.frames(frames - 1);
+                std::unique_ptr<bot::LevelBot> player;
+                if (play) {
+                    bot::BotOptions options;
+                    options.seed = seed;
+                    player = std::make_unique<bot::LevelBot>(engine, options);
+                }
+                // A tap is pressed in its frame and released in the next, on the object itself.
+                std::vector<qm::Handle<qm::GameObject>> released;
+                const auto press = [&engine](qm::GameObject* target, qm::PointerPhase phase) {
+                    qm::InputEvent ev;
+                    ev.pointer.phase = phase;
+                    ev.directTarget = qm::Handle<qm::GameObject>(target);
+                    engine.queueInput(ev);
+                };
+                for (int f = 1; f < frames; ++f) {
+                    for (const auto& h : released) press(h.get(), qm::PointerPhase::Up);
+                    released.clear();
+                    for (const Tap& tap : taps) {
+                        if (tap.frame != f) continue;
+                        if (qm::GameObject* target = engine.findByName(tap.name)) {
+                            press(target, qm::PointerPhase::Down);
+                            released.emplace_back(target);
+                        } else {
+                            std::fprintf(stderr, "quillmoor-shot: nothing shown is called '%s' at frame %d\n",
+                                         tap.name.c_str(), f);
+                        }
+                    }
+                    if (player && !player->finished())
+                        player->step();
+                    else
+                        driver.frame();
+                }
                 // Every picture of the scene is in before the frame that is kept.
                 qm::waitForAllSprites();
                 qm::waitForAllClips();

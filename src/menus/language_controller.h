@@ -17,4 +17,7 @@ class LanguageController : public qm::Behaviour<LanguageController> {
     void applyLanguage(int languageDetected);
 
     void start() override;
+    // Right after the saved state has loaded (and so detected the language), before the scene's other
+    // components read their texts at their first frame (the level indicator keeps its first line).
+    int executionOrder() const override { return -900; }
 };

@@ -2,41 +2,77 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 
 #include "platform/log/log.h"
 #include "platform/object/scene.h"
 
+namespace {
+
+// A problem with the texts is reported once per run, however often its scene is opened.
+void logOnce(const std::string& line) {
+    static std::set<std::string, std::less<>> logged;
+    if (logged.insert(line).second) qm::debuglog::write(line);
+}
+
+// The entry's text in one language: a non-empty string, or nothing.
+std::optional<std::string> wording(const nlohmann::json& entry, const char* language) {
+    const auto it = entry.find(language);
+    if (it == entry.end() || !it->is_string()) return std::nullopt;
+    std::string text = it->get<std::string>();
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
 std::vector<SceneTextEntry> loadSceneTexts(std::string_view sceneName, const std::string& path) {
     const std::string file = path.empty() ? std::string(QM_DATA_DIR) + "/texts.json" : path;
+    const std::string scene(sceneName);
     std::vector<SceneTextEntry> out;
     std::ifstream in(file);
     if (!in) {
-        qm::debuglog::write("texts: cannot read '" + file + "'; the scene keeps its authored texts");
+        logOnce("texts: cannot read '" + file + "'; the scene keeps its authored texts");
         return out;
     }
     const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        qm::debuglog::write("texts: '" + file + "' is not a JSON object; the scene keeps its authored texts");
+        logOnce("texts: '" + file + "' is not a JSON object; the scene keeps its authored texts");
         return out;
     }
-    const auto it = doc.find(std::string(sceneName));
+    const auto it = doc.find(scene);
     if (it == doc.end()) return out;
     if (!it->is_array()) {
-        qm::debuglog::write("texts: the list of '" + std::string(sceneName) + "' in '" + file +
-                            "' is not an array");
+        logOnce("texts: the list of '" + scene + "' in '" + file + "' is not an array");
         return out;
     }
     size_t index = 0;
     for (const auto& e : *it) {
-        const bool ok = e.is_object() && e.contains("path") && e["path"].is_string() && e.contains("es") &&
-                        e["es"].is_string() && e.contains("en") && e["en"].is_string();
-        if (!ok) {
-            qm::debuglog::write("texts: entry " + std::to_string(index) + " of '" + std::string(sceneName) +
-                                "' needs string fields path, es and en; skipped");
-        } else {
-            out.push_back(
-                {e["path"].get<std::string>(), e["es"].get<std::string>(), e["en"].get<std::string>()});
+        const bool hasPath = e.is_object() && e.contains("path") && e["path"].is_string() &&
+                             !e["path"].get<std::string>().empty();
+        if (!hasPath) {
+            logOnce("texts: entry " + std::to_string(index) + " of '" + scene +
+                    "' needs string fields path, es and en; skipped");
+            ++index;
+            continue;
         }
+        SceneTextEntry entry{e["path"].get<std::string>(), {}, {}};
+        const std::optional<std::string> es = wording(e, "es"), en = wording(e, "en");
+        // A language the entry lacks shows the other one's wording; with neither, the entry's key shows,
+        // so the player sees that something is missing rather than a blank.
+        if (!es && !en)
+            logOnce("texts: '" + entry.path + "' of '" + scene +
+                    "' has no Spanish and no English text; it shows its key");
+        else if (!es)
+            logOnce("texts: '" + entry.path + "' of '" + scene +
+                    "' has no Spanish text; it shows the English one");
+        else if (!en)
+            logOnce("texts: '" + entry.path + "' of '" + scene +
+                    "' has no English text; it shows the Spanish one");
+        entry.spanish = es ? *es : en ? *en : entry.path;
+        entry.english = en ? *en : es ? *es : entry.path;
+        out.push_back(std::move(entry));
         ++index;
     }
     return out;
@@ -52,7 +88,7 @@ std::vector<MultilanguageText> bindSceneTexts(const qm::Scene& scene,
         if (o && slash != std::string::npos) o = o->find(std::string_view(e.path).substr(slash + 1));
         qm::UiText* text = o ? o->getComponent<qm::UiText>() : nullptr;
         if (!text) {
-            qm::debuglog::write("texts: no text widget at '" + e.path + "' in scene '" + scene.name() + "'");
+            logOnce("texts: no text widget at '" + e.path + "' in scene '" + scene.name() + "'");
             continue;
         }
         out.push_back({qm::Handle<qm::UiText>(text), e.spanish, e.english});

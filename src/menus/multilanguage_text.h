@@ -23,11 +23,13 @@ struct SceneTextEntry {
 };
 
 // The table of one scene from the texts file (QM_DATA_DIR/texts.json by default). A missing or bad file, or a
-// scene that has no list, is logged and gives an empty table.
+// scene that has no list, is logged and gives an empty table. An entry without a path is skipped; one whose
+// Spanish or English text is missing, empty or not a string takes the other language's text, and one with
+// neither shows its path (its key). Each such problem is logged once per run.
 std::vector<SceneTextEntry> loadSceneTexts(std::string_view sceneName, const std::string& path = "");
 
 // Binds the entries to the widgets of `scene`'s roots. An entry whose object or text widget is missing is
-// logged and skipped.
+// skipped (logged once per run).
 namespace qm {
 class Scene;
 }

@@ -87,7 +87,7 @@ TEST_F(LanguageTest, SceneTableBindsByPathAndReportsWhatItCannot) {
     const auto path = folder.path() / "texts.json";
     std::ofstream(path) << R"({"Menu": [ {"path": "Canvas/Play", "es": "Jugar", "en": "Play"},
                                         {"path": "Canvas/Missing", "es": "x", "en": "y"},
-                                        {"path": "Canvas/Exit", "es": 3} ]})";
+                                        {"es": "sin clave", "en": "no key"} ]})";
     openScene("en");
     const auto entries = loadSceneTexts("Menu", path.string());
     ASSERT_EQ(entries.size(), 2u);
@@ -97,6 +97,45 @@ TEST_F(LanguageTest, SceneTableBindsByPathAndReportsWhatItCannot) {
     EXPECT_EQ(bound[0].spanish, "Jugar");
     EXPECT_EQ(logCount("texts: no text widget at 'Canvas/Missing' in scene 'Menu'"), 1);
     EXPECT_TRUE(loadSceneTexts("Menu", (folder.path() / "none.json").string()).empty());
+
+    // Opening the scene again reports nothing new.
+    bindSceneTexts(engine->activeScene(), loadSceneTexts("Menu", path.string()));
+    EXPECT_EQ(logCount("texts: entry 2 of 'Menu' needs string fields path, es and en; skipped"), 1);
+    EXPECT_EQ(logCount("texts: no text widget at 'Canvas/Missing' in scene 'Menu'"), 1);
+}
+
+// A language an entry lacks (missing, empty, not a string) shows the other one; with neither, the key shows.
+// Either way the player never sees a blank, and the problem is logged once however often the scene opens.
+TEST_F(LanguageTest, AnEntryMissingALanguageShowsTheOtherOrItsKey) {
+    const auto path = folder.path() / "damaged.json";
+    std::ofstream(path) << R"({"Menu": [ {"path": "Canvas/A", "es": "Jugar"},
+                                        {"path": "Canvas/B", "es": "", "en": "Play"},
+                                        {"path": "Canvas/C", "es": 3, "en": null},
+                                        {"path": "Canvas/D", "es": "Salir", "en": ["Leave"]} ]})";
+    struct Case {
+        const char* path;
+        const char* spanish;
+        const char* english;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"Canvas/A", "Jugar", "Jugar", "'Canvas/A' of 'Menu' has no English text; it shows the Spanish one"},
+        {"Canvas/B", "Play", "Play", "'Canvas/B' of 'Menu' has no Spanish text; it shows the English one"},
+        {"Canvas/C", "Canvas/C", "Canvas/C",
+         "'Canvas/C' of 'Menu' has no Spanish and no English text; it shows its key"},
+        {"Canvas/D", "Salir", "Salir", "'Canvas/D' of 'Menu' has no English text; it shows the Spanish one"},
+    };
+    for (int run = 0; run < 2; ++run) {
+        const auto entries = loadSceneTexts("Menu", path.string());
+        ASSERT_EQ(entries.size(), std::size(cases));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            SCOPED_TRACE(cases[i].path);
+            EXPECT_EQ(entries[i].path, cases[i].path);
+            EXPECT_EQ(entries[i].spanish, cases[i].spanish);
+            EXPECT_EQ(entries[i].english, cases[i].english);
+            EXPECT_EQ(logCount(std::string("texts: ") + cases[i].log), 1) << "run " << run;
+        }
+    }
 }
 
 TEST_F(LanguageTest, EveryMainMenuTextOfTheTableHasItsWidget) {

@@ -190,9 +190,11 @@ void drawLevelButton(Canvas& c, int state) {
     const Color base = state == 0 ? palette::green() : state == 1 ? palette::red() : Color::hex(0x8C90A8);
     pressable(layer, Shape::roundedRect({{8, 8}, {92, 84}}, 24), base, 7);
     if (state == 2) {
-        const Shape lock = iconShape(10).scaled(0.5f, {50, 50}).translated({0, -3});
-        layer.fill(lock.grown(2.5f), Color::hex(0x5A3A08));
-        layer.fill(lock, Paint::linear({0, 25}, {0, 70}, Color::hex(0xFFE27A), Color::hex(0xE09010)));
+        // The padlock hangs on the lower-right corner, so the level number written over the middle of the
+        // face stays readable; the playable and completed faces have none.
+        const Shape lock = iconShape(10).scaled(0.42f, {50, 50}).translated({29, 22});
+        layer.fill(lock.grown(3.5f), Color::hex(0x3A2506));
+        layer.fill(lock, Paint::linear({0, 54}, {0, 92}, Color::hex(0xFFE27A), Color::hex(0xE09010)));
     }
     withShadow(c, layer, 2, 3, 0.3f);
 }

@@ -9,6 +9,8 @@
 #include "content/scenes/scenes.h"
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
+#include "menus/language_controller.h"
+#include "menus/multilanguage_text.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
@@ -96,13 +98,17 @@ GameSceneParts findParts(qm::Engine& engine) {
     return built ? built->parts : GameSceneParts{};
 }
 
-void buildGameScene(qm::Engine& engine, qm::Scene& /*scene*/) {
+void buildGameScene(qm::Engine& engine, qm::Scene& scene) {
     singletons(engine);
     GameSceneParts parts = buildLevelInterface(engine);
+    buildNavigation(engine, parts);
     buildPlayfield(engine, parts);
     const LevelController* catalogue = LevelController::levelController.get();
     parts.boardColumns = catalogue && catalogue->actualLevel ? catalogue->actualLevel->numColumns : 3;
     rememberParts(engine, parts);
+    // Wording in the player's language, in place before the controller reads the level indicator's caption.
+    engine.createObject("LanguageController").addComponent<LanguageController>().multilanguageTexts =
+        bindSceneTexts(scene, loadSceneTexts(kSceneName));
 }
 
 void registerGameScene(qm::Engine& engine) {

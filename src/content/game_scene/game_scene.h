@@ -1,7 +1,8 @@
 #pragma once
 // The game scene ("GameScene"): the level play controller with its interface (time bar and star marks, goals
 // panel, level indicator, tapped-tiles marker, power-up mode indicators, success and game-over panels), the
-// per-world characters and backgrounds, the board and its spawner, and the spiders.
+// pause button and panel, the per-world characters and backgrounds, the board and its spawner, the spiders,
+// the scene's buttons and fade panels, and its texts in the player's language.
 //
 // The scene plays the current level of the catalogue (`actualLevel`); whoever loads it chooses that level
 // first (the level map, the next-level button, the bot, the screenshot tool, a test). See level_start.h.
@@ -18,6 +19,7 @@ class Scene;
 }  // namespace qm
 class GameController;
 class SpidersController;
+class UIButtons;
 
 namespace gamescene {
 
@@ -37,6 +39,9 @@ struct GameSceneParts {
     qm::Handle<qm::Button> specialRetryButton;  // game-over panel (special-level content)
     qm::Handle<qm::Button> successRetryButton;  // success panel
     qm::Handle<qm::Button> nextLevelButton;     // success panel
+    qm::Handle<qm::Button> pauseButton;
+    qm::Handle<qm::GameObject> pausePanel;  // with its resume, retry, map and sound buttons
+    qm::Handle<UIButtons> buttons;          // the scene's navigation, wired to every button above
     qm::Handle<SpidersController> spiders;
     qm::Handle<qm::GameObject> spawner;
     qm::Handle<qm::GameObject> boardRoot;
@@ -47,6 +52,10 @@ struct GameSceneParts {
 // The controller and its interface, the world decoration and the camera; no board, no spiders. The scene
 // builder calls it first; tests of the controller use it alone with tiles of their own.
 GameSceneParts buildLevelInterface(qm::Engine& engine);
+
+// The scene's navigation over an interface built by buildLevelInterface: the pause panel (above the end
+// panels), the fade panels, the scene's UIButtons with every button wired to it, and the game music.
+void buildNavigation(qm::Engine& engine, GameSceneParts& parts);
 
 // The spiders, their cobweb holders and their controller, under `parent` (an object laid out in the spawner's
 // local frame, placed so that a spider's start height is just above the board). `prefabTile3C` /

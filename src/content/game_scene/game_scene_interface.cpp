@@ -256,6 +256,13 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     }
     gc.actualTappedTilesMarker = qm::Handle<GameObject>(&marker);
 
+    // The pause button, in the free corner at the lower right; under the end panels, which keep it from
+    // being pressed while they are up.
+    parts.pauseButton = &kit::iconButton(e, ui,
+                                         {.name = "PauseButton",
+                                          .place = kit::at({1.0f, 0.0f}, {130.0f, 130.0f}, {-30.0f, 14.0f}),
+                                          .icon = "IconPause"});
+
     // End panels. Their holder also receives the coin pop-ups, above them.
     GameObject& panels = kit::widget(e, ui, "Panels", kit::fill());
 

@@ -198,7 +198,7 @@ SceneTemplates makeTemplates(qm::Engine& e) {
         t.tileBursts[i] = qm::Handle<qm::GameObject>(&effectTemplate(e, kTileBursts[i]));
     for (const EffectLook& look : kEffects)
         t.*look.slot = qm::Handle<qm::GameObject>(&effectTemplate(e, look));
-    t.coinPopup = qm::Handle<qm::GameObject>(&coinPopup(e));
+    t.coinPopup = coinPopupTemplate(e);
     qm::GameObject& spider = e.createTemplate("Spider");
     spider.addComponent<qm::SpriteRenderer>().sprite = kit::worldSprite("Spider");
     t.spiderGoal = qm::Handle<qm::GameObject>(&spider);
@@ -206,6 +206,15 @@ SceneTemplates makeTemplates(qm::Engine& e) {
 }
 
 }  // namespace
+
+qm::Handle<qm::GameObject> coinPopupTemplate(qm::Engine& engine) {
+    struct CoinPopup {
+        qm::Handle<qm::GameObject> popup;
+    };
+    return engine.context()
+        .getOrMake<CoinPopup>([&engine] { return CoinPopup{qm::Handle<qm::GameObject>(&coinPopup(engine))}; })
+        .popup;
+}
 
 const SceneTemplates& sceneTemplates(qm::Engine& engine) {
     return engine.context().getOrMake<SceneTemplates>([&engine] { return makeTemplates(engine); });

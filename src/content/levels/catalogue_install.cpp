@@ -55,7 +55,10 @@ LevelController* ensureCatalogue(qm::Engine& engine, std::string& error) {
         engine.destroyImmediate(&o);
         return nullptr;
     }
-    return LevelController::levelController.get() == &holder ? &holder : nullptr;
+    // Made while a scene is being built, the holder takes the single instance's place only when the build
+    // ends (its creation hook runs then); until then it is the one that will.
+    const LevelController* single = LevelController::levelController.get();
+    return !single || single == &holder ? &holder : nullptr;
 }
 
 }  // namespace levels

@@ -1,217 +1,554 @@
-// The main menu, first version: the title, the play button, the saved totals, the sound and music toggles,
-// the exit confirmation on the back key, and fade panels that open the scene. The menus fill in the rest
-// later.
-#include <algorithm>
+// The main menu ("MainScene"): the title, the play button, the player's totals and the sound toggles, the
+// ticket video button, the prize-wheel and shop buttons (shown once the menu guide is finished), the guide
+// panel (the menu guide, then the world-completed messages), the ticket panel, the exit confirmation on the
+// back key, a hidden debug panel, and the fade panels. MainCtrl hands out what the player earned; UIButtons
+// changes scenes, asks before leaving and runs the debug tools.
+//
+// Every place MainCtrl counts (the guide panel's children, the messages at the world's number) is made here
+// in that order; the object names are the ones the campaign bot presses.
+#include <array>
+#include <string>
 
+#include "content/game_scene/scene_assets.h"
 #include "content/kit/media.h"
 #include "content/kit/widgets.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
-#include "core/level/level_controller.h"
-#include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
-#include "core/sound/sound_manager.h"
 #include "menus/language_controller.h"
+#include "menus/main_ctrl.h"
 #include "menus/multilanguage_text.h"
+#include "menus/scene_audio.h"
+#include "menus/ui_buttons.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
-#include "platform/services/app_services.h"
+#include "platform/render/sorting_layers.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 
 namespace scenes {
+
 namespace {
 
-// Runs the first version of the menu: starts the menu music, fades the panels away, keeps the mute buttons in
-// step with the saved flags, and asks before leaving on the back key.
-class MenuStarter : public qm::Behaviour<MenuStarter> {
-  public:
-    qm::Handle<qm::GameObject> sfxButtonOn, sfxButtonOff, musicButtonOn, musicButtonOff;
-    qm::Handle<qm::GameObject> panelExit;
-    qm::Handle<qm::UiText> starsText, ticketsText, coinsText;
-    qm::Handle<qm::UiImage> fadePanel;
+using qm::Color;
+using qm::GameObject;
+using qm::Handle;
+using qm::Vec2;
 
-    void start() override {
-        if (SoundManager* sm = SoundManager::soundManager.get()) sm->playMusicInMenu(0.1f);
-        if (qm::UiImage* fade = fadePanel.get()) fade->crossFadeAlpha(0.0f, 1.0f, true);
-        refreshTotals();
-        checkAudioState();
+// Writing on the light panels of the menu.
+constexpr Color kBrown{0.36f, 0.2f, 0.1f, 1};
+// The dimmer under a window.
+constexpr Color kDim{0.02f, 0.03f, 0.08f, 0.6f};
+// The fade panels' colour.
+constexpr Color kFade{0.05f, 0.06f, 0.1f, 1};
+
+// Canvas units per world unit under the menu's camera (its default size: 5 world units above the centre).
+constexpr float kCanvasPerWorld = qm::kCanvasHeight / 10.0f;
+
+void setShown(const Handle<GameObject>& object, bool shown) {
+    if (GameObject* o = object.get()) o->setActive(shown);
+}
+
+// The menu's windows: opening and closing them, the world-completed message's close, and the hidden debug
+// panel, opened and closed with its key chord.
+class MenuPanels : public qm::Behaviour<MenuPanels> {
+  public:
+    Handle<GameObject> panelGuide;
+    Handle<GameObject> panelDebug;
+
+    void show(const Handle<GameObject>& panel) { setShown(panel, true); }
+    void hide(const Handle<GameObject>& panel) { setShown(panel, false); }
+
+    // Closes the world-completed message. The guide panel stays up while the menu guide is showing under the
+    // message (both can be due on the same visit).
+    void closeWorldMessage() {
+        GameObject* guide = panelGuide.get();
+        if (!guide) return;
+        if (GameObject* message = guide->child(1)) message->setActive(false);
+        const GameObject* steps = guide->child(0);
+        if (!steps || !steps->activeSelf()) guide->setActive(false);
     }
 
     void update() override {
-        if (engine().backPressedThisFrame())
-            if (qm::GameObject* p = panelExit.get()) p->setActive(true);
-    }
-
-    void refreshTotals() {
-        const EstadoJuego* st = EstadoJuego::estadoJuego.get();
-        int stars = 0;
-        if (st)
-            for (const LevelStatus& l : st->levels) stars += std::max(0, l.status);
-        if (auto* t = starsText.get()) t->text = std::to_string(stars);
-        if (auto* t = ticketsText.get()) t->text = std::to_string(st ? st->spinTickets : 0);
-        if (auto* t = coinsText.get()) t->text = std::to_string(st ? st->adCoins : 0);
-    }
-
-    void checkAudioState() {
-        const EstadoJuego* st = EstadoJuego::estadoJuego.get();
-        const bool sfxMuted = st && st->muteSfx, musicMuted = st && st->muteMusic;
-        if (auto* o = sfxButtonOff.get()) o->setActive(sfxMuted);
-        if (auto* o = sfxButtonOn.get()) o->setActive(!sfxMuted);
-        if (auto* o = musicButtonOff.get()) o->setActive(musicMuted);
-        if (auto* o = musicButtonOn.get()) o->setActive(!musicMuted);
-    }
-
-    void sfxButton() {
-        if (SoundManager* sm = SoundManager::soundManager.get()) sm->MuteSfx();
-        checkAudioState();
-    }
-    void musicButton() {
-        if (SoundManager* sm = SoundManager::soundManager.get()) sm->MuteMusic();
-        checkAudioState();
-    }
-    void playButton() {
-        click();
-        if (engine().hasScene("LevelSelection")) {
-            engine().loadScene("LevelSelection");
-            return;
-        }
-        // Until the level map exists, play goes straight to the player's next level (the last one once
-        // every level is completed).
-        std::string error;
-        LevelController* catalogue = levels::ensureCatalogue(engine(), error);
-        if (!catalogue || catalogue->levels.empty() || !engine().hasScene("GameScene")) {
-            qm::debuglog::write("main menu: no level to play" + (error.empty() ? "" : ": " + error));
-            return;
-        }
-        Level* next = firstUncompletedLevel(catalogue->levels);
-        catalogue->actualLevel = next ? next : &catalogue->levels.back();
-        engine().loadScene("GameScene");
-    }
-    void closeExit() {
-        click();
-        if (qm::GameObject* p = panelExit.get()) p->setActive(false);
-    }
-    void exitGame() {
-        EstadoJuego::estadoJuego.reset();
-        SoundManager::soundManager.reset();
-        engine().app().quit();
-        engine().requestQuit();
-    }
-
-  private:
-    void click() {
-        if (SoundManager* sm = SoundManager::soundManager.get()) sm->playMenuButton(0.5f);
+        if (!engine().chordPressedThisFrame(kDebugChord)) return;
+        if (GameObject* panel = panelDebug.get()) panel->setActive(!panel->activeSelf());
     }
 };
 
-// Writing on the light panels of the menu.
-constexpr qm::Color kBrown{0.36f, 0.2f, 0.1f, 1};
+// Keeps a world object (a video screen) over this widget while the widget is shown, and hidden otherwise.
+class VideoSpot : public qm::Behaviour<VideoSpot> {
+  public:
+    Handle<GameObject> screen;
+
+    void onEnable() override {
+        place();
+        setShown(screen, true);
+    }
+    void onDisable() override { setShown(screen, false); }
+    void update() override { place(); }
+
+  private:
+    void place() {
+        GameObject* s = screen.get();
+        const qm::Camera* camera = qm::Camera::main();
+        if (!s || !camera) return;
+        // The widget's place as it is laid out now, even on the frame it is first shown.
+        if (qm::UiCanvas* canvas = qm::UiCanvas::of(gameObject())) canvas->layout();
+        s->transform().localPosition = camera->canvasToWorld(transform().position());
+    }
+};
+
+// A button that clicks (the menu button sound) before it does its job.
+qm::Button& clicking(qm::Button& button, SceneAudio& audio) {
+    button.onClick.addPersistentListener(audio, &SceneAudio::click);
+    return button;
+}
+
+// A paragraph: centred, wrapped in its box.
+qm::UiText& paragraph(qm::Engine& e, GameObject& parent, std::string name, const kit::Place& place,
+                      std::string text, int size = 44) {
+    qm::UiText& t =
+        kit::text(e, parent,
+                  {.name = std::move(name),
+                   .place = place,
+                   .label = {.text = std::move(text), .size = size, .color = kBrown, .bold = false}});
+    t.horizontalOverflow = qm::UiText::HorizontalOverflow::Wrap;
+    return t;
+}
+
+// A window over a dimmer: the dimmer (returned) takes every tap behind the window; the window is its child
+// "Card" with the title as its first child.
+GameObject& dialog(qm::Engine& e, GameObject& parent, std::string name, Vec2 size, std::string title) {
+    GameObject& dimmer = kit::overlay(e, parent, std::move(name), kDim);
+    kit::panel(
+        e, dimmer,
+        {.name = "Card",
+         .place = kit::centred({0.5f, 0.5f}, size),
+         .title = kit::TextDef{.name = "Title",
+                               .place = kit::centred({0.5f, 1.0f}, {size.x - 120.0f, 110.0f}, {0, -85}),
+                               .label = {.text = std::move(title), .size = 70, .color = kBrown}}});
+    dimmer.setActive(false);
+    return dimmer;
+}
+
+GameObject& card(GameObject& dialogObject) {
+    return *dialogObject.child(0);
+}
+
+// A picture of an art item, centred at `pos` of its parent's middle.
+GameObject& picture(qm::Engine& e, GameObject& parent, std::string name, std::string_view art, Vec2 size,
+                    Vec2 pos) {
+    GameObject& o = kit::widget(e, parent, std::move(name), kit::centred({0.5f, 0.5f}, size, pos));
+    kit::image(o, art);
+    return o;
+}
+
+// The two video screens: world surfaces on the layer over the interface. Until video plays on them they show
+// a still card: a picture of a world with the play glyph.
+constexpr Vec2 kVideoSpotSize{400.0f, 225.0f};
+
+GameObject& videoScreen(qm::Engine& e, std::string name, std::string_view still) {
+    GameObject& screen = e.createObject(std::move(name));
+    auto& surface = screen.addComponent<qm::SpriteRenderer>();
+    surface.sprite = kit::worldSprite(still, kVideoSpotSize.y / kCanvasPerWorld, 256);
+    GameObject& play = e.createObject("Play", &screen);
+    auto& glyph = play.addComponent<qm::SpriteRenderer>();
+    glyph.sprite = kit::worldSprite("IconPlay", 110.0f / kCanvasPerWorld);
+    glyph.setSortingLayerName(MainCtrl::kVideoSortingLayer);
+    glyph.sortingOrder = MainCtrl::kVideoSortingOrder + 1;
+    screen.setActive(false);
+    return screen;
+}
+
+// Where a video screen shows in a guide step: a frame, and the spot the screen follows.
+void videoSpot(qm::Engine& e, GameObject& parent, Vec2 pos, GameObject& screen) {
+    GameObject& frame = kit::widget(e, parent, "VideoFrame",
+                                    kit::centred({0.5f, 0.5f}, kVideoSpotSize + Vec2{30.0f, 30.0f}, pos));
+    kit::sliced(frame, "PanelInner", {.color = {0.45f, 0.3f, 0.2f, 1.0f}});
+    GameObject& spot = kit::widget(e, parent, "VideoSpot", kit::centred({0.5f, 0.5f}, kVideoSpotSize, pos));
+    spot.addComponent<VideoSpot>().screen = Handle<GameObject>(&screen);
+}
+
+// A small reward mark: a picture with its amount under it.
+void rewardMark(qm::Engine& e, GameObject& parent, std::string_view art, Vec2 size, Vec2 pos,
+                std::string amount) {
+    GameObject& mark = picture(e, parent, "Reward", art, size, pos);
+    kit::text(e, mark,
+              {.name = "Amount",
+               .place = kit::centred({0.5f, 0.0f}, {200.0f, 70.0f}, {0.0f, -40.0f}),
+               .label = {.text = std::move(amount), .size = 56, .color = kBrown}});
+}
+
+// The page dots of a guide step: `of` dots, the one at `current` lit.
+void pageDots(qm::Engine& e, GameObject& parent, int current, int of) {
+    GameObject& dots = kit::widget(e, parent, "Dots", kit::at({0.0f, 0.0f}, {200.0f, 60.0f}, {70.0f, 80.0f}));
+    for (int i = 0; i < of; ++i) {
+        GameObject& dot = kit::widget(e, dots, "Dot" + std::to_string(i + 1),
+                                      kit::centred({0.0f, 0.5f}, {40.0f, 40.0f}, {20.0f + 55.0f * i, 0.0f}));
+        kit::image(
+            dot, "PageDot",
+            {.color = i == current ? Color{0.4f, 0.85f, 0.35f, 1.0f} : Color{0.75f, 0.68f, 0.6f, 1.0f}});
+    }
+}
 
 }  // namespace
 
 void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     // The single instances: the first scene that carries them makes them; later copies remove themselves.
+    // The catalogue is there before the saved progress is matched into it and before the totals are read.
     e.createObject("EstadoJuego").addComponent<EstadoJuego>();
     kit::soundManagerObject(e);
+    std::string error;
+    if (!levels::ensureCatalogue(e, error)) qm::debuglog::write("MainScene: " + error);
+    // Video surfaces draw over the menu's widgets.
+    qm::SortingLayers::of(e).define(MainCtrl::kVideoSortingLayer, qm::SortingLayers::kOverInterface);
 
     qm::GameObject& cam = e.createObject("Main Camera");
     cam.addComponent<qm::Camera>().background = {0.23f, 0.5f, 0.36f, 1};
 
-    qm::GameObject& back = kit::canvas(e, "Background", -10);
+    GameObject& back = kit::canvas(e, "Background", -10);
     kit::image(kit::widget(e, back, "Picture", kit::fill()), "Background1", {.preserveAspect = false});
 
-    qm::GameObject& ui = kit::canvas(e, "Canvas", 0);
-    auto& starter = ui.addComponent<MenuStarter>();
+    // The menu's components sit on objects that stay active: their timed sequences stop with their object.
+    auto& audio = e.createObject("SceneAudio").addComponent<SceneAudio>();
+    auto& buttons = e.createObject("UIButtons").addComponent<UIButtons>();
+    auto& mc = e.createObject("MainCtrl").addComponent<MainCtrl>();
+    auto& panels = e.createObject("MenuPanels").addComponent<MenuPanels>();
+    mc.successSfx = kit::soundClip("success");
+    mc.prefab_AdCoinObtained = gamescene::coinPopupTemplate(e);
 
-    qm::GameObject& title = kit::widget(e, ui, "Title", kit::at({0.5f, 1}, {1100, 344}, {0, -150}));
+    GameObject& ui = kit::canvas(e, "Canvas", 0);
+
+    GameObject& title = kit::widget(e, ui, "Title", kit::at({0.5f, 1}, {1100, 344}, {0, -150}));
     kit::image(title, "Ribbon");
     kit::text(e, title,
               {.place = kit::fill({140, 110}, {-140, -30}), .label = {.text = "Quillmoor", .size = 118}});
 
     kit::image(kit::widget(e, ui, "Character", kit::at({0.17f, 0.33f}, {440, 440})), "Character1");
 
-    kit::captionButton(e, ui,
-                       {.name = "PlayButton", .place = kit::at({0.5f, 0.36f}, {560, 190}), .caption = "Play"})
-        .onClick.addPersistentListener(starter, &MenuStarter::playButton);
+    clicking(
+        kit::captionButton(
+            e, ui, {.name = "PlayButton", .place = kit::at({0.5f, 0.36f}, {560, 190}), .caption = "Play"}),
+        audio)
+        .onClick.addPersistentListener(buttons, &UIButtons::LoadSceneButton, std::string("LevelSelection"));
 
-    // The saved totals along the top left.
+    // The saved totals along the top left, and the ticket video beside them.
     const auto totals = [](float x) { return kit::at({0, 1}, {250, 110}, {x, -30}); };
-    starter.starsText = qm::Handle<qm::UiText>(
-        &kit::counter(e, ui, {.name = "Stars", .place = totals(40), .icon = "StarFull"}));
-    starter.ticketsText = qm::Handle<qm::UiText>(
+    mc.globalStarsText =
+        Handle<qm::UiText>(&kit::counter(e, ui, {.name = "Stars", .place = totals(40), .icon = "StarFull"}));
+    mc.spinTicketsText = Handle<qm::UiText>(
         &kit::counter(e, ui, {.name = "Tickets", .place = totals(310), .icon = "SpinTicket"}));
-    starter.coinsText =
-        qm::Handle<qm::UiText>(&kit::counter(e, ui, {.name = "Coins", .place = totals(580), .icon = "Coin"}));
+    mc.globalAdCoinsText =
+        Handle<qm::UiText>(&kit::counter(e, ui, {.name = "Coins", .place = totals(580), .icon = "Coin"}));
+    qm::Button& ticketVideo = kit::captionButton(e, ui,
+                                                 {.name = "TicketVideoButton",
+                                                  .place = kit::at({0, 1}, {420, 110}, {860, -30}),
+                                                  .face = "ButtonYellow",
+                                                  .caption = "Free ticket",
+                                                  .captionOffsetMin = {96.0f, 10.0f},
+                                                  .captionOffsetMax = {-16.0f, -4.0f},
+                                                  .captionScale = 0.36f});
+    kit::image(kit::widget(e, ticketVideo.gameObject(), "Video",
+                           kit::centred({0.0f, 0.5f}, {80.0f, 80.0f}, {62.0f, 4.0f})),
+               "IconVideo");
+    clicking(ticketVideo, audio).onClick.addPersistentListener(mc, &MainCtrl::SpinTicketRequest);
+
+    // The prize wheel and the shop, on the right; hidden until the menu guide is finished. The spin mark sits
+    // on the wheel while a ticket is held.
+    struct Corner {
+        const char* name;
+        const char* face;
+        const char* icon;
+        float y;
+        const char* caption;
+        Handle<GameObject> MainCtrl::*slot;
+    };
+    constexpr Corner kCorners[] = {
+        {"ButtonRuleta", "RoundButtonYellow", "PrizeWheel", 190.0f, "Prize wheel", &MainCtrl::buttonRuleta},
+        {"ButtonShop", "RoundButtonGreen", "IconShop", -120.0f, "Shop", &MainCtrl::buttonShop},
+    };
+    std::array<qm::Button*, 2> cornerButtons{};
+    for (size_t i = 0; i < std::size(kCorners); ++i) {
+        const Corner& c = kCorners[i];
+        qm::Button& b = kit::iconButton(e, ui,
+                                        {.name = c.name,
+                                         .place = kit::centred({1.0f, 0.5f}, {210, 210}, {-190, c.y}),
+                                         .face = c.face,
+                                         .icon = c.icon,
+                                         .iconScale = 0.66f});
+        GameObject& plaque = kit::panel(e, b.gameObject(),
+                                        {.name = "Label",
+                                         .place = kit::centred({0.5f, 0.0f}, {300, 66}, {0, -18}),
+                                         .frame = "PanelInner",
+                                         .taps = kit::Taps::PassThrough});
+        kit::text(e, plaque,
+                  {.place = kit::fill({10, 0}, {-10, 0}),
+                   .label = {.text = c.caption, .size = 38, .color = kBrown}});
+        b.gameObject().setActive(false);
+        mc.*c.slot = Handle<GameObject>(&b.gameObject());
+        cornerButtons[i] = &clicking(b, audio);
+    }
+    GameObject& spinMark =
+        kit::widget(e, *mc.buttonRuleta, "SpinAvailable", kit::centred({1.0f, 1.0f}, {76, 76}, {-22, -22}));
+    kit::image(spinMark, "BadgeAlert");
+    spinMark.setActive(false);
+    mc.spinAvaliable = Handle<GameObject>(&spinMark);
 
     // Sound and music toggles: an "on" and an "off" button in the same place, one shown at a time.
     struct Toggle {
         const char* name;
         const char* icon;
         float x;
-        qm::Handle<qm::GameObject> MenuStarter::*slot;
-        void (MenuStarter::*action)();
+        Handle<GameObject> MainCtrl::*slot;
+        void (MainCtrl::*action)();
     };
     constexpr Toggle kToggles[] = {
-        {.name = "SfxButtonOn",
-         .icon = "IconSoundOn",
-         .x = -220,
-         .slot = &MenuStarter::sfxButtonOn,
-         .action = &MenuStarter::sfxButton},
-        {.name = "SfxButtonOff",
-         .icon = "IconSoundOff",
-         .x = -220,
-         .slot = &MenuStarter::sfxButtonOff,
-         .action = &MenuStarter::sfxButton},
-        {.name = "MusicButtonOn",
-         .icon = "IconMusicOn",
-         .x = -60,
-         .slot = &MenuStarter::musicButtonOn,
-         .action = &MenuStarter::musicButton},
-        {.name = "MusicButtonOff",
-         .icon = "IconMusicOff",
-         .x = -60,
-         .slot = &MenuStarter::musicButtonOff,
-         .action = &MenuStarter::musicButton},
+        {"SfxButtonOn", "IconSoundOn", -220, &MainCtrl::sfxButtonOn, &MainCtrl::sfxButton},
+        {"SfxButtonOff", "IconSoundOff", -220, &MainCtrl::sfxButtonOff, &MainCtrl::sfxButton},
+        {"MusicButtonOn", "IconMusicOn", -60, &MainCtrl::musicButtonOn, &MainCtrl::musicButton},
+        {"MusicButtonOff", "IconMusicOff", -60, &MainCtrl::musicButtonOff, &MainCtrl::musicButton},
     };
     for (const Toggle& t : kToggles) {
         qm::Button& b = kit::iconButton(
             e, ui, {.name = t.name, .place = kit::at({1, 0}, {140, 140}, {t.x, 50}), .icon = t.icon});
-        b.onClick.addPersistentListener(starter, t.action);
-        starter.*t.slot = qm::Handle<qm::GameObject>(&b.gameObject());
+        clicking(b, audio).onClick.addPersistentListener(mc, t.action);
+        mc.*t.slot = Handle<GameObject>(&b.gameObject());
     }
 
-    // Exit confirmation, hidden until the back key.
-    qm::GameObject& exitPanel = kit::overlay(e, ui, "PanelExit", {0, 0, 0, 0.55f});
-    qm::GameObject& box = kit::panel(
+    // The two video screens, world surfaces over the interface, shown by the guide steps that talk of videos.
+    GameObject& screen1 = videoScreen(e, "PantallaDeVideo", "Background1");
+    GameObject& screen2 = videoScreen(e, "PantallaDeVideo2", "Background3");
+    mc.pantallaDeVideo = Handle<GameObject>(&screen1);
+    mc.pantallaDeVideo2 = Handle<GameObject>(&screen2);
+
+    // The guide panel. Child 0: the menu guide, three steps, the last one finishing it. Child 1: the
+    // world-completed message, whose first child's first child holds one message per world at the world's
+    // number (index 0 is never shown).
+    GameObject& guidePanel = kit::overlay(e, ui, "PanelGuide", kDim);
+    mc.panelGuide = Handle<GameObject>(&guidePanel);
+    panels.panelGuide = mc.panelGuide;
+    {
+        GameObject& guide = kit::panel(
+            e, guidePanel, {.name = "MainGuide", .place = kit::centred({0.5f, 0.5f}, {1240, 780})});
+        struct Step {
+            const char* title;
+            const char* text;
+            const char* button;
+        };
+        constexpr Step kSteps[] = {
+            {"Well done!",
+             "You are on your way! Win levels to collect stars and free the knights of Quillmoor.", "Next"},
+            {"The prize wheel",
+             "Spin the prize wheel with your tickets. Watch a short video to win one more!", "Next"},
+            {"The shop", "Videos give you coins too. Trade them in the shop for power-ups!", "Let's play!"},
+        };
+        std::array<GameObject*, std::size(kSteps)> steps{};
+        for (size_t i = 0; i < steps.size(); ++i) {
+            GameObject& step = kit::widget(e, guide, "Step" + std::to_string(i + 1), kit::fill());
+            kit::text(e, step,
+                      {.name = "Title",
+                       .place = kit::centred({0.5f, 1.0f}, {1100, 110}, {0, -85}),
+                       .label = {.text = kSteps[i].title, .size = 72, .color = kBrown}});
+            paragraph(e, step, "Text", kit::centred({0.5f, 0.5f}, {1060, 150}, {0, -130}), kSteps[i].text);
+            pageDots(e, step, static_cast<int>(i), static_cast<int>(steps.size()));
+            step.setActive(i == 0);
+            steps[i] = &step;
+        }
+        // The pictures of each step.
+        GameObject& art1 =
+            kit::widget(e, *steps[0], "Art", kit::centred({0.5f, 0.5f}, {1000, 280}, {0, 100}));
+        picture(e, art1, "KnightCaged", "Knight1Caged", {200, 250}, {-340, 0});
+        picture(e, art1, "Stars", "Rank3", {440, 200}, {0, 0});
+        picture(e, art1, "KnightFree", "Knight1Free", {200, 250}, {340, 0});
+        GameObject& art2 =
+            kit::widget(e, *steps[1], "Art", kit::centred({0.5f, 0.5f}, {1000, 280}, {0, 100}));
+        picture(e, art2, "Wheel", "PrizeWheel", {260, 260}, {-330, 0});
+        videoSpot(e, art2, {60, 10}, screen1);
+        rewardMark(e, art2, "SpinTicket", {150, 94}, {385, 25}, "+1");
+        GameObject& art3 =
+            kit::widget(e, *steps[2], "Art", kit::centred({0.5f, 0.5f}, {1000, 280}, {0, 100}));
+        GameObject& shop = picture(e, art3, "Shop", "RoundButtonGreen", {240, 240}, {-330, 0});
+        picture(e, shop, "Icon", "IconShop", {150, 150}, {0, 6});
+        videoSpot(e, art3, {60, 10}, screen2);
+        rewardMark(e, art3, "Coin", {110, 110}, {385, 25}, "+10");
+
+        // Next shows the following step; the last step's button finishes the guide.
+        const kit::CaptionButtonDef next{.name = "NextButton",
+                                         .place = kit::at({1, 0}, {360, 130}, {-60, 45})};
+        for (size_t i = 0; i + 1 < steps.size(); ++i) {
+            kit::CaptionButtonDef def = next;
+            def.caption = kSteps[i].button;
+            qm::Button& b = clicking(kit::captionButton(e, *steps[i], def), audio);
+            b.onClick.addPersistentListener(panels, &MenuPanels::hide, Handle<GameObject>(steps[i]));
+            b.onClick.addPersistentListener(panels, &MenuPanels::show, Handle<GameObject>(steps[i + 1]));
+        }
+        kit::CaptionButtonDef done = next;
+        done.name = "GuideDoneButton";
+        done.caption = kSteps[steps.size() - 1].button;
+        clicking(kit::captionButton(e, *steps.back(), done), audio)
+            .onClick.addPersistentListener(mc, &MainCtrl::FinalGuideCompleted);
+        guide.setActive(false);
+    }
+    {
+        GameObject& world = kit::widget(e, guidePanel, "WorldCompleted", kit::fill());
+        GameObject& frame =
+            kit::panel(e, world, {.name = "Card", .place = kit::centred({0.5f, 0.5f}, {1100, 720})});
+        GameObject& messages = kit::widget(e, frame, "Messages", kit::fill());
+        kit::widget(e, messages, "World0", kit::fill()).setActive(false);
+        for (int w = 1; w <= 4; ++w) {
+            const std::string n = std::to_string(w);
+            GameObject& message = kit::widget(e, messages, "World" + n, kit::fill());
+            kit::text(e, message,
+                      {.name = "Title",
+                       .place = kit::centred({0.5f, 1.0f}, {1000, 110}, {0, -85}),
+                       .label = {.text = "World " + n + " complete!", .size = 72, .color = kBrown}});
+            picture(e, message, "Knight", "Knight" + n + "Free", {240, 300}, {-220, 80});
+            picture(e, message, "Character", "Character" + n, {280, 280}, {200, 80});
+            paragraph(e, message, "Text", kit::centred({0.5f, 0.5f}, {960, 130}, {0, -130}),
+                      w < 4 ? "You freed the knight! A new world is waiting for you."
+                            : "You freed every knight. You are the hero of Quillmoor!");
+            message.setActive(false);
+        }
+        clicking(kit::captionButton(e, frame,
+                                    {.name = "WorldMessageCloseButton",
+                                     .place = kit::centred({0.5f, 0.0f}, {360, 130}, {0, 90}),
+                                     .caption = "Great!"}),
+                 audio)
+            .onClick.addPersistentListener(panels, &MenuPanels::closeWorldMessage);
+        world.setActive(false);
+    }
+    guidePanel.setActive(false);
+
+    // The ticket won at a ticket level (or for a video).
+    GameObject& gotTicket = dialog(e, ui, "PanelGotTicket", {900, 660}, "You won a ticket!");
+    {
+        GameObject& c = card(gotTicket);
+        picture(e, c, "Glow", "ParticleGlow", {520, 360}, {0, 50}).getComponent<qm::UiImage>()->color = {
+            1.0f, 0.9f, 0.5f, 0.8f};
+        picture(e, c, "Ticket", "SpinTicket", {340, 212}, {0, 50});
+        paragraph(e, c, "Text", kit::centred({0.5f, 0.5f}, {780, 90}, {0, -115}),
+                  "Spin the prize wheel with it.");
+        clicking(kit::captionButton(e, c,
+                                    {.name = "TicketCloseButton",
+                                     .place = kit::centred({0.5f, 0.0f}, {360, 130}, {0, 95}),
+                                     .caption = "Great!"}),
+                 audio)
+            .onClick.addPersistentListener(panels, &MenuPanels::hide, Handle<GameObject>(&gotTicket));
+    }
+    mc.panelGotTicket = Handle<GameObject>(&gotTicket);
+
+    // Until the prize wheel and the shop open, their buttons show a note that they are coming.
+    struct Soon {
+        const char* name;
+        const char* title;
+        const char* art;
+        const char* face;
+    };
+    constexpr Soon kSoon[] = {{"WheelComingSoon", "Prize wheel", "PrizeWheel", nullptr},
+                              {"ShopComingSoon", "Shop", "IconShop", "RoundButtonGreen"}};
+    for (size_t i = 0; i < std::size(kSoon); ++i) {
+        GameObject& soon = dialog(e, ui, kSoon[i].name, {820, 600}, kSoon[i].title);
+        GameObject& c = card(soon);
+        if (kSoon[i].face) {
+            GameObject& face = picture(e, c, "Face", kSoon[i].face, {200, 200}, {0, 45});
+            picture(e, face, "Icon", kSoon[i].art, {125, 125}, {0, 5});
+        } else {
+            picture(e, c, "Picture", kSoon[i].art, {200, 200}, {0, 45});
+        }
+        paragraph(e, c, "Text", kit::centred({0.5f, 0.5f}, {700, 80}, {0, -95}), "Coming soon!", 52);
+        clicking(kit::captionButton(e, c,
+                                    {.name = "ComingSoonCloseButton",
+                                     .place = kit::centred({0.5f, 0.0f}, {300, 120}, {0, 85}),
+                                     .caption = "OK"}),
+                 audio)
+            .onClick.addPersistentListener(panels, &MenuPanels::hide, Handle<GameObject>(&soon));
+        cornerButtons[i]->onClick.addPersistentListener(panels, &MenuPanels::show, Handle<GameObject>(&soon));
+    }
+
+    // The debug panel, for testing progress: hidden, opened and closed with Ctrl+Shift+D.
+    GameObject& debug = dialog(e, ui, "PanelDebug", {980, 660}, "Debug");
+    {
+        GameObject& c = card(debug);
+        paragraph(e, c, "FieldLabel", kit::centred({0.5f, 0.5f}, {820, 70}, {0, 140}),
+                  "Levels won with three stars:", 42);
+        GameObject& fieldObject =
+            kit::widget(e, c, "LevelsInput", kit::centred({0.5f, 0.5f}, {360, 110}, {0, 50}));
+        kit::sliced(fieldObject, "PanelInner", {.taps = kit::Taps::Take});
+        auto& field = fieldObject.addComponent<qm::InputField>();
+        field.digitsOnly = true;
+        field.characterLimit = 4;
+        field.textComponent = Handle<qm::UiText>(
+            &kit::text(e, fieldObject, {.name = "Text", .label = {.size = 60, .color = kBrown}}));
+        field.placeholder = Handle<GameObject>(
+            &kit::text(e, fieldObject,
+                       {.name = "Placeholder",
+                        .label = {.text = "0", .size = 60, .color = {0.55f, 0.45f, 0.4f, 0.7f}}})
+                 .gameObject());
+        paragraph(e, c, "Note", kit::centred({0.5f, 0.5f}, {860, 70}, {0, -35}),
+                  "They count when the level map opens.", 36);
+        clicking(kit::captionButton(e, c,
+                                    {.name = "SetLevelsButton",
+                                     .place = kit::centred({0.5f, 0.0f}, {380, 120}, {-210, 95}),
+                                     .caption = "Set levels"}),
+                 audio)
+            .onClick.addPersistentListener(buttons, &UIButtons::Debug_SetLevels,
+                                           Handle<qm::InputField>(&field));
+        clicking(kit::captionButton(e, c,
+                                    {.name = "ResetButton",
+                                     .place = kit::centred({0.5f, 0.0f}, {380, 120}, {210, 95}),
+                                     .face = "ButtonRed",
+                                     .caption = "Reset game"}),
+                 audio)
+            .onClick.addPersistentListener(buttons, &UIButtons::Debug_ResetGameState);
+        clicking(kit::iconButton(e, c,
+                                 {.name = "DebugCloseButton",
+                                  .place = kit::centred({1.0f, 1.0f}, {110, 110}, {-30, -30}),
+                                  .face = "RoundButtonRed",
+                                  .icon = "IconClose"}),
+                 audio)
+            .onClick.addPersistentListener(panels, &MenuPanels::hide, Handle<GameObject>(&debug));
+    }
+    panels.panelDebug = Handle<GameObject>(&debug);
+
+    // Exit confirmation, shown by the back key.
+    GameObject& exitPanel = kit::overlay(e, ui, "PanelExit", {0, 0, 0, 0.55f});
+    GameObject& box = kit::panel(
         e, exitPanel,
         {.name = "Box",
          .place = kit::at({0.5f, 0.5f}, {900, 520}),
          .title = kit::TextDef{.name = "Question",
                                .place = kit::at({0.5f, 1}, {800, 200}, {0, -60}),
                                .label = {.text = "Leave the game?", .size = 72, .color = kBrown}}});
-    kit::captionButton(e, box,
-                       {.name = "YesButton",
-                        .place = kit::at({0.5f, 0}, {340, 140}, {-200, 150}),
-                        .face = "ButtonRed",
-                        .caption = "Yes"})
-        .onClick.addPersistentListener(starter, &MenuStarter::exitGame);
-    kit::captionButton(
-        e, box, {.name = "NoButton", .place = kit::at({0.5f, 0}, {340, 140}, {200, 150}), .caption = "No"})
-        .onClick.addPersistentListener(starter, &MenuStarter::closeExit);
+    clicking(kit::captionButton(e, box,
+                                {.name = "YesButton",
+                                 .place = kit::at({0.5f, 0}, {340, 140}, {-200, 150}),
+                                 .face = "ButtonRed",
+                                 .caption = "Yes"}),
+             audio)
+        .onClick.addPersistentListener(buttons, &UIButtons::ExitButton);
+    clicking(kit::captionButton(
+                 e, box,
+                 {.name = "NoButton", .place = kit::at({0.5f, 0}, {340, 140}, {200, 150}), .caption = "No"}),
+             audio)
+        .onClick.addPersistentListener(panels, &MenuPanels::hide, Handle<GameObject>(&exitPanel));
     exitPanel.setActive(false);
-    starter.panelExit = qm::Handle<qm::GameObject>(&exitPanel);
+    buttons.panelExit = Handle<GameObject>(&exitPanel);
 
-    // The fade panel: opaque when the scene opens, faded away over the first second.
-    qm::GameObject& fade =
-        kit::overlay(e, ui, "PanelFadeLoad", {0.05f, 0.06f, 0.1f, 1}, kit::Taps::PassThrough);
-    starter.fadePanel = qm::Handle<qm::UiImage>(fade.getComponent<qm::UiImage>());
+    // The fade panels: opaque when the scene opens, faded away over its first second, and back before a load.
+    Handle<qm::UiImage>* fades[] = {&buttons.panelFadeLoad, &buttons.panelFadeLoad2, &buttons.panelFadeLoad3};
+    for (size_t i = 0; i < std::size(fades); ++i) {
+        GameObject& fade = kit::overlay(
+            e, ui, i == 0 ? std::string("PanelFadeLoad") : "PanelFadeLoad" + std::to_string(i + 1), kFade,
+            kit::Taps::PassThrough);
+        *fades[i] = Handle<qm::UiImage>(fade.getComponent<qm::UiImage>());
+    }
 
     // Wording in the player's language.
-    qm::GameObject& lang = e.createObject("LanguageController");
-    lang.addComponent<LanguageController>().multilanguageTexts =
+    e.createObject("LanguageController").addComponent<LanguageController>().multilanguageTexts =
         bindSceneTexts(scene, loadSceneTexts(kMainScene));
 }
 

@@ -1,6 +1,7 @@
 #include "content/scenes/scenes.h"
 
 #include "content/game_scene/game_scene.h"
+#include "content/scenes/level_selection_scene.h"
 #include "core/level/level_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -15,6 +16,7 @@ LevelChooser& chooser() {
 
 void registerScenes(qm::Engine& engine) {
     engine.registerScene(std::string(kMainScene), buildMainScene);
+    engine.registerScene(std::string(kLevelSelection), buildLevelSelectionScene);
     engine.registerScene("ArtGallery", buildArtGallery);
     engine.registerScene("TileGallery", buildTileGallery);
     engine.registerScene("BusyScene", buildBusyScene);

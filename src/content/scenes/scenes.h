@@ -5,6 +5,8 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/engine/input_event.h"
+
 namespace qm {
 class Engine;
 class Scene;
@@ -13,6 +15,8 @@ class Scene;
 namespace scenes {
 
 inline constexpr std::string_view kMainScene = "MainScene";
+// Opens and closes the main menu's hidden debug panel (progress tools for testing).
+inline constexpr qm::KeyChord kDebugChord{.key = 'd', .ctrl = true, .shift = true};
 
 // Registers every scene of the game that exists so far.
 void registerScenes(qm::Engine& engine);

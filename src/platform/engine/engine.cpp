@@ -659,6 +659,10 @@ void Engine::flushRemovals() {
     destroyQueue_.clear();
 }
 
+bool Engine::chordPressedThisFrame(const KeyChord& chord) const {
+    return std::find(chordsThisFrame_.begin(), chordsThisFrame_.end(), chord) != chordsThisFrame_.end();
+}
+
 void Engine::runFrame(float realDeltaSec) {
     g_current = this;
     if (realDeltaSec < 0.0f) realDeltaSec = 0.0f;
@@ -672,6 +676,7 @@ void Engine::runFrame(float realDeltaSec) {
 
     // 1. input
     backPressed_ = false;
+    chordsThisFrame_.clear();
     for (EngineSystem* s : systems_) s->beginFrame(*this);
     inputBatch_.swap(inputQueue_);
     for (const InputEvent& e : inputBatch_) {
@@ -684,6 +689,9 @@ void Engine::runFrame(float realDeltaSec) {
                 break;
             case InputEvent::Kind::Quit:
                 quitRequested_ = true;
+                break;
+            case InputEvent::Kind::Chord:
+                chordsThisFrame_.push_back(e.chord);
                 break;
         }
     }

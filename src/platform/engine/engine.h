@@ -134,6 +134,8 @@ class Engine : public ObjectHost {
     // lets go without a click. This is how a swipe area takes a drag away from the button it began on.
     void takePointer(int pointerId, GameObject& holder);
     bool backPressedThisFrame() const { return backPressed_; }
+    // True in the frame whose input held this chord (exactly these modifiers).
+    bool chordPressedThisFrame(const KeyChord& chord) const;
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
 
@@ -219,6 +221,7 @@ class Engine : public ObjectHost {
     std::vector<std::pair<int, std::function<void(const PointerEvent&)>>> pointerWatchers_;
     int nextWatcherId_ = 1;
     bool backPressed_ = false;
+    std::vector<KeyChord> chordsThisFrame_;
     bool quitRequested_ = false;
 
     std::vector<EngineSystem*> systems_;

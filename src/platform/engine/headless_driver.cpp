@@ -64,4 +64,11 @@ void HeadlessDriver::pressBack() {
     engine_.queueInput(e);
 }
 
+void HeadlessDriver::pressChord(const KeyChord& chord) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Chord;
+    e.chord = chord;
+    engine_.queueInput(e);
+}
+
 }  // namespace qm

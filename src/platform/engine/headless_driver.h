@@ -29,6 +29,8 @@ class HeadlessDriver {
     void pointerUp(Vec2 canvasPoint, int pointerId = 0);
     // The device's back key (Escape on the desktop), seen in the next frame.
     void pressBack();
+    // A key chord (a shortcut such as Ctrl+Shift+D), seen in the next frame.
+    void pressChord(const KeyChord& chord);
 
     Engine& engine() { return engine_; }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Input as the engine sees it: pointer events in interface canvas units (1920 × 1080, origin bottom-left,
-// y up) and the back key. Both the window and the headless driver produce these.
+// y up), the back key and key chords (shortcuts). Both the window and the headless driver produce these.
 #include "platform/math/vec2.h"
 #include "platform/object/handle.h"
 
@@ -18,9 +18,21 @@ struct PointerEvent {
     GameObject* over = nullptr;    // the object under the pointer now (for up: where it was released)
 };
 
+// A key pressed while Ctrl or Alt is held (Shift may be held too): a shortcut, never typing. `key` is a
+// lower-case ASCII letter or a digit.
+struct KeyChord {
+    char key = 0;
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+
+    bool operator==(const KeyChord&) const = default;
+};
+
 struct InputEvent {
-    enum class Kind { Pointer, BackKey, Quit } kind = Kind::Pointer;
+    enum class Kind { Pointer, BackKey, Quit, Chord } kind = Kind::Pointer;
     PointerEvent pointer;
+    KeyChord chord;  // Kind::Chord
     // When set, the pointer event goes straight to this object instead of being hit-tested (tests, bot).
     Handle<GameObject> directTarget;
 };

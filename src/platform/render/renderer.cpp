@@ -10,6 +10,7 @@
 #include "platform/render/async_sprite.h"
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"
+#include "platform/render/sorting_layers.h"
 
 namespace qm {
 
@@ -69,9 +70,10 @@ void Renderer::drawFrame(Engine& engine) {
     for (CanvasLayer* l : layers) l->prepareLayer();
     for (CanvasLayer* l : layers)
         if (l->layerOrder() < 0) l->drawLayer(*this);
-    if (camera) drawWorld(*camera);
+    if (camera) drawWorld(*camera, false);
     for (CanvasLayer* l : layers)
         if (l->layerOrder() >= 0) l->drawLayer(*this);
+    if (camera) drawWorld(*camera, true);
 
     SDL_RenderSetClipRect(sdl_, nullptr);
     for (auto& [key, c] : caches_) c->endFrame(stats_);
@@ -122,23 +124,33 @@ void Renderer::drawTexture(const std::shared_ptr<const Image>& image, SDL_FRect 
         }
 }
 
-void Renderer::drawWorld(Camera& camera) {
-    struct Item {
-        Drawable::WorldSortKey key;
-        const Drawable* drawable;
-    };
-    std::vector<Item> items;
+void Renderer::drawWorld(Camera& camera, bool overInterface) {
+    std::vector<WorldItem>& items = worldItems_;
+    if (overInterface) {
+        drawWorldItems(camera, overInterfaceFrom_, items.size());
+        return;
+    }
+    items.clear();
     items.reserve(Drawable::worldDrawables().size());
     for (const Drawable* d : Drawable::worldDrawables()) {
         if (!d->visibleInWorld(camera) || CanvasLayer::of(d->gameObject())) continue;
         items.push_back({d->worldSortKey(), d});
     }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
         if (a.key.layer != b.key.layer) return a.key.layer < b.key.layer;
         if (a.key.order != b.key.order) return a.key.order < b.key.order;
         return a.key.kindOrder < b.key.kindOrder;
     });
-    for (const Item& it : items) it.drawable->drawInWorld(*this, camera);
+    overInterfaceFrom_ = static_cast<size_t>(
+        std::find_if(items.begin(), items.end(),
+                     [](const WorldItem& it) { return it.key.layer >= SortingLayers::kOverInterface; }) -
+        items.begin());
+    drawWorldItems(camera, 0, overInterfaceFrom_);
+}
+
+void Renderer::drawWorldItems(Camera& camera, size_t from, size_t to) {
+    for (size_t i = from; i < to && i < worldItems_.size(); ++i)
+        worldItems_[i].drawable->drawInWorld(*this, camera);
 }
 
 }  // namespace qm

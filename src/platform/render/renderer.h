@@ -4,6 +4,8 @@
 // camera (by sorting layer, then order), then the layers over it, all in the 1920 × 1080 reference canvas
 // letterboxed into the output. What is drawn and how is each drawable's business; the renderer keeps the
 // order and offers the means (textures per picture, the letterbox, shared caches, the frame's counters).
+// World things on a sorting layer numbered SortingLayers::kOverInterface or higher (video surfaces) are drawn
+// after the layers over the world.
 //
 // The same code draws into a window's renderer or into a software renderer over a surface (screenshots,
 // tests); only `presentAfterDrawing` differs.
@@ -17,6 +19,7 @@
 
 #include "platform/engine/engine_system.h"
 #include "platform/math/vec2.h"
+#include "platform/render/drawable.h"
 #include "platform/render/texture_cache.h"
 #include "platform/render/viewport.h"
 
@@ -93,7 +96,9 @@ class Renderer : public EngineSystem {
     static bool nearlyZero(double angleDeg) { return std::fabs(angleDeg) < 0.01; }
 
   private:
-    void drawWorld(Camera& camera);
+    // The world's things under the interface (collected and sorted for the frame), or those over it.
+    void drawWorld(Camera& camera, bool overInterface);
+    void drawWorldItems(Camera& camera, size_t from, size_t to);
 
     using CacheKey = const void*;
     template <class T>
@@ -108,6 +113,12 @@ class Renderer : public EngineSystem {
     RenderStats stats_;
     SDL_Texture* dot_ = nullptr;
     std::vector<std::pair<CacheKey, std::unique_ptr<RenderCache>>> caches_;  // a handful: searched in order
+    struct WorldItem {
+        Drawable::WorldSortKey key;
+        const Drawable* drawable;
+    };
+    std::vector<WorldItem> worldItems_;  // this frame's, sorted; reused from frame to frame
+    size_t overInterfaceFrom_ = 0;       // the first of them drawn over the interface
 };
 
 template <class T>

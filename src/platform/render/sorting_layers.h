@@ -14,6 +14,10 @@ class Engine;
 
 class SortingLayers {
   public:
+    // World things on a layer numbered this or higher draw over the interface canvases too (a video surface
+    // over a menu's widgets); lower layers draw under them.
+    static constexpr int kOverInterface = 100;
+
     SortingLayers();
 
     // Gives `name` the layer number `layer`; a name given again takes the new number.

@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -8,6 +9,24 @@
 #include "platform/ui/input_field.h"
 
 namespace qm {
+
+namespace {
+
+// A letter or digit pressed with Ctrl or Alt held, as a chord; plain and shifted keys are typing.
+std::optional<KeyChord> chordOf(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode sym = key.keysym.sym;
+    const bool letter = sym >= SDLK_a && sym <= SDLK_z;
+    const bool digit = sym >= SDLK_0 && sym <= SDLK_9;
+    const Uint16 mod = key.keysym.mod;
+    KeyChord chord{.key = static_cast<char>(sym),
+                   .ctrl = (mod & KMOD_CTRL) != 0,
+                   .shift = (mod & KMOD_SHIFT) != 0,
+                   .alt = (mod & KMOD_ALT) != 0};
+    if (!(letter || digit) || !(chord.ctrl || chord.alt)) return std::nullopt;
+    return chord;
+}
+
+}  // namespace
 
 Window::Window(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS,
@@ -118,6 +137,11 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
                 InputField::backspace();
             } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
                 InputField::submit();
+            } else if (const auto chord = chordOf(e.key); chord && !e.key.repeat) {
+                InputEvent ev;
+                ev.kind = InputEvent::Kind::Chord;
+                ev.chord = *chord;
+                engine.queueInput(ev);
             }
             break;
         case SDL_TEXTINPUT:

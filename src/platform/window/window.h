@@ -2,8 +2,9 @@
 // The game's window: landscape, resizable, fullscreen on F11, closed by its close button. Each frame it turns
 // SDL's events into the engine's input: the mouse and touch screens as pointer events in canvas units (mapped
 // through the letterbox, so a window of any size maps right), Escape (and the device back key) as the back
-// key, typed text to the focused input field. Losing or regaining the focus (or, on a device, the app going
-// to the background and back) is reported through onFocusChanged.
+// key, a letter or digit pressed with Ctrl or Alt as a key chord (shortcuts), typed text to the focused input
+// field. Losing or regaining the focus (or, on a device, the app going to the background and back) is
+// reported through onFocusChanged.
 //
 // Touch and mouse: SDL also makes mouse events out of touches; those are dropped, so one touch is one
 // pointer. A touch is a pointer with an id from 1 up; the mouse is pointer 0 (left button only).

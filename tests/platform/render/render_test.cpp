@@ -16,6 +16,7 @@
 #include "platform/render/drawable.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sorting_layers.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/viewport.h"
 #include "platform/ui/canvas.h"
@@ -360,6 +361,20 @@ TEST_F(DrawOrderTest, LayersUnderTheWorldThenTheSortedWorldThenLayersOverIt) {
     };
     EXPECT_LT(at("world second"), at("world first"));
     EXPECT_LT(at("world first"), at("world later-kind"));
+}
+
+TEST_F(RenderTest, WorldThingsOnALayerOverTheInterfaceDrawAboveTheCanvas) {
+    // A green sprite under the half-black dimmer of the bottom-left corner.
+    qm::GameObject& screen = engine->createObject("Screen");
+    screen.transform().localPosition = {-7.5f, -3.5f};  // canvas (150, 162)
+    auto& r = screen.addComponent<qm::SpriteRenderer>();
+    r.sprite = spriteOf(solid(50, 50, {0, 255, 0, 255}), 50);
+    r.sortingLayer = qm::SortingLayers::kOverInterface - 1;
+    expectColour(at(frame(), {150, 162}), 0, 128, 0);  // dimmed: under the interface
+    r.sortingLayer = qm::SortingLayers::kOverInterface;
+    expectColour(at(frame(), {150, 162}), 0, 255, 0);
+    // The ordinary world still draws under the interface in the same frame.
+    expectColour(at(frame(), {100, 100}), 26, 51, 77);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The window's input under the dummy video driver: mouse and touch reach the engine as one pointer each, in
-// canvas units through the letterbox at any window size; Escape is the back key; the close button quits.
+// canvas units through the letterbox at any window size, and a resized window is drawn letterboxed; Escape is
+// the back key; a letter with Ctrl or Alt is a key chord; the close button quits.
 #include "platform/window/window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/render/renderer.h"
+#include "platform/render/viewport.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -149,6 +152,54 @@ TEST_F(WindowTest, FocusLossAndTheBackgroundAreReported) {
     app.type = SDL_APP_DIDENTERFOREGROUND;
     send(app);
     EXPECT_EQ(reports, (std::vector<bool>{false, true, false, true}));
+}
+
+TEST_F(WindowTest, ALetterOrDigitWithCtrlOrAltIsAChordAndTypingIsNot) {
+    ASSERT_TRUE(window.ok());
+    auto key = [this](SDL_Keycode sym, Uint16 mod, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        send(e);
+    };
+    const qm::KeyChord debug{.key = 'd', .ctrl = true, .shift = true};
+    key(SDLK_d, KMOD_LCTRL | KMOD_RSHIFT);
+    driver->frame();
+    EXPECT_TRUE(engine->chordPressedThisFrame(debug));
+    EXPECT_FALSE(engine->chordPressedThisFrame({.key = 'd', .ctrl = true}));  // the modifiers must match
+    driver->frame();
+    EXPECT_FALSE(engine->chordPressedThisFrame(debug)) << "one frame only";
+
+    // Typing (plain or shifted), a held chord's repeats and keys that are neither letters nor digits.
+    key(SDLK_d, KMOD_NONE);
+    key(SDLK_d, KMOD_LSHIFT);
+    key(SDLK_d, KMOD_LCTRL | KMOD_LSHIFT, 1);
+    key(SDLK_F5, KMOD_LCTRL);
+    driver->frame();
+    EXPECT_FALSE(engine->chordPressedThisFrame(debug));
+    EXPECT_FALSE(engine->chordPressedThisFrame({.key = 'd', .shift = true}));
+
+    key(SDLK_5, KMOD_LALT);
+    driver->frame();
+    EXPECT_TRUE(engine->chordPressedThisFrame({.key = '5', .alt = true}));
+}
+
+TEST_F(WindowTest, AResizedWindowIsDrawnLetterboxed) {
+    ASSERT_TRUE(window.ok());
+    qm::Renderer renderer(window.renderer());
+    for (const auto& [w, h] : {std::pair{1600, 720}, std::pair{800, 1200}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        SDL_SetWindowSize(window.sdlWindow(), w, h);
+        window.beginFrame(*engine);  // the resize events
+        renderer.drawFrame(*engine);
+        const qm::Letterbox got = renderer.viewport(), want = qm::letterbox(w, h);
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.w, want.w);
+        EXPECT_EQ(got.h, want.h);
+    }
 }
 
 TEST(FrameClock, SleepsUntilTheNextFrameIsDue) {
