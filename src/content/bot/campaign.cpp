@@ -91,7 +91,7 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
     levelPlaying_ = nullptr;
     levelReported_ = false;
     leaving_ = false;
-    if (scene_ == Scene::Menu && menuErrand()) guideErrandDone_ = true;
+    if (scene_ == Scene::Menu && guideDue()) guideErrandDone_ = true;
     if (scene_ == Scene::Game) {
         LevelController* c = catalogue();
         levelPlaying_ = c ? c->actualLevel : nullptr;
@@ -275,16 +275,19 @@ void Campaign::glanceMenu() {
     aimAndTap(buttons_.look("PlayButton"), "PlayButton");
 }
 
+bool Campaign::guideDue() {
+    const EstadoJuego* st = EstadoJuego::estadoJuego.get();
+    LevelController* c = catalogue();
+    if (!st || !c || st->guideCompleted) return false;
+    // The menu guide comes once the progress point is at level 5 of a world or beyond.
+    const Level* next = firstUncompletedLevel(c->levels);
+    return !next || next->numLevel >= 5;
+}
+
 bool Campaign::menuErrand() {
     const EstadoJuego* st = EstadoJuego::estadoJuego.get();
     if (!st) return false;
-    if (st->ticketPrize || st->worldCompleted > 0) return true;
-    if (st->guideCompleted || guideErrandDone_) return false;
-    // The menu guide comes once the progress point is at level 5 of a world or beyond.
-    LevelController* c = catalogue();
-    if (!c) return false;
-    const Level* next = firstUncompletedLevel(c->levels);
-    return !next || next->numLevel >= 5;
+    return st->ticketPrize || st->worldCompleted > 0 || (guideDue() && !guideErrandDone_);
 }
 
 Level* Campaign::wanted() {

@@ -97,7 +97,9 @@ class Campaign {
     void press(qm::Vec2 point);
     // The level the campaign wants to play next (null when there is none it can choose).
     Level* wanted();
+    // The menu has something to hand out: a pending ticket or world message, or the guide not yet seen.
     bool menuErrand();
+    bool guideDue();
     bool playingLevel();
     void finish();
     void giveUp();
@@ -125,7 +127,7 @@ class Campaign {
 
     // The main menu's panels, shown since this visit began.
     bool ticketShown_ = false, worldShown_ = false, guideShown_ = false;
-    bool guideErrandDone_ = false;  // went to the menu for the guide once
+    bool guideErrandDone_ = false;  // has been on the menu while its guide was due
     int lastWorldWon_ = 0;          // the world of the last final level won
 
     // The level scene.
