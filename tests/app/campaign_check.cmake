@@ -1,13 +1,14 @@
 # The campaign player's journey on a fresh data folder, then a second run on the same folder (cmake -P):
 #
 #   cmake -DBOT=<quillmoor-bot> -DDATA=<folder> -DCATALOGUE=<data/levels.json> -DLEVELS=40 -DAGAIN=3
-#         -P campaign_check.cmake
+#         [-DSHOT=<quillmoor-shot> -DPICTURE=<file.png>] -P campaign_check.cmake
 #
 # First run (LEVELS level plays, seed 1): every level it wins for the first time is the next one of the
 # catalogue (1-1, 1-2 ... 1-30, then 2-1 ... when the catalogue has world 2: replays allowed in between); the
 # menu hands out the guide, a ticket after level 1-10 and world 1's message after 1-30; with a second world
 # in the catalogue it plays there; its summary agrees with the levels it won. Second run (AGAIN plays): it
 # starts on the level after the last one the first run completed, and keeps what the first run saved.
+# With SHOT: the level map drawn on the folder (left in PICTURE) is not the map of a fresh save.
 #
 # Every *.cmake file under tests/ is also read when the build is configured: there this file does nothing.
 if(NOT CMAKE_SCRIPT_MODE_FILE)
@@ -175,3 +176,20 @@ expect("the second run lost stars: ${second_totalStars} < ${first_totalStars}"
        NOT second_totalStars LESS first_totalStars)
 message(STATUS "campaign check: ${first_count} + ${AGAIN} plays, ${new_count} levels won in order, "
                "${second_totalStars} stars, ${second_spinTickets} tickets, ${second_adCoins} coins")
+
+# --- the screenshot tool on the folder: the map shows its progress
+if(DEFINED SHOT)
+  foreach(which campaign fresh)
+    set(picture "${PICTURE}")
+    set(data_args --data "${DATA}")
+    if(which STREQUAL "fresh")
+      set(picture "${DATA}/fresh-map.png")
+      set(data_args "")
+    endif()
+    execute_process(COMMAND "${SHOT}" --scene LevelSelection --frames 120 --seed 7 ${data_args} --out "${picture}"
+                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+    expect("the screenshot tool failed on the ${which} map (${rc})" rc EQUAL 0)
+    file(SHA256 "${picture}" hash_${which})
+  endforeach()
+  expect("the map drawn on the campaign's folder is the fresh map" NOT hash_campaign STREQUAL hash_fresh)
+endif()
