@@ -19,7 +19,9 @@ if ls fuzz/*.cpp >/dev/null 2>&1; then
     corpus="build/fuzz/corpus-${name}"
     mkdir -p "$corpus"
     [ -d "fuzz/seeds/${name}" ] && cp -n fuzz/seeds/"${name}"/* "$corpus"/ 2>/dev/null || true
+    dict=()
+    [ -f "fuzz/${name}.dict" ] && dict=(-dict="fuzz/${name}.dict")
     echo "fuzzing ${name} for ${fuzz_seconds} s"
-    "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus"
+    "$target" -max_total_time="$fuzz_seconds" -timeout=5 -print_final_stats=1 "${dict[@]}" "$corpus"
   done
 fi

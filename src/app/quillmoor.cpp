@@ -6,6 +6,7 @@
 #include "menus/ui_buttons.h"
 #include "platform/audio/mixer_audio.h"
 #include "platform/engine/engine.h"
+#include "platform/http/http_get.h"
 #include "platform/jobs/background_jobs.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics_world.h"
@@ -15,6 +16,7 @@
 #include "platform/window/window.h"
 
 int main(int, char**) {
+    qm::httpGlobalInit();                    // before any other thread exists
     qm::BackgroundJobsScope backgroundJobs;  // art still being drawn when the player quits is stopped first
     qm::DesktopAppServices app;
     const std::string folder = app.dataFolder();
