@@ -3,6 +3,7 @@
 //   quillmoor-bot --level W-L [--seed N] [--interval SEC]
 //   quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]
 //   quillmoor-bot --level W-L --shot FILE.png [--shot-at SEC] [--idle]
+//   quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]
 //
 // One JSON line per level played:
 // {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}.
@@ -13,6 +14,14 @@
 // 1 a level could not be played, 2 bad arguments.
 // --shot saves a picture of the screen (1280 x 720) three seconds after the level ended, or --shot-at SEC
 // seconds after it opened; --idle plays no tap at all (so the level runs out into its game-over panel).
+//
+// --campaign plays the whole game from the main menu as a player would, only by tapping buttons and tiles on
+// the screen (see content/bot/campaign.h), on the data folder DIR (made when missing; a fresh temporary one
+// without --data), so that a second run goes on where the first stopped. It prints one JSON line per scene
+// load, per level played and per panel the menu hands out, and a summary read from the saved state:
+// {"summary":true,"levelsPlayed":N,"totalStars":S,"spinTickets":T,"adCoins":C}. It stops after N level
+// plays (by default once the catalogue's last level is won); stuck on a screen (no button it knows ready
+// for 30 simulated seconds) it prints {"error":"stuck","scene":...} and exits with 1.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -22,10 +31,12 @@
 
 #include "app/tool_args.h"
 #include "content/bot/bot_report.h"
+#include "content/bot/campaign.h"
 #include "content/bot/level_bot.h"
 #include "core/level/level_terms.h"
 #include "platform/jobs/background_jobs.h"
 #include "platform/log/log.h"
+#include "platform/services/app_services.h"
 
 namespace {
 
@@ -33,7 +44,8 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "quillmoor-bot: %s\n"
                  "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC]\n"
-                 "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n",
+                 "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
+                 "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]\n",
                  why);
     return 2;
 }
@@ -53,8 +65,9 @@ bool seconds(std::string_view s, float& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int world = 0, level = 0, seeds = 1;
-    bool report = false;
+    int world = 0, level = 0, seeds = 1, campaignLevels = 0;
+    bool report = false, campaign = false, hasData = false;
+    std::string dataFolder;
     bot::BotOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
@@ -64,6 +77,10 @@ int main(int argc, char** argv) {
         }
         if (flag == "--report") {
             report = true;
+            continue;
+        }
+        if (flag == "--campaign") {
+            campaign = true;
             continue;
         }
         if (i + 1 >= argc) return usage(("missing value after " + std::string(flag)).c_str());
@@ -86,6 +103,12 @@ int main(int argc, char** argv) {
             } catch (...) {
                 return usage("--shot-at takes seconds");
             }
+        } else if (flag == "--levels") {
+            if (!number(value, campaignLevels) || campaignLevels < 1)
+                return usage("--levels takes a number of level plays, 1 or more");
+        } else if (flag == "--data") {
+            dataFolder = value;
+            hasData = true;
         } else if (flag == "--interval") {
             if (!seconds(value, options.tapIntervalSec))
                 return usage("--interval takes seconds from 0 to 10");
@@ -93,11 +116,37 @@ int main(int argc, char** argv) {
             return usage(("unknown option " + std::string(flag)).c_str());
         }
     }
-    if (world == 0) return usage("--level or --world is needed");
+    if (campaign && (world != 0 || report || options.idle || !options.shotPath.empty()))
+        return usage("--campaign plays the whole game: no --level, --world, --report, --idle or --shot");
+    if (!campaign && (campaignLevels > 0 || hasData)) return usage("--levels and --data go with --campaign");
+    if (!campaign && world == 0) return usage("--level, --world or --campaign is needed");
     qm::debuglog::startCapture(false);  // the game's log lines stay out of the report
     // Nothing is drawn or heard unless a picture is asked for.
     qm::setMediaWanted(!options.shotPath.empty());
     qm::BackgroundJobsScope backgroundJobs;  // music still being made for the picture's scene stops first
+
+    if (campaign) {
+        const qm::HeadlessDataFolder folder(dataFolder, "quillmoor-bot");
+        if (!folder.ok()) {
+            std::fprintf(stderr, "quillmoor-bot: %s\n", folder.error().c_str());
+            return 1;
+        }
+        bot::CampaignOptions c;
+        c.levels = campaignLevels;
+        c.seed = options.seed;
+        c.tapIntervalSec = options.tapIntervalSec;
+        std::string error;
+        const int status = bot::playCampaign(
+            folder.path(), c,
+            [](const std::string& line) {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            },
+            error);
+        if (status == 2) std::fprintf(stderr, "quillmoor-bot: %s\n", error.c_str());
+        if (status == 1) std::fprintf(stderr, "quillmoor-bot: the campaign got stuck (see the error line)\n");
+        return status == 0 ? 0 : 1;
+    }
 
     if (report) {
         if (!options.shotPath.empty()) return usage("--report takes no --shot");

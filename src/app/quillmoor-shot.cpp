@@ -3,12 +3,14 @@
 //
 //   quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] [--lang CODE]
 //                  [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] [--tap NAME@FRAME]...
-//                  [--play] --out FILE.png
+//                  [--play] [--data DIR] --out FILE.png
 //
 // --level chooses world W, level L as the current level for scenes that play one; --frames (default 1) is how
 // many frames run before the picture is taken (the last one is the picture); --seed seeds the game's and the
 // effects' random numbers; --size defaults to 1280x720. A fresh, empty data folder is used, so the picture
-// never depends on a player's save. Exit status: 0 written, 1 failed, 2 bad arguments.
+// never depends on a player's save, unless --data DIR gives the data folder to start the game on: the
+// picture then shows that folder's saved progress (a campaign of quillmoor-bot leaves one). Exit status: 0
+// written, 1 failed, 2 bad arguments.
 //
 // What the player has done before, for pictures of the screens that depend on it:
 //   --lang CODE          the device language (default "en"; "es" gives the Spanish texts)
@@ -19,11 +21,9 @@
 //   --tap NAME@FRAME     taps the shown object called NAME in frame FRAME (1 is the first); repeatable
 //   --play               the level bot plays the level of the game scene (its end panels come up)
 #include <SDL.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,7 +56,7 @@ int usage(const char* why) {
                  "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] "
                  "[--lang CODE]\n"
                  "       [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] "
-                 "[--tap NAME@FRAME]... [--play] --out FILE.png\n",
+                 "[--tap NAME@FRAME]... [--play] [--data DIR] --out FILE.png\n",
                  why);
     return 2;
 }
@@ -86,7 +86,7 @@ bool writeProgress(const std::string& folder, int count, bool guideDone) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string scene, out;
+    std::string scene, out, data;
     int world = 0, level = 0, frames = 1, width = 1280, height = 720;
     uint64_t seed = 1;
     bool hasLevel = false;
@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
             scene = value;
         } else if (flag == "--out") {
             out = value;
+        } else if (flag == "--data") {
+            data = value;
+            if (data.empty()) return usage("--data takes a folder");
         } else if (flag == "--level") {
             if (!pair(value, '-', world, level) || world < 1 || level < 1)
                 return usage("--level takes W-L, e.g. 1-12");
@@ -141,21 +144,23 @@ int main(int argc, char** argv) {
         }
     }
     if (scene.empty() || out.empty()) return usage("--scene and --out are needed");
+    if (!data.empty() && (progress >= 0 || guideDone))
+        return usage("--progress and --guide-done write a save of their own: not with --data");
 
-    // A data folder of its own, removed afterwards.
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("quillmoor-shot-" + std::to_string(::getpid()));
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    // The folder asked for, or one of its own removed afterwards.
+    const qm::HeadlessDataFolder folder(data, "quillmoor-shot");
+    if (!folder.ok()) {
+        std::fprintf(stderr, "quillmoor-shot: %s\n", folder.error().c_str());
+        return 1;
+    }
     int status = 1;
     {
-        if (progress >= 0 && !writeProgress(folder.string(), progress, guideDone)) {
+        if (progress >= 0 && !writeProgress(folder.path(), progress, guideDone)) {
             std::fprintf(stderr, "quillmoor-shot: cannot write the save for --progress\n");
-            std::filesystem::remove_all(folder, ec);
             return 1;
         }
         qm::BackgroundJobsScope backgroundJobs;  // what the last frame started is stopped before leaving
-        qm::FixedAppServices app(folder.string(), language);
+        qm::FixedAppServices app(folder.path(), language);
         qm::Engine engine({nullptr, &app});
         qm::PhysicsWorld physics(engine);  // destroyed before the engine
         engine.random().seed(seed);
@@ -181,6 +186,15 @@ int main(int argc, char** argv) {
             } else {
                 qm::Renderer renderer(target.renderer());
                 renderer.setBuildTexturesAtOnce(true);
+                if (!data.empty() || progress >= 0) {
+                    // A save to show: read before the scene opens, as the game has read it (on the main
+                    // menu's first frame) before the player reaches any other screen. The level map dresses
+                    // its buttons from the catalogue as it loads, before its own first frame.
+                    std::string error;
+                    levels::ensureCatalogue(engine, error);
+                    engine.createObject("EstadoJuego").addComponent<EstadoJuego>();
+                    qm::HeadlessDriver(engine).frame();
+                }
                 engine.loadSceneNow(scene);
                 qm::HeadlessDriver driver(engine);
                 std::unique_ptr<bot::LevelBot> player;
@@ -229,6 +243,5 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::filesystem::remove_all(folder, ec);
     return status;
 }

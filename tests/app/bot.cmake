@@ -6,3 +6,21 @@ foreach(world 1 2 3 4)
     PASS_REGULAR_EXPRESSION "\"winRate\":1\\.000,\"finalLevelThreeStarWins\":2,\"finalLevelRuns\":2"
     TIMEOUT 900)
 endforeach()
+
+# The whole journey through the screens, as a player taps it: the campaign player on a fresh folder of the
+# build tree for 40 level plays (the main menu, the map, every level of world 1 in order, the guide, the
+# ticket after level 10, world 1's message, on into world 2), then again on the same folder, where it must
+# go on from where it stopped; last, the screenshot tool draws the map on that folder (left in <build>/shots/).
+# campaign_check.cmake says what is checked.
+add_test(NAME bot.campaign-journey
+         COMMAND ${CMAKE_COMMAND} -DBOT=$<TARGET_FILE:quillmoor-bot> -DDATA=${CMAKE_BINARY_DIR}/campaign
+                 -DCATALOGUE=${QM_DATA_DIR}/levels.json -DLEVELS=40 -DAGAIN=3
+                 -DSHOT=$<TARGET_FILE:quillmoor-shot> -DPICTURE=${CMAKE_BINARY_DIR}/shots/level-map-after-campaign.png
+                 -P ${CMAKE_CURRENT_LIST_DIR}/campaign_check.cmake)
+set_tests_properties(bot.campaign-journey PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+  TIMEOUT 900)
+
+# Its refusals.
+add_test(NAME bot.campaign-bad-arguments COMMAND quillmoor-bot --campaign --level 1-1)
+set_tests_properties(bot.campaign-bad-arguments PROPERTIES WILL_FAIL TRUE)

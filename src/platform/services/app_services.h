@@ -28,11 +28,10 @@ class DesktopAppServices : public AppServices {
     bool quit_ = false;
 };
 
-// Tests and tools: a given folder and language.
+// Tests and tools: a given folder and language. The folder is kept as given, less trailing separators.
 class FixedAppServices : public AppServices {
   public:
-    FixedAppServices(std::string folder, std::string language)
-        : folder_(std::move(folder)), language_(std::move(language)) {}
+    FixedAppServices(std::string folder, std::string language);
     std::string dataFolder() override { return folder_; }
     std::string systemLanguage() override { return language_; }
     void setLanguage(std::string language) { language_ = std::move(language); }
@@ -43,6 +42,30 @@ class FixedAppServices : public AppServices {
     std::string folder_;
     std::string language_;
     bool quit_ = false;
+};
+
+// The data folder of a headless run (a tool playing or drawing the game): the folder asked for, made with its
+// parents when missing and kept afterwards, so that later runs go on from its save; or, when none is asked
+// for (an empty path), a fresh temporary folder of its own, removed with this object.
+class HeadlessDataFolder {
+  public:
+    // `tool` names the temporary folder ("quillmoor-bot-<pid>-<n>").
+    HeadlessDataFolder(const std::string& requested, const std::string& tool);
+    ~HeadlessDataFolder();
+    HeadlessDataFolder(const HeadlessDataFolder&) = delete;
+    HeadlessDataFolder& operator=(const HeadlessDataFolder&) = delete;
+
+    // False when the folder could not be made; `error` says why.
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    // Absolute, without a trailing separator.
+    const std::string& path() const { return path_; }
+    bool temporary() const { return temporary_; }
+
+  private:
+    std::string path_;
+    std::string error_;
+    bool temporary_ = false;
 };
 
 }  // namespace qm

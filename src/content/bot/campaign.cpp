@@ -1,0 +1,441 @@
+#include "content/bot/campaign.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "content/game_scene/game_scene.h"
+#include "content/levels/catalogue_install.h"
+#include "content/scenes/scenes.h"
+#include "core/level/level_controller.h"
+#include "core/level/level_terms.h"
+#include "core/save/estado_juego.h"
+#include "core/save/save_file.h"
+#include "core/save/save_policy.h"
+#include "platform/anim/particle_burst.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/headless_driver.h"
+#include "platform/log/log.h"
+#include "platform/physics/physics_world.h"
+#include "platform/services/analytics.h"
+#include "platform/services/app_services.h"
+#include "platform/storage/file_system.h"
+#include "play/game_controller.h"
+
+namespace bot {
+namespace {
+
+// How often the player looks the screen over for a button to tap.
+constexpr double kGlanceSec = 0.1;
+// A button tapped this often on one visit of a screen does nothing: the player gives up.
+constexpr int kMostTapsOfOneButton = 10;
+
+constexpr std::string_view kMenu = "MainScene";
+constexpr std::string_view kMap = "LevelSelection";
+
+std::string quoted(std::string_view s) {
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            q += '\\';
+            q += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            q += buf;
+        } else {
+            q += c;
+        }
+    }
+    return q + "\"";
+}
+
+std::string levelName(const Level& l) {
+    return std::to_string(l.numWorld) + "-" + std::to_string(l.numLevel);
+}
+
+LevelController* catalogue() {
+    LevelController* c = LevelController::levelController.get();
+    return c && !c->levels.empty() ? c : nullptr;
+}
+
+GameController* levelController(qm::Engine& engine) {
+    return gamescene::findParts(engine).controller.get();
+}
+
+}  // namespace
+
+Campaign::Campaign(qm::Engine& engine, const CampaignOptions& options, LineSink out)
+    : engine_(engine), options_(options), out_(std::move(out)), buttons_(engine) {
+    listener_ = engine_.addSceneLoadedListener([this](qm::Scene& s) { sceneLoaded(s); });
+}
+
+Campaign::~Campaign() {
+    engine_.removeSceneLoadedListener(listener_);
+}
+
+void Campaign::sceneLoaded(qm::Scene& scene) {
+    sceneName_ = scene.name();
+    scene_ = sceneName_ == kMenu                   ? Scene::Menu
+             : sceneName_ == kMap                  ? Scene::Map
+             : sceneName_ == gamescene::kSceneName ? Scene::Game
+                                                   : Scene::Other;
+    emit("{\"scene\":" + quoted(sceneName_) + "}");
+    now_ = engine_.time().unscaledTime;
+    lastProgressAt_ = now_;
+    nextGlanceAt_ = now_ + kGlanceSec;
+    aim_ = {};
+    waiting_.clear();
+    ticketShown_ = worldShown_ = guideShown_ = false;
+    tapsThisVisit_.clear();
+    levelTaps_.reset();
+    levelPlaying_ = nullptr;
+    levelReported_ = false;
+    leaving_ = false;
+    if (scene_ == Scene::Menu && guideDue()) guideErrandDone_ = true;
+    if (scene_ == Scene::Game) {
+        LevelController* c = catalogue();
+        levelPlaying_ = c ? c->actualLevel : nullptr;
+        levelOpenedAt_ = now_;
+        ++levelLoads_;
+        levelTaps_ = std::make_unique<LevelTaps>(
+            engine_, TapPace{.seed = options_.seed * 1000003ULL + static_cast<uint64_t>(levelLoads_),
+                             .tapIntervalSec = options_.tapIntervalSec,
+                             .hesitationSec = options_.hesitationSec});
+        // A level it did not choose (the one after a replay) is left at once.
+        Level* want = wanted();
+        const bool asGood = want && levelPlaying_ && isCompleted(*want) && isCompleted(*levelPlaying_) &&
+                            levelPlaying_->status() <= want->status();
+        leaving_ = levelPlaying_ && levelPlaying_ != want && !asGood;
+        if (levelPlaying_ && !leaving_ && isCompleted(*levelPlaying_)) ++replays_[levelPlaying_];
+    }
+}
+
+bool Campaign::playingLevel() {
+    if (scene_ != Scene::Game || !levelTaps_ || leaving_ || levelReported_) return false;
+    GameController* gc = levelController(engine_);
+    return gc && gc->isGameStarted && engine_.timeScale() == 1.0f;
+}
+
+bool Campaign::step() {
+    if (over_) return false;
+    now_ = engine_.time().unscaledTime;
+    if (pressed_) {
+        qm::HeadlessDriver(engine_).pointerUp(pressPoint_);
+        pressed_ = false;
+    } else if (levelTaps_ && (levelTaps_->pressing() || playingLevel())) {
+        const int before = levelTaps_->taps();
+        levelTaps_->beforeFrame();
+        if (levelTaps_->taps() != before) lastProgressAt_ = now_;
+    } else if (now_ >= nextGlanceAt_) {
+        nextGlanceAt_ = now_ + kGlanceSec;
+        glance();
+    }
+    if (over_) return false;
+    engine_.runFrame(options_.frameSec);
+    afterFrame();
+    return !over_;
+}
+
+void Campaign::afterFrame() {
+    now_ = engine_.time().unscaledTime;
+    if (scene_ == Scene::Game && levelPlaying_ && !levelReported_ && !leaving_) {
+        if (GameController* gc = levelController(engine_)) {
+            const bool won = gc->result() >= 0;
+            if (won || gc->gameOver) {
+                levelReported_ = true;
+                LevelPlay play{.world = levelPlaying_->numWorld,
+                               .level = levelPlaying_->numLevel,
+                               .won = won,
+                               .stars = won ? gc->result() : 0};
+                plays_.push_back(play);
+                emit("{\"level\":\"" + levelName(*levelPlaying_) + "\",\"won\":" + (won ? "true" : "false") +
+                     ",\"stars\":" + std::to_string(play.stars) + "}");
+                if (won && isFinalLevel(*levelPlaying_)) lastWorldWon_ = levelPlaying_->numWorld;
+                const LevelController* c = catalogue();
+                const bool lastOfCatalogue = c && &c->levels.back() == levelPlaying_;
+                if (options_.levels > 0 ? static_cast<int>(plays_.size()) >= options_.levels
+                                        : won && lastOfCatalogue) {
+                    finish();
+                    return;
+                }
+            } else if (gc->isGameStarted && engine_.timeScale() > 0.0f) {
+                // A level in play with its clock running is getting somewhere, taps or not.
+                lastProgressAt_ = now_;
+                if (now_ - levelOpenedAt_ > options_.maxLevelSec) {
+                    waiting_ = "the end of level " + levelName(*levelPlaying_);
+                    giveUp();
+                    return;
+                }
+            }
+        }
+    }
+    if (now_ - lastProgressAt_ > options_.stuckSec) giveUp();
+}
+
+void Campaign::finish() {
+    over_ = true;
+}
+
+void Campaign::giveUp() {
+    over_ = true;
+    stuck_ = true;
+    emit("{\"error\":\"stuck\",\"scene\":" + quoted(sceneName_) +
+         ",\"waiting\":" + quoted(waiting_.empty() ? "a button it knows" : waiting_) + "}");
+}
+
+void Campaign::waitFor(const std::string& what, const ButtonSight& sight) {
+    waiting_ = what + " (" + sightName(sight.sight) + ")";
+}
+
+bool Campaign::aimAndTap(const ButtonSight& sight, const std::string& what) {
+    if (!sight.ready()) {
+        waitFor(what, sight);
+        return false;
+    }
+    waiting_ = what;
+    if (!aim_.sameAs(sight)) {  // first seen here, or it moved: look again before tapping
+        aim_ = sight;
+        aimedAt_ = now_;
+        return true;
+    }
+    if (now_ - aimedAt_ < kGlanceSec - 1e-6 || now_ < nextTapAt_) return true;
+    if (++tapsThisVisit_[sight.button.get()] > kMostTapsOfOneButton) {
+        waiting_ = what + " to do something";
+        giveUp();
+        return true;
+    }
+    press(sight.point);
+    aim_ = {};
+    return true;
+}
+
+void Campaign::press(qm::Vec2 point) {
+    qm::HeadlessDriver(engine_).pointerDown(point);
+    pressed_ = true;
+    pressPoint_ = point;
+    nextTapAt_ = now_ + options_.tapIntervalSec;
+    lastProgressAt_ = now_;
+}
+
+void Campaign::glance() {
+    switch (scene_) {
+        case Scene::Menu:
+            glanceMenu();
+            break;
+        case Scene::Map:
+            glanceMap();
+            break;
+        case Scene::Game:
+            glanceGame();
+            break;
+        case Scene::Other:
+            waiting_ = "a scene it knows";
+            break;
+    }
+}
+
+void Campaign::notePanel(const char* objectName, bool& wasShown, const std::function<std::string()>& line) {
+    const bool shownNow = buttons_.shown(objectName) != nullptr;
+    if (shownNow && !wasShown) emit(line());
+    wasShown = shownNow;
+}
+
+void Campaign::glanceMenu() {
+    notePanel("PanelGotTicket", ticketShown_, [] { return std::string("{\"panel\":\"ticket\"}"); });
+    notePanel("WorldCompleted", worldShown_, [this] {
+        // The message shown is the one at the index of its world.
+        int world = lastWorldWon_;
+        if (const qm::GameObject* panel = buttons_.shown("WorldCompleted"))
+            if (const qm::GameObject* holder = panel->child(0) ? panel->child(0)->child(0) : nullptr)
+                for (size_t i = holder->childCount(); i-- > 1;)
+                    if (holder->child(i)->activeSelf()) {
+                        world = static_cast<int>(i);
+                        break;
+                    }
+        return "{\"panel\":\"worldCompleted\",\"world\":" + std::to_string(world) + "}";
+    });
+    notePanel("MainGuide", guideShown_, [] { return std::string("{\"panel\":\"guide\"}"); });
+
+    // Whatever the menu hands out comes first; each panel is closed by its own button, the guide read
+    // through to its last step.
+    for (const char* name : {"TicketCloseButton", "WorldMessageCloseButton", "GuideDoneButton", "NoButton"}) {
+        const ButtonSight s = buttons_.look(name);
+        if (s.ready()) {
+            aimAndTap(s, name);
+            return;
+        }
+    }
+    if (const qm::GameObject* guide = buttons_.shown("MainGuide")) {
+        const ButtonSight next = buttons_.look("NextButton", guide);
+        if (next.ready()) {
+            aimAndTap(next, "the guide's NextButton");
+            return;
+        }
+    }
+    aimAndTap(buttons_.look("PlayButton"), "PlayButton");
+}
+
+bool Campaign::guideDue() {
+    const EstadoJuego* st = EstadoJuego::estadoJuego.get();
+    LevelController* c = catalogue();
+    if (!st || !c || st->guideCompleted) return false;
+    // The menu guide comes once the progress point is at level 5 of a world or beyond.
+    const Level* next = firstUncompletedLevel(c->levels);
+    return !next || next->numLevel >= 5;
+}
+
+bool Campaign::menuErrand() {
+    const EstadoJuego* st = EstadoJuego::estadoJuego.get();
+    if (!st) return false;
+    return st->ticketPrize || st->worldCompleted > 0 || (guideDue() && !guideErrandDone_);
+}
+
+Level* Campaign::wanted() {
+    LevelController* c = catalogue();
+    if (!c) return nullptr;
+    Level* next = firstUncompletedLevel(c->levels);
+    if (next && !(next == gatedLevel_ && totalStars(c->levels) == gatedAtStars_)) return next;
+    // Stars are wanted: the completed level with the fewest, the one replayed least first.
+    Level* best = nullptr;
+    for (Level& l : c->levels) {
+        if (!isCompleted(l)) continue;
+        if (!best || l.status() < best->status() ||
+            (l.status() == best->status() && replays_[&l] < replays_[best]))
+            best = &l;
+    }
+    // Every level at three stars and the gate still shut: nothing more can be won.
+    if (next && best && best->status() >= 3 && next == gatedLevel_) return nullptr;
+    return best;
+}
+
+void Campaign::glanceMap() {
+    if (const qm::GameObject* panel = buttons_.shown("PanelInfoFinalLevel")) {
+        const ButtonSight play = buttons_.look("PlayButton", panel);
+        if (play.sight == Sight::Disabled) {
+            // The gate is shut: more stars first.
+            LevelController* c = catalogue();
+            if (c && c->actualLevel) {
+                gatedLevel_ = c->actualLevel;
+                gatedAtStars_ = totalStars(c->levels);
+            }
+            aimAndTap(buttons_.look("CloseButton", panel), "the final level panel's CloseButton");
+            return;
+        }
+        aimAndTap(play, "the final level panel's PlayButton");
+        return;
+    }
+    if (const qm::GameObject* panel = buttons_.shown("PanelInfoSelectedLevel")) {
+        aimAndTap(buttons_.look("PlayButton", panel), "the level panel's PlayButton");
+        return;
+    }
+    if (menuErrand()) {
+        aimAndTap(buttons_.look("BackButton"), "BackButton");
+        return;
+    }
+    Level* target = wanted();
+    if (!target) {
+        waiting_ = gatedLevel_ ? "stars to open level " + levelName(*gatedLevel_) : "a level to play";
+        return;
+    }
+    const std::string what =
+        "LevelButton" + std::to_string(target->numLevel) + " of World" + std::to_string(target->numWorld);
+    const qm::GameObject* world = buttons_.shown("World" + std::to_string(target->numWorld));
+    const ButtonSight s =
+        world ? buttons_.look("LevelButton" + std::to_string(target->numLevel), world) : ButtonSight{};
+    if (s.sight == Sight::OffScreen) {
+        // Its world is not in view: the carousel towards it.
+        const char* arrow = s.point.x > 0.0f ? "ButtonNext" : "ButtonPrev";
+        if (!aimAndTap(buttons_.look(arrow), arrow)) waiting_ = std::string(arrow) + " for " + what;
+        return;
+    }
+    aimAndTap(s, what);
+}
+
+void Campaign::glanceGame() {
+    const qm::GameObject* pause = buttons_.shown("PausePanel");
+    if (leaving_) {
+        if (pause) {
+            aimAndTap(buttons_.look("HomeButton", pause), "the pause panel's HomeButton");
+        } else {
+            aimAndTap(buttons_.look("PauseButton"), "PauseButton");
+        }
+        return;
+    }
+    if (levelReported_ && !plays_.empty()) {
+        if (plays_.back().won) {
+            const qm::GameObject* panel = buttons_.shown("SuccessPanel");
+            if (panel) {
+                aimAndTap(buttons_.look("Next", panel), "the success panel's Next");
+            } else {
+                waiting_ = "the success panel";
+            }
+        } else {
+            const qm::GameObject* panel = buttons_.shown("GameOverPanel");
+            if (panel) {
+                aimAndTap(buttons_.look("Retry", panel), "the game-over panel's Retry");
+            } else {
+                waiting_ = "the game-over panel";
+            }
+        }
+        return;
+    }
+    if (pause) {
+        aimAndTap(buttons_.look("ResumeButton", pause), "the pause panel's ResumeButton");
+        return;
+    }
+    waiting_ = "the level to start";
+}
+
+std::string savedSummary(const std::string& dataFolder, int levelsPlayed) {
+    qm::storage::PosixFileSystem fs;
+    SaveFile file(fs, dataFolder);
+    LoadedSave loaded = file.load();
+    makeUsable(loaded.record);
+    int stars = 0;
+    if (loaded.record.levels)
+        for (const auto& entry : *loaded.record.levels)
+            if (entry && entry->status > 0) stars += entry->status;
+    return "{\"summary\":true,\"levelsPlayed\":" + std::to_string(levelsPlayed) +
+           ",\"totalStars\":" + std::to_string(stars) +
+           ",\"spinTickets\":" + std::to_string(loaded.record.spinTickets) +
+           ",\"adCoins\":" + std::to_string(loaded.record.adCoins) + "}";
+}
+
+int playCampaign(const std::string& dataFolder, const CampaignOptions& options, const Campaign::LineSink& out,
+                 std::string& error) {
+    std::string problem;
+    if (!levels::catalogueReady(problem)) {
+        error = problem;
+        return 2;
+    }
+    int plays = 0;
+    bool started = false, stuck = false;
+    // As the game starts: the log and the analytics lines in the data folder, the catalogue, the main menu.
+    qm::debuglog::attachFile(dataFolder + "/quillmoor.log");
+    {
+        qm::FixedAppServices app(dataFolder, "en");
+        qm::JsonLinesAnalytics analytics(dataFolder + "/analytics.jsonl");
+        qm::Engine engine({&analytics, &app});
+        engine.random().seed(options.seed);
+        qm::ParticleBurst::seedEffects(options.seed);
+        qm::PhysicsWorld physics(engine);  // destroyed before the engine
+        scenes::registerScenes(engine);
+        started = levels::ensureCatalogue(engine, error) != nullptr;
+        if (started) {
+            Campaign campaign(engine, options, out);
+            engine.loadSceneNow(kMenu);
+            while (campaign.step()) {
+            }
+            plays = static_cast<int>(campaign.plays().size());
+            stuck = campaign.stuck();
+        }
+    }
+    qm::debuglog::attachFile("");
+    if (!started) return 2;
+    if (stuck) return 1;
+    // The engine is gone and the save file closed: the summary is what a next run will find.
+    out(savedSummary(dataFolder, plays));
+    return 0;
+}
+
+}  // namespace bot

@@ -1,0 +1,160 @@
+#pragma once
+// The campaign player: plays the whole game as a player would, from the main menu through the level map into
+// the levels and back, only with taps on buttons and tiles that are on the screen and interactable (through
+// the engine's pointer input), and reports what happened as JSON lines.
+//
+// Its way through the screens, by the object names the scenes give their buttons:
+//  - main menu: hands in what the menu hands out, closing each panel ("TicketCloseButton",
+//    "WorldMessageCloseButton"; the guide "MainGuide" read step by step with its "NextButton" to its last
+//    step's "GuideDoneButton"; a stray exit question gets "NoButton"), then "PlayButton";
+//  - level map: back to the menu ("BackButton") while a spin ticket or a world message is pending, or once
+//    when the menu guide has become due; otherwise the level it wants: its "LevelButtonN" inside "WorldW",
+//    bringing that world into view with "ButtonNext" / "ButtonPrev", then the info panel's "PlayButton".
+//    The level it wants is the first one not completed; when that is a final level whose gate is shut (the
+//    final info panel's play button is not interactable) it closes the panel ("CloseButton") and replays a
+//    completed level with the fewest stars (the one replayed least by this run first), until the stars open
+//    the gate;
+//  - a level: played with the level bot's taps (level_taps.h); then the success panel's "Next", or "Retry"
+//    on the game-over panel. A level it did not choose (the next one after a replay) is left through the
+//    pause panel ("PauseButton", then "HomeButton").
+// It aims before it taps: a button is tapped only once it has been seen ready and at rest for a glance.
+//
+// Lines: {"scene":"NAME"} at each scene load; {"level":"W-L","won":B,"stars":S} at the end of each level
+// played; {"panel":"ticket"}, {"panel":"worldCompleted","world":W}, {"panel":"guide"} when the menu shows
+// one; {"error":"stuck","scene":"NAME","waiting":"..."} when it gives up.
+//
+// It stops after the level plays asked for (or, with none asked for, once the catalogue's last level is
+// won), or when it is stuck: no tap for `stuckSec` seconds of simulated (unscaled) time while no level is
+// being played with its clock running, or one button tapped over and over on one visit of a screen with
+// nothing happening.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/bot/level_taps.h"
+#include "content/bot/screen_buttons.h"
+
+namespace qm {
+class Engine;
+class GameObject;
+class Scene;
+}  // namespace qm
+class Level;
+
+namespace bot {
+
+struct CampaignOptions {
+    int levels = 0;  // level plays before stopping; 0: until the catalogue's last level is won
+    uint64_t seed = 1;
+    float tapIntervalSec = 0.3f;  // the shortest wait between two taps, on tiles and buttons alike
+    float hesitationSec = 0.1f;   // up to this much more between two taps on tiles, drawn per tap
+    float frameSec = 1.0f / 60.0f;
+    float stuckSec = 30.0f;
+    float maxLevelSec = 900.0f;  // a level in play longer than this is given up (stuck)
+};
+
+struct LevelPlay {
+    int world = 0;
+    int level = 0;
+    bool won = false;
+    int stars = 0;
+};
+
+class Campaign {
+  public:
+    using LineSink = std::function<void(const std::string&)>;
+
+    // Starts watching `engine`'s scene loads; the caller loads the first scene (the main menu).
+    Campaign(qm::Engine& engine, const CampaignOptions& options, LineSink out);
+    ~Campaign();
+    Campaign(const Campaign&) = delete;
+    Campaign& operator=(const Campaign&) = delete;
+
+    // One frame: at most one pointer event (a press, or the release of the last one), then the frame.
+    // False once the campaign is over.
+    bool step();
+
+    bool over() const { return over_; }
+    bool stuck() const { return stuck_; }
+    const std::vector<LevelPlay>& plays() const { return plays_; }
+
+  private:
+    enum class Scene { Other, Menu, Map, Game };
+
+    void sceneLoaded(qm::Scene& scene);
+    void afterFrame();
+    void glance();
+    void glanceMenu();
+    void glanceMap();
+    void glanceGame();
+    void notePanel(const char* objectName, bool& wasShown, const std::function<std::string()>& line);
+    // Taps `sight` once it has been seen ready and in the same place for a glance; true when it was ready.
+    bool aimAndTap(const ButtonSight& sight, const std::string& what);
+    void waitFor(const std::string& what, const ButtonSight& sight);
+    void press(qm::Vec2 point);
+    // The level the campaign wants to play next (null when there is none it can choose).
+    Level* wanted();
+    // The menu has something to hand out: a pending ticket or world message, or the guide not yet seen.
+    bool menuErrand();
+    bool guideDue();
+    bool playingLevel();
+    void finish();
+    void giveUp();
+    void emit(const std::string& line) { out_(line); }
+
+    qm::Engine& engine_;
+    CampaignOptions options_;
+    LineSink out_;
+    ScreenButtons buttons_;
+    int listener_ = 0;
+
+    Scene scene_ = Scene::Other;
+    std::string sceneName_;
+    double now_ = 0.0;
+    double nextGlanceAt_ = 0.0;
+    double nextTapAt_ = 0.0;
+    double lastProgressAt_ = 0.0;
+    double levelOpenedAt_ = 0.0;
+    bool pressed_ = false;
+    qm::Vec2 pressPoint_{};
+    ButtonSight aim_;
+    double aimedAt_ = 0.0;
+    std::string waiting_;  // what the last glance was waiting for (said when stuck)
+    std::map<const qm::Button*, int> tapsThisVisit_;
+
+    // The main menu's panels, shown since this visit began.
+    bool ticketShown_ = false, worldShown_ = false, guideShown_ = false;
+    bool guideErrandDone_ = false;  // has been on the menu while its guide was due
+    int lastWorldWon_ = 0;          // the world of the last final level won
+
+    // The level scene.
+    std::unique_ptr<LevelTaps> levelTaps_;
+    Level* levelPlaying_ = nullptr;
+    bool levelReported_ = false;
+    bool leaving_ = false;  // a level it did not choose: out through the pause panel
+
+    // The final level whose gate was found shut, and the total stars then.
+    const Level* gatedLevel_ = nullptr;
+    int gatedAtStars_ = -1;
+    std::map<const Level*, int> replays_;
+
+    std::vector<LevelPlay> plays_;
+    int levelLoads_ = 0;
+    bool over_ = false;
+    bool stuck_ = false;
+};
+
+// What the saved state in a data folder holds, as the campaign's last line:
+// {"summary":true,"levelsPlayed":N,"totalStars":S,"spinTickets":T,"adCoins":C}.
+std::string savedSummary(const std::string& dataFolder, int levelsPlayed);
+
+// The whole game headless on `dataFolder` (its save is read and written there), played from the main menu by
+// a Campaign. The lines go to `out`, the summary last. Returns 0 when the campaign ended as asked, 1 when it
+// got stuck, 2 when the game could not start (a bad catalogue; the reason is in `error`).
+int playCampaign(const std::string& dataFolder, const CampaignOptions& options, const Campaign::LineSink& out,
+                 std::string& error);
+
+}  // namespace bot

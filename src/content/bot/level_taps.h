@@ -1,0 +1,84 @@
+#pragma once
+// The level bot's way of playing: taps on the tiles and spiders of the game scene that is open, through the
+// engine's pointer input, at a quick human pace. The level bot and the campaign player both play levels
+// with it; it never runs frames itself, so whoever drives the engine decides what else happens around it.
+//
+// It sees what a player sees: the tiles in the board with their kind and place, which of them are dimmed
+// (tapped), which are reachable by a tap (nothing drawn over them takes it: a cobweb does), the spiders
+// hanging on the board, the goal counters and the clock. It knows nothing of what the spawner will bring
+// next. It taps at least `tapIntervalSec` of game time after the last tap, plus a small random hesitation.
+//
+// Its way of playing: finish a started chain; else tap a hanging spider when spiders are a goal; else match a
+// kind whose goal is not met yet (the one furthest from done first), preferring tiles that would soon leave
+// the top and, for ice goals, tiles low in columns that carry ice; with no goal it can serve, any match, for
+// the time it gives back. Tiles under a cobweb are seen but cannot be reached, so they are left alone.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/math/vec2.h"
+#include "platform/object/handle.h"
+
+namespace qm {
+class Engine;
+class GameObject;
+}  // namespace qm
+
+namespace bot {
+
+struct TapPace {
+    uint64_t seed = 1;            // the hesitations drawn
+    float tapIntervalSec = 0.3f;  // the shortest wait between two taps
+    float hesitationSec = 0.1f;   // up to this much more, drawn per tap
+    bool idle = false;            // never tap
+};
+
+class LevelTaps {
+  public:
+    LevelTaps(qm::Engine& engine, const TapPace& pace);
+
+    // Before each frame: lets go of the press made before the last frame, or, while the level is in play and
+    // its clock runs, maybe presses on a tile or a spider. At most one pointer event per frame.
+    void beforeFrame();
+    // A press is down (it is let go before the next frame).
+    bool pressing() const { return !released_; }
+    int taps() const { return taps_; }
+
+  private:
+    struct Seen {
+        qm::GameObject* tile;
+        int kind;  // index of its kind word, -1 for kinds taps ignore
+        int column;
+        float height;    // world y
+        float exitSec;   // seconds until it leaves the board at the top
+        int reach = -1;  // -1 not looked at yet, 0 hidden (a cobweb over it), 1 reachable at `canvas`
+        qm::Vec2 canvas{};
+    };
+
+    // What is on the board, as a glance shows it; whether a tile can be reached is found out only for the
+    // tiles the bot considers (a tap test per point looked at).
+    void look();
+    bool reachable(qm::GameObject& target, qm::Vec2& canvasPoint) const;
+    bool reachable(Seen& s) const;
+    Seen* seenOf(const qm::GameObject* tile);
+    void decide();
+    bool pickChain();
+    void tap(qm::Vec2 canvasPoint);
+    int goalLeft(const std::string& kind) const;
+
+    qm::Engine& engine_;
+    TapPace pace_;
+    std::mt19937_64 rng_;
+    int taps_ = 0;
+    bool released_ = true;  // the last press has been released
+    double nextTapAt_ = 0.0;
+    std::vector<Seen> seen_;
+    std::vector<Seen*> candidates_[9];  // by kind word, reused
+    std::vector<Seen*> best_;
+    std::vector<qm::Handle<qm::GameObject>> plan_;  // the tiles of the chain being tapped, in order
+    size_t plannedTaps_ = 0;                        // how many of them have been tapped
+    qm::Vec2 lastTapPoint_{};
+};
+
+}  // namespace bot
