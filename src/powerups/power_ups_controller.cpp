@@ -250,6 +250,8 @@ void PowerUpsController::CheckPowerUp(int n) {
     if (!isPowerUp(n) || !slotShown(n) || !acceptsPress()) return;
     const int* s = stock(n);
     if (!s) return;
+    // Found by the player: the mark that points the new power-up out has done its work.
+    show(newPowerUpMarks[index(n)].get(), false);
     // An empty stock (or one below zero, which no loaded save holds) opens the offer.
     switch (n) {
         case kColorBomb:

@@ -136,7 +136,7 @@ void usableSlot(qm::Engine& e, GameObject& bar, int n, PowerUpsController& pc, P
     pc.*look.count = qm::Handle<qm::UiText>(&slotCount(e, slot));
 
     GameObject& markObject =
-        kit::widget(e, slot, "NewMark", kit::centred({0.0f, 1.0f}, {56.0f, 56.0f}, {10.0f, -10.0f}));
+        kit::widget(e, slot, "NewMark", kit::centred({1.0f, 1.0f}, {56.0f, 56.0f}, {-10.0f, -10.0f}));
     kit::image(markObject, "BadgeAlert", {.taps = kit::Taps::Take});
     auto& mark = markObject.addComponent<qm::Button>();
     mark.onClick.addPersistentListener(pc, &PowerUpsController::ShowNewPowerUp, n);
@@ -197,11 +197,11 @@ kit::PanelDef window(Vec2 size) {
 
 GameObject& buildOfferPanel(qm::Engine& e, GameObject& canvas, PowerUpsController& pc, PowerUpsParts& parts) {
     GameObject& panel = kit::overlay(e, canvas, "OfferPanel", kDimmer);
-    kit::PanelDef def = window({900.0f, 720.0f});
+    kit::PanelDef def = window({900.0f, 680.0f});
     def.title->label.text = "Need one more?";
     assert(panel.childCount() == kOfferWindow);
     GameObject& w = kit::panel(e, panel, def);
-    kit::text(e, w, inkText("Note", "Watch a video to get one for free", {0.0f, 185.0f}, 44));
+    kit::text(e, w, inkText("Note", "Watch a video to get one for free", {0.0f, 165.0f}, 44));
     qm::Button& close =
         kit::iconButton(e, w,
                         {.name = "Close",
@@ -210,31 +210,32 @@ GameObject& buildOfferPanel(qm::Engine& e, GameObject& canvas, PowerUpsControlle
                          .icon = "IconClose"});
     close.onClick.addPersistentListener(pc, &PowerUpsController::CloseRewardedPanel);
     parts.closeOffer = qm::Handle<qm::Button>(&close);
+    // The coins that come with every video, under the offer.
     GameObject& coins =
-        kit::widget(e, w, "Coins", kit::centred({0.5f, 0.0f}, {360.0f, 90.0f}, {0.0f, 215.0f}));
+        kit::widget(e, w, "Coins", kit::centred({0.5f, 0.0f}, {300.0f, 90.0f}, {0.0f, 95.0f}));
     kit::image(kit::widget(e, coins, "Coin", kit::at({0.0f, 0.5f}, {80.0f, 80.0f}, {40.0f, 0.0f})), "Coin");
     kit::text(e, coins,
               {.name = "Amount",
-               .place = kit::at({0.0f, 0.5f}, {220.0f, 90.0f}, {135.0f, 0.0f}),
+               .place = kit::at({0.0f, 0.5f}, {180.0f, 90.0f}, {135.0f, 0.0f}),
                .label = {.text = "+10", .size = 60, .align = qm::TextAnchor::MiddleLeft, .color = kInk}});
     for (int n = kColorBomb; n <= kFreezeTouch; ++n) {
         const PowerUpLook& look = kLooks[index(n)];
         assert(w.childCount() == offerOf(n));
         GameObject& offer = kit::widget(e, w, std::string("Offer") + look.name, kit::fill());
         kit::image(
-            kit::widget(e, offer, "Picture", kit::centred({0.5f, 0.5f}, {210.0f, 210.0f}, {-190.0f, 20.0f})),
+            kit::widget(e, offer, "Picture", kit::centred({0.5f, 0.5f}, {240.0f, 240.0f}, {-210.0f, -5.0f})),
             look.art);
-        kit::text(e, offer, inkText("Name", look.title, {120.0f, 60.0f}, 58, {460.0f, 80.0f}));
+        kit::text(e, offer, inkText("Name", look.title, {120.0f, 55.0f}, 60, {480.0f, 80.0f}));
         qm::Button& watch =
             kit::captionButton(e, offer,
                                {.name = "Watch",
-                                .place = kit::centred({0.5f, 0.5f}, {400.0f, 130.0f}, {120.0f, -40.0f}),
+                                .place = kit::centred({0.5f, 0.5f}, {420.0f, 130.0f}, {120.0f, -60.0f}),
                                 .caption = "Watch",
-                                .captionOffsetMin = {100.0f, 10.0f},
+                                .captionOffsetMin = {110.0f, 10.0f},
                                 .captionOffsetMax = {-18.0f, -6.0f},
                                 .captionScale = 0.4f});
         kit::image(kit::widget(e, watch.gameObject(), "Video",
-                               kit::centred({0.0f, 0.5f}, {84.0f, 84.0f}, {64.0f, 0.0f})),
+                               kit::centred({0.0f, 0.5f}, {84.0f, 84.0f}, {68.0f, 0.0f})),
                    "IconVideo");
         watch.onClick.addPersistentListener(pc, look.request);
         parts.videoButtons[index(n)] = qm::Handle<qm::Button>(&watch);
