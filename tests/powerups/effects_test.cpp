@@ -263,16 +263,22 @@ TEST_F(PowerUpEffects, ACone_sDirectionComesFromItsNameAndOneWithoutAWordStaysSt
     trigger.isTrigger = true;
     trigger.size = {0.4f, 0.6f};
     cone.addComponent<ConoDestController>();
-    cone.addComponent<ADestruir>().setEnabled(false);
+    auto& lifetime = cone.addComponent<ADestruir>();
+    lifetime.tiempoVida = 2.5f;
+    lifetime.setEnabled(false);
     engine->createObject("Flame", &cone).setActive(false);
+    const qm::Handle<qm::GameObject> kept(&cone);
     driver->frame();
     const qm::Vec2 start = cone.transform().position();
     clears->clear();
     Bus().PostNotification(nullptr, msg::activaCrossBomb);
     driver->runFor(1.5f);
-    EXPECT_NEAR(cone.transform().position().x, start.x, 1e-3f);
-    EXPECT_NEAR(cone.transform().position().y, start.y, 1e-3f);
+    ASSERT_TRUE(kept);
+    EXPECT_NEAR(kept->transform().position().x, start.x, 1e-3f);
+    EXPECT_NEAR(kept->transform().position().y, start.y, 1e-3f);
     EXPECT_EQ(clears->singleClears.count(top), 1u);
+    driver->runFor(1.2f);
+    EXPECT_FALSE(kept) << "gone when its lifetime ends";
 }
 
 TEST_F(PowerUpEffects, AMagicTouchAreaClearsTheTappedTileAndNothingElseEvenABox) {

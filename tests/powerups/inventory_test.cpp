@@ -105,7 +105,9 @@ TEST_F(PowerUpBar, EachUnlockLevelShowsItsSlotsAndGivesOneFreeFirstUnitOnlyWhenN
         const bool gift = c.stockAfter > c.stockBefore;
         EXPECT_EQ(pu.newPowerUpMarks[index(c.powerUp)]->gameObject().activeSelf(), gift);
         for (int n = kColorBomb; n <= kFreezeTouch; ++n)
-            if (n != c.powerUp) EXPECT_EQ(stockOf(n), 0) << "only the level's own power-up is given";
+            if (n != c.powerUp) {
+                EXPECT_EQ(stockOf(n), 0) << "only the level's own power-up is given";
+            }
     }
 
     // One unit per start: the level opened again (a retry) with the gift still held gives no second one.
@@ -217,8 +219,9 @@ TEST_F(PowerUpBar, ATouchIsSpentWhenStartedAndEndsAfterSevenSecondsOfGameTimeNot
         EXPECT_TRUE(gc().*c.mode) << "paused time is not counted";
         while (engine->time().time - started < PowerUpsController::kTouchSec - 0.1) driver->frame();
         EXPECT_TRUE(gc().*c.mode);
-        if (c.powerUp == kFreezeTouch)
+        if (c.powerUp == kFreezeTouch) {
             EXPECT_FLOAT_EQ(gc().timeRemaining, timeLeft) << "the countdown stood still";
+        }
         while (engine->time().time - started < PowerUpsController::kTouchSec + 0.05) driver->frame();
         EXPECT_FALSE(gc().*c.mode);
         EXPECT_FALSE(highlighted(c.powerUp));
@@ -249,7 +252,9 @@ TEST_F(PowerUpBar, AnEmptyStockOpensItsOfferAWatchedVideoGivesOneUnitAndTenCoins
         pressSlot(n);
         ASSERT_TRUE(offerShown(n));
         for (int k = kColorBomb; k <= kFreezeTouch; ++k)
-            if (k != n) EXPECT_FALSE(offerShown(k));
+            if (k != n) {
+                EXPECT_FALSE(offerShown(k));
+            }
         EXPECT_EQ(engine->timeScale(), 0.0f);
         EXPECT_FALSE(gc().colorBombEnabled || gc().crossBombEnabled || gc().magicTouchEnabled ||
                      gc().freezeTouchEnabled);
@@ -397,7 +402,8 @@ TEST_F(PowerUpBar, ABombArmedWhenTheLevelIsWonIsPutAwayUnspentAndTheTilesBurstAs
     untilBoardHolds(6);
     pressSlot(kColorBomb);
     ASSERT_TRUE(pc().usandoColorBomb);
-    const std::vector<qm::GameObject*> onBoard = restingInBoard();
+    std::vector<qm::Handle<qm::GameObject>> onBoard;
+    for (qm::GameObject* t : restingInBoard()) onBoard.emplace_back(t);
     winLevel();
     driver->runFor(0.5f);  // the completion sequence posts the level's end
     EXPECT_FALSE(pc().clone_ColorBomb);
@@ -408,7 +414,7 @@ TEST_F(PowerUpBar, ABombArmedWhenTheLevelIsWonIsPutAwayUnspentAndTheTilesBurstAs
     EXPECT_EQ(clears->colorBombs, 0) << "no tile's burst set the bomb off";
     EXPECT_EQ(stockOf(kColorBomb), 2);
     int burst = 0;
-    for (qm::GameObject* t : onBoard) burst += !qm::Handle<qm::GameObject>(t);
+    for (const auto& t : onBoard) burst += !t;
     EXPECT_GE(burst, static_cast<int>(onBoard.size()) - 1) << "the tiles on the board burst one by one";
 }
 
