@@ -206,8 +206,12 @@ TEST_F(PowerUpBar, ATouchIsSpentWhenStartedAndEndsAfterSevenSecondsOfGameTimeNot
         EXPECT_EQ(analytics.count(c.event), 1);
         EXPECT_EQ(objectsNamed("CrossBombBurst"), 1) << "the burst at the count";
 
-        // Pressed again while it runs: nothing, and no offer either.
+        // Pressed again while it runs: nothing, and no offer either. The board goes on meanwhile.
+        const qm::Handle<qm::GameObject> lowest(restingInBoard().front());
+        const float lowestY = worldY(*lowest);
         driver->runFor(1.0f);
+        ASSERT_TRUE(lowest && lowest->tag == "Respawn");
+        EXPECT_GT(worldY(*lowest), lowestY + 0.5f) << "the tiles rise as ever";
         pressSlot(c.powerUp);
         EXPECT_FALSE(pu.offerPanel->activeSelf());
         EXPECT_EQ(stockOf(c.powerUp), 0);

@@ -12,8 +12,7 @@
 //     "OfferPanel"        dimmer; child 0 the window: title, note, close button, coins, offers 4-7
 //     "NewPowerUpPanel"   dimmer; child 0 the window: title, close button, pages 2-5
 //
-// The texts of both panels and the slots' names come in both languages from the "PowerUps" list of the texts
-// file.
+// The panels' texts come in both languages from the "PowerUps" list of the texts file.
 #include <array>
 
 #include "platform/object/handle.h"
