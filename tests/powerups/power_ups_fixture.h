@@ -128,7 +128,10 @@ class PowerUpsTest : public qmtest::EngineTest {
         engine->setTimeScale(1.0f);  // as every scene change leaves it
         loadScene("GameScene", [this](qm::Engine& e, qm::Scene& s) {
             gamescene::buildGameScene(e, s);
-            powerupbar::buildPowerUps(e, *gamescene::findParts(e).controller);
+            // The game scene's builder makes the power-ups with its one call to buildPowerUps; a builder
+            // without that call gets them here, made the same way.
+            if (!powerupbar::findPowerUps(e).controller)
+                powerupbar::buildPowerUps(e, *gamescene::findParts(e).controller);
             video = &e.createObject("RewardedVideo").addComponent<VideoStandIn>();
             clears = &e.createObject("ClearRecorder").addComponent<ClearRecorder>();
         });
