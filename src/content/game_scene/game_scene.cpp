@@ -6,6 +6,7 @@
 #include "content/game_scene/scene_registry.h"
 #include "content/kit/media.h"
 #include "content/levels/catalogue_install.h"
+#include "content/powerups/powerup_bar.h"
 #include "content/scenes/scenes.h"
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
@@ -103,6 +104,7 @@ void buildGameScene(qm::Engine& engine, qm::Scene& scene) {
     GameSceneParts parts = buildLevelInterface(engine);
     buildNavigation(engine, parts);
     buildPlayfield(engine, parts);
+    if (GameController* gc = parts.controller.get()) powerupbar::buildPowerUps(engine, *gc);
     const LevelController* catalogue = LevelController::levelController.get();
     parts.boardColumns = catalogue && catalogue->actualLevel ? catalogue->actualLevel->numColumns : 3;
     rememberParts(engine, parts);
