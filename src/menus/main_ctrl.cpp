@@ -8,6 +8,7 @@
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
+#include "menus/mute_buttons.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/sprite_renderer.h"
@@ -68,13 +69,7 @@ void MainCtrl::checkSpinTickets() {
 }
 
 void MainCtrl::checkAudioState() {
-    const EstadoJuego* state = EstadoJuego::estadoJuego.get();
-    const bool sfxMuted = state && state->muteSfx;
-    const bool musicMuted = state && state->muteMusic;
-    setShown(sfxButtonOff, sfxMuted);
-    setShown(sfxButtonOn, !sfxMuted);
-    setShown(musicButtonOff, musicMuted);
-    setShown(musicButtonOn, !musicMuted);
+    muteButtons().show();
 }
 
 void MainCtrl::CheckLevelReached() {
@@ -159,17 +154,9 @@ void MainCtrl::gotSpinTicket() {
 }
 
 void MainCtrl::sfxButton() {
-    if (SoundManager* sm = SoundManager::soundManager.get())
-        sm->MuteSfx();
-    else
-        qm::debuglog::write("MainCtrl: no sound manager; effects mute not changed");
-    checkAudioState();
+    muteButtons().switchSfx("MainCtrl");
 }
 
 void MainCtrl::musicButton() {
-    if (SoundManager* sm = SoundManager::soundManager.get())
-        sm->MuteMusic();
-    else
-        qm::debuglog::write("MainCtrl: no sound manager; music mute not changed");
-    checkAudioState();
+    muteButtons().switchMusic("MainCtrl");
 }

@@ -11,6 +11,7 @@
 //
 // Its other buttons (play, scene changes, exit) belong to the scene's UIButtons.
 #include "core/bus/notification_names.h"
+#include "menus/mute_buttons.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
@@ -68,6 +69,7 @@ class MainCtrl : public qm::Behaviour<MainCtrl> {
     void gotSpinTicket();
 
     void checkAudioState();
+    MuteButtons muteButtons() const { return {sfxButtonOn, sfxButtonOff, musicButtonOn, musicButtonOff}; }
     void CheckLevelReached();
     void SuenaSuccess();
 

@@ -9,6 +9,7 @@
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
 #include "core/utils/utils.h"
+#include "menus/mute_buttons.h"
 #include "platform/anim/animation.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -186,29 +187,15 @@ qm::Routine UIButtons::unPausing() {
 }
 
 void UIButtons::checkAudioState() {
-    const EstadoJuego* state = EstadoJuego::estadoJuego.get();
-    const bool sfxMuted = state && state->muteSfx;
-    const bool musicMuted = state && state->muteMusic;
-    setShown(sfxButtonOff, sfxMuted);
-    setShown(sfxButtonOn, !sfxMuted);
-    setShown(musicButtonOff, musicMuted);
-    setShown(musicButtonOn, !musicMuted);
+    muteButtons().show();
 }
 
 void UIButtons::sfxButton() {
-    if (SoundManager* sm = SoundManager::soundManager.get())
-        sm->MuteSfx();
-    else
-        qm::debuglog::write("UIButtons: no sound manager; effects mute not changed");
-    checkAudioState();
+    muteButtons().switchSfx("UIButtons");
 }
 
 void UIButtons::musicButton() {
-    if (SoundManager* sm = SoundManager::soundManager.get())
-        sm->MuteMusic();
-    else
-        qm::debuglog::write("UIButtons: no sound manager; music mute not changed");
-    checkAudioState();
+    muteButtons().switchMusic("UIButtons");
 }
 
 // --- after a level

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "menus/mute_buttons.h"
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 #include "platform/routine/routine.h"
@@ -101,6 +102,7 @@ class UIButtons : public qm::Behaviour<UIButtons> {
 
     // Shows the on or the off button of each sound button from the saved mute flags.
     void checkAudioState();
+    MuteButtons muteButtons() const { return {sfxButtonOn, sfxButtonOff, musicButtonOn, musicButtonOff}; }
 
     // What the next-level button does from the current level: the scene to load, the level to make current
     // (null: keep it), and what it leaves pending for the main menu.
