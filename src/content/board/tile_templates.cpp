@@ -61,9 +61,7 @@ constexpr kit::BurstDef kIceCrack{.burstCount = 10,
                                   .sortingLayer = kEffectLayer};
 
 qm::GameObject& makeIceCrackEffect(qm::Engine& engine) {
-    qm::GameObject& o = engine.createTemplate("IceCrack");
-    kit::burst(o, qm::gameSprite("ParticleShard"), kIceCrack);
-    return o;
+    return kit::burstTemplate(engine, "IceCrack", qm::gameSprite("ParticleShard"), kIceCrack);
 }
 
 qm::GameObject& makeTile(qm::Engine& engine, qm::GameObject& holder, const std::string& kind,

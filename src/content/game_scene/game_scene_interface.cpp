@@ -8,6 +8,7 @@
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/scene_assets.h"
 #include "content/game_scene/scene_registry.h"
+#include "content/kit/pop_animation.h"
 #include "content/kit/widgets.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio_source.h"
@@ -292,22 +293,10 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     // one caged knight per world and whose children 1-3 (worlds 2-4) explain a final level met without three
     // stars.
     GameObject& over = kit::overlay(e, panels, "GameOverPanel", {0.06f, 0.02f, 0.04f, 0.62f});
-    over.addComponent<qm::CanvasGroup>();
-    auto& overAnim = over.addComponent<qm::Animation>();
-    overAnim.unscaledTime = true;  // it closes while the game clock stands still
-    {
-        qm::AnimationClip on;
-        on.name = "GameOverPanelOn";
-        on.scale({0.85f, 0.85f}, {1.0f, 1.0f}, 0.3f, qm::Ease::OutBack);
-        on.fade(0.0f, 1.0f, 0.2f);
-        overAnim.addState(std::move(on));
-        qm::AnimationClip off;
-        off.name = "GameOverPanelOff";
-        off.scale({1.0f, 1.0f}, {0.8f, 0.8f}, 0.6f, qm::Ease::InBack);
-        off.fade(1.0f, 0.0f, 0.6f);
-        overAnim.addState(std::move(off));
-        overAnim.defaultState = "GameOverPanelOn";
-    }
+    // It closes while the game clock stands still.
+    kit::popAnimation(
+        over,
+        {.inState = "GameOverPanelOn", .outState = "GameOverPanelOff", .outScale = 0.8f, .outSec = 0.6f});
     assert(over.childCount() == places::kGameOverOrdinary);
     kit::PanelDef ordinaryDef = window("Ordinary");
     ordinaryDef.title = windowTitle("Time's up!");

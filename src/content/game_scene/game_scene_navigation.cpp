@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/game_scene/game_scene.h"
+#include "content/kit/pop_animation.h"
 #include "content/kit/widgets.h"
 #include "menus/scene_audio.h"
 #include "menus/ui_buttons.h"
@@ -24,25 +25,6 @@ using qm::Handle;
 // Writing on the light windows, as on the end panels.
 constexpr Color kInk{0.36f, 0.2f, 0.45f, 1.0f};
 constexpr Color kFade{0.05f, 0.06f, 0.1f, 1.0f};
-
-// The pause panel comes in and leaves on real time: the game clock stands still while it is up.
-void addPauseAnimation(GameObject& panel) {
-    panel.addComponent<qm::CanvasGroup>();
-    auto& anim = panel.addComponent<qm::Animation>();
-    anim.unscaledTime = true;
-    qm::AnimationClip on;
-    on.name = "PauseOn";
-    on.scale({0.85f, 0.85f}, {1.0f, 1.0f}, 0.3f, qm::Ease::OutBack);
-    on.fade(0.0f, 1.0f, 0.2f);
-    anim.addState(std::move(on));
-    // Shorter than the half second UIButtons waits before hiding the panel.
-    qm::AnimationClip off;
-    off.name = "PauseOff";
-    off.scale({1.0f, 1.0f}, {0.85f, 0.85f}, 0.4f, qm::Ease::InBack);
-    off.fade(1.0f, 0.0f, 0.4f);
-    anim.addState(std::move(off));
-    anim.defaultState = "PauseOn";
-}
 
 qm::Button& roundButton(qm::Engine& e, GameObject& parent, const char* name, const char* face,
                         const char* icon, kit::Place place) {
@@ -83,7 +65,9 @@ void buildNavigation(qm::Engine& e, GameSceneParts& parts) {
 
     // The pause panel, above the end panels: the sound buttons, resume, retry and back to the level map.
     GameObject& pause = kit::overlay(e, *ui, "PausePanel", {0.02f, 0.03f, 0.08f, 0.62f});
-    addPauseAnimation(pause);
+    // Leaves faster than the half second UIButtons waits before hiding the panel.
+    kit::popAnimation(pause,
+                      {.inState = "PauseOn", .outState = "PauseOff", .outScale = 0.85f, .outSec = 0.4f});
     GameObject& window = kit::panel(
         e, pause,
         {.name = "Window",

@@ -160,9 +160,7 @@ constexpr EffectLook kEffects[] = {
 };
 
 qm::GameObject& effectTemplate(qm::Engine& e, const EffectLook& look) {
-    qm::GameObject& o = e.createTemplate(look.name);
-    kit::burst(o, kit::worldSprite(look.particle), look.burst());
-    return o;
+    return kit::burstTemplate(e, look.name, kit::worldSprite(look.particle), look.burst());
 }
 
 // "+10" / "+20" with a coin, rising and fading, gone after 1.6 s.

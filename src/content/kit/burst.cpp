@@ -1,6 +1,7 @@
 #include "content/kit/burst.h"
 
 #include "platform/anim/particle_burst.h"
+#include "platform/engine/engine.h"
 #include "platform/object/game_object.h"
 
 namespace kit {
@@ -32,6 +33,12 @@ qm::ParticleBurst& burst(qm::GameObject& o, qm::SpriteRef sprite, const BurstDef
     b.destroyWhenDone = def.destroyWhenDone;
     b.unscaledTime = def.unscaledTime;
     return b;
+}
+
+qm::GameObject& burstTemplate(qm::Engine& e, std::string name, qm::SpriteRef sprite, const BurstDef& def) {
+    qm::GameObject& o = e.createTemplate(std::move(name));
+    burst(o, std::move(sprite), def);
+    return o;
 }
 
 }  // namespace kit

@@ -2,10 +2,13 @@
 // Particle effects as data: a burst's look written as one definition with designated initialisers, and the
 // builder that puts it on an object. The defaults are those of a new qm::ParticleBurst, so a definition names
 // only what its effect changes.
+#include <string>
+
 #include "platform/math/vec2.h"
 #include "platform/render/sprite.h"
 
 namespace qm {
+class Engine;
 class GameObject;
 class ParticleBurst;
 }  // namespace qm
@@ -37,5 +40,8 @@ struct BurstDef {
 
 // Adds a burst of `sprite` particles with that look to `o`.
 qm::ParticleBurst& burst(qm::GameObject& o, qm::SpriteRef sprite, const BurstDef& def);
+
+// A template named `name` that carries only such a burst: an effect copied where it plays.
+qm::GameObject& burstTemplate(qm::Engine& e, std::string name, qm::SpriteRef sprite, const BurstDef& def);
 
 }  // namespace kit

@@ -357,12 +357,6 @@ GameObject& armedCrossBomb(qm::Engine& e) {
     return o;
 }
 
-GameObject& burst(qm::Engine& e, const char* name, const char* particle, const kit::BurstDef& def) {
-    GameObject& o = e.createTemplate(name);
-    kit::burst(o, kit::worldSprite(particle), def);
-    return o;
-}
-
 // A rainbow of stars from the bombed tile.
 constexpr kit::BurstDef kColorBurst{.burstCount = 36,
                                     .lifeMinSec = 0.5f,
@@ -409,8 +403,10 @@ PowerUpTemplates makeTemplates(qm::Engine& e) {
     PowerUpTemplates t;
     t.colorBomb = qm::Handle<GameObject>(&armedColorBomb(e));
     t.crossBomb = qm::Handle<GameObject>(&armedCrossBomb(e));
-    t.colorBurst = qm::Handle<GameObject>(&burst(e, "ColorBombBurst", "ParticleStar", kColorBurst));
-    t.crossBurst = qm::Handle<GameObject>(&burst(e, "CrossBombBurst", "ParticleSpark", kCrossBurst));
+    t.colorBurst = qm::Handle<GameObject>(
+        &kit::burstTemplate(e, "ColorBombBurst", kit::worldSprite("ParticleStar"), kColorBurst));
+    t.crossBurst = qm::Handle<GameObject>(
+        &kit::burstTemplate(e, "CrossBombBurst", kit::worldSprite("ParticleSpark"), kCrossBurst));
     t.magicTouchArea = qm::Handle<GameObject>(&magicTouchArea(e));
     return t;
 }
