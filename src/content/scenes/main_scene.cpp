@@ -13,6 +13,7 @@
 #include "content/kit/media.h"
 #include "content/kit/widgets.h"
 #include "content/levels/catalogue_install.h"
+#include "content/scenes/menu_parts.h"
 #include "content/scenes/scenes.h"
 #include "core/save/estado_juego.h"
 #include "menus/language_controller.h"
@@ -39,45 +40,8 @@ using qm::GameObject;
 using qm::Handle;
 using qm::Vec2;
 
-// Writing on the light panels of the menu.
-constexpr Color kBrown{0.36f, 0.2f, 0.1f, 1};
-// The dimmer under a window.
-constexpr Color kDim{0.02f, 0.03f, 0.08f, 0.6f};
-// The fade panels' colour.
-constexpr Color kFade{0.05f, 0.06f, 0.1f, 1};
-
 // Canvas units per world unit under the menu's camera (its default size: 5 world units above the centre).
 constexpr float kCanvasPerWorld = qm::kCanvasHeight / 10.0f;
-
-void setShown(const Handle<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->setActive(shown);
-}
-
-// The menu's windows: opening and closing them, the world-completed message's close, and the hidden debug
-// panel, opened and closed with its key chord.
-class MenuPanels : public qm::Behaviour<MenuPanels> {
-  public:
-    Handle<GameObject> panelGuide;
-    Handle<GameObject> panelDebug;
-
-    void show(const Handle<GameObject>& panel) { setShown(panel, true); }
-    void hide(const Handle<GameObject>& panel) { setShown(panel, false); }
-
-    // Closes the world-completed message. The guide panel stays up while the menu guide is showing under the
-    // message (both can be due on the same visit).
-    void closeWorldMessage() {
-        GameObject* guide = panelGuide.get();
-        if (!guide) return;
-        if (GameObject* message = guide->child(1)) message->setActive(false);
-        const GameObject* steps = guide->child(0);
-        if (!steps || !steps->activeSelf()) guide->setActive(false);
-    }
-
-    void update() override {
-        if (!engine().chordPressedThisFrame(kDebugChord)) return;
-        if (GameObject* panel = panelDebug.get()) panel->setActive(!panel->activeSelf());
-    }
-};
 
 // Keeps a world object (a video screen) over this widget while the widget is shown, and hidden otherwise.
 class VideoSpot : public qm::Behaviour<VideoSpot> {
@@ -101,51 +65,6 @@ class VideoSpot : public qm::Behaviour<VideoSpot> {
         s->transform().localPosition = camera->canvasToWorld(transform().position());
     }
 };
-
-// A button that clicks (the menu button sound) before it does its job.
-qm::Button& clicking(qm::Button& button, SceneAudio& audio) {
-    button.onClick.addPersistentListener(audio, &SceneAudio::click);
-    return button;
-}
-
-// A paragraph: centred, wrapped in its box.
-qm::UiText& paragraph(qm::Engine& e, GameObject& parent, std::string name, const kit::Place& place,
-                      std::string text, int size = 44) {
-    qm::UiText& t =
-        kit::text(e, parent,
-                  {.name = std::move(name),
-                   .place = place,
-                   .label = {.text = std::move(text), .size = size, .color = kBrown, .bold = false}});
-    t.horizontalOverflow = qm::UiText::HorizontalOverflow::Wrap;
-    return t;
-}
-
-// A window over a dimmer: the dimmer (returned) takes every tap behind the window; the window is its child
-// "Card" with the title as its first child.
-GameObject& dialog(qm::Engine& e, GameObject& parent, std::string name, Vec2 size, std::string title) {
-    GameObject& dimmer = kit::overlay(e, parent, std::move(name), kDim);
-    kit::panel(
-        e, dimmer,
-        {.name = "Card",
-         .place = kit::centred({0.5f, 0.5f}, size),
-         .title = kit::TextDef{.name = "Title",
-                               .place = kit::centred({0.5f, 1.0f}, {size.x - 120.0f, 110.0f}, {0, -85}),
-                               .label = {.text = std::move(title), .size = 70, .color = kBrown}}});
-    dimmer.setActive(false);
-    return dimmer;
-}
-
-GameObject& card(GameObject& dialogObject) {
-    return *dialogObject.child(0);
-}
-
-// A picture of an art item, centred at `pos` of its parent's middle.
-GameObject& picture(qm::Engine& e, GameObject& parent, std::string name, std::string_view art, Vec2 size,
-                    Vec2 pos) {
-    GameObject& o = kit::widget(e, parent, std::move(name), kit::centred({0.5f, 0.5f}, size, pos));
-    kit::image(o, art);
-    return o;
-}
 
 // The two video screens: world surfaces on the layer over the interface. Until video plays on them they show
 // a still card: a picture of a world with the play glyph.
@@ -222,6 +141,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     mc.prefab_AdCoinObtained = gamescene::coinPopupTemplate(e);
 
     GameObject& ui = kit::canvas(e, "Canvas", 0);
+    MainSceneParts parts{e, ui, audio, buttons, mc, panels};
 
     GameObject& title = kit::widget(e, ui, "Title", kit::at({0.5f, 1}, {1100, 344}, {0, -150}));
     kit::image(title, "Ribbon");
@@ -469,50 +389,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
         cornerButtons[i]->onClick.addPersistentListener(panels, &MenuPanels::show, Handle<GameObject>(&soon));
     }
 
-    // The debug panel, for testing progress: hidden, opened and closed with Ctrl+Shift+D.
-    GameObject& debug = dialog(e, ui, "PanelDebug", {980, 660}, "Debug");
-    {
-        GameObject& c = card(debug);
-        paragraph(e, c, "FieldLabel", kit::centred({0.5f, 0.5f}, {820, 70}, {0, 140}),
-                  "Levels won with three stars:", 42);
-        GameObject& fieldObject =
-            kit::widget(e, c, "LevelsInput", kit::centred({0.5f, 0.5f}, {360, 110}, {0, 50}));
-        kit::sliced(fieldObject, "PanelInner", {.taps = kit::Taps::Take});
-        auto& field = fieldObject.addComponent<qm::InputField>();
-        field.digitsOnly = true;
-        field.characterLimit = 4;
-        field.textComponent = Handle<qm::UiText>(
-            &kit::text(e, fieldObject, {.name = "Text", .label = {.size = 60, .color = kBrown}}));
-        field.placeholder = Handle<GameObject>(
-            &kit::text(e, fieldObject,
-                       {.name = "Placeholder",
-                        .label = {.text = "0", .size = 60, .color = {0.55f, 0.45f, 0.4f, 0.7f}}})
-                 .gameObject());
-        paragraph(e, c, "Note", kit::centred({0.5f, 0.5f}, {860, 70}, {0, -35}),
-                  "They count when the level map opens.", 36);
-        clicking(kit::captionButton(e, c,
-                                    {.name = "SetLevelsButton",
-                                     .place = kit::centred({0.5f, 0.0f}, {380, 120}, {-210, 95}),
-                                     .caption = "Set levels"}),
-                 audio)
-            .onClick.addPersistentListener(buttons, &UIButtons::Debug_SetLevels,
-                                           Handle<qm::InputField>(&field));
-        clicking(kit::captionButton(e, c,
-                                    {.name = "ResetButton",
-                                     .place = kit::centred({0.5f, 0.0f}, {380, 120}, {210, 95}),
-                                     .face = "ButtonRed",
-                                     .caption = "Reset game"}),
-                 audio)
-            .onClick.addPersistentListener(buttons, &UIButtons::Debug_ResetGameState);
-        clicking(kit::iconButton(e, c,
-                                 {.name = "DebugCloseButton",
-                                  .place = kit::centred({1.0f, 1.0f}, {110, 110}, {-30, -30}),
-                                  .face = "RoundButtonRed",
-                                  .icon = "IconClose"}),
-                 audio)
-            .onClick.addPersistentListener(panels, &MenuPanels::hide, Handle<GameObject>(&debug));
-    }
-    panels.panelDebug = Handle<GameObject>(&debug);
+    buildDebugPanel(parts);
 
     // Exit confirmation, shown by the back key.
     GameObject& exitPanel = kit::overlay(e, ui, "PanelExit", {0, 0, 0, 0.55f});
