@@ -239,6 +239,8 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
         mc.*t.slot = Handle<GameObject>(&b.gameObject());
     }
 
+    buildPromoBanner(parts);
+
     // The two video screens, world surfaces over the interface, shown by the guide steps that talk of videos.
     GameObject& screen1 = videoScreen(e, "PantallaDeVideo", "Background1");
     GameObject& screen2 = videoScreen(e, "PantallaDeVideo2", "Background3");
