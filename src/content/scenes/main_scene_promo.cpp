@@ -46,10 +46,8 @@ void buildPromoBanner(MainSceneParts& p) {
         kit::widget(p.e, p.ui, "PromoBanner", kit::at({0.5f, 0.0f}, kBannerSize, {140.0f, 25.0f}));
     kit::sliced(banner, "Panel");
 
-    kit::text(p.e, banner,
-              {.name = "Title",
-               .place = kit::fill({kPictureSize.x + 50.0f, 20.0f}, {-70.0f, -20.0f}),
-               .label = {.size = 44, .color = kBrown}});
+    // The title, wrapped: some games' names take two lines beside the picture.
+    paragraph(p.e, banner, "Title", kit::fill({kPictureSize.x + 45.0f, 20.0f}, {-85.0f, -20.0f}), "", 46);
 
     // The video display: the picture, and over it the surface a clip plays on. It waits out of view while
     // the catalogue loads.
