@@ -3,7 +3,7 @@
 //
 //   quillmoor-promo clip OUT.mp4 [--art NAME] [--seconds N]
 //
-// Encodes the art book's picture NAME (default "PromoTetravex") at 640 × 360, sliding slowly across the frame
+// Encodes the art book's picture NAME (default "PromoTetravex") at 640 × 360, gliding across a dark frame
 // and back, for N seconds (default 4, at most 60) at 30 frames a second, H.264 in MP4. Prints one line.
 // Exit status: 0 written; 1 failed; 2 wrong usage.
 #include <charconv>
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "content/art/art_book.h"
-#include "platform/video/video_encoder.h"
+#include "content/kit/art_clip.h"
 
 namespace promotool {
 
@@ -42,28 +42,10 @@ inline int runClip(int argc, char** argv) {
         std::fprintf(stderr, "quillmoor-promo clip: no art named %s\n", art.c_str());
         return 1;
     }
-    constexpr int kWidth = 640, kHeight = 360, kFps = 30;
-    const qm::Image card = qm::drawArt(art, kHeight);
-    qm::video::ClipSettings settings;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    settings.framesPerSecond = kFps;
-    settings.frameCount = seconds * kFps;
-    const int frames = settings.frameCount;
-    // The picture slides right by up to a quarter of its width and back, over a dark backdrop.
-    const auto frame = [&card, frames](int index) {
-        qm::Image image(kWidth, kHeight);
-        image.fill({24, 28, 48, 255});
-        const float t = frames > 1 ? static_cast<float>(index) / static_cast<float>(frames - 1) : 0.0f;
-        const int shift = static_cast<int>((t < 0.5f ? t : 1.0f - t) * 2.0f * kWidth / 4.0f) - kWidth / 8;
-        for (int y = 0; y < kHeight && y < card.height(); ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const int from = x - shift;
-                if (from >= 0 && from < card.width()) image.blendPixel(x, y, card.at(from, y));
-            }
-        return image;
-    };
-    const qm::video::ClipResult result = qm::video::encodeClip(out, settings, frame);
+    kit::ArtClip clip;
+    clip.subject = art;
+    clip.seconds = seconds;
+    const qm::video::ClipResult result = kit::encodeArtClip(out, clip);
     if (!result.ok) {
         std::fprintf(stderr, "quillmoor-promo clip: %s\n", result.reason.c_str());
         return 1;
