@@ -285,7 +285,9 @@ TEST_F(CrossPromotionTest, VideoThatDoesNotComeGivesWayToThePicture) {
             driver->frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        if (!hangs) EXPECT_LT(engine->time().unscaledTime, 1.0) << "a failure gives way at once";
+        if (!hangs) {
+            EXPECT_LT(engine->time().unscaledTime, 1.0) << "a failure gives way at once";
+        }
         if (hangs) {
             EXPECT_EQ(images[1]->sprite, nullptr) << "within the time limit it keeps waiting";
             driver->runFor(CrossPromotionController::kVideoPrepareLimitSeconds);

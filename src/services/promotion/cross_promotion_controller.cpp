@@ -241,6 +241,7 @@ void CrossPromotionController::showNothing(const std::string& reason) {
     if (loadingSequence) stopRoutine(loadingSequence);
     loadingSequence = 0;
     setShown(loadingSlider ? &loadingSlider->gameObject() : nullptr, false);
+    if (!oneVideo) return;  // the slots stay hidden, as authored
     const Display d = displayOf(gameObject());
     setShown(d.displayObject.get(), false);
     setShown(d.pictureObject.get(), false);

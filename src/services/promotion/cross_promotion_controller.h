@@ -14,8 +14,9 @@
 //
 // Choices of this game where the catalogue leaves nothing to show (no catalogue, no group for this app, a
 // group without games) or a video does not come:
-//   - nothing to show: the loading bar stops and hides, the video display and the picture stay hidden, the
-//     text is cleared and the control is hidden, so no click can open anything; one log line says why;
+//   - nothing to show: the loading bar stops and hides; a banner's video display and picture stay hidden,
+//     its text is cleared and its control hidden, so no click can open anything (a list's slots stay
+//     hidden as authored); one log line says why;
 //   - a video that fails to prepare (refused, not downloaded, not a clip we play) or is not prepared within
 //     kVideoPrepareLimitSeconds of real time: the player stops and the game's picture shows instead.
 //
