@@ -1,10 +1,12 @@
 // The promotion banner's online parts, from the command line, over the game's own code:
 //   quillmoor-promo fetch [--host HOST:PORT] [--ca FILE] [--package ID]    the catalogue (app/promo_fetch.h)
 //   quillmoor-promo video FILE|URL [--cache DIR]                          a clip (app/promo_video.h)
+//   quillmoor-promo clip OUT.mp4 [--art NAME] [--seconds N]                 a clip to try (app/promo_clip.h)
 // Each subcommand lives in a header of its own beside this file and has one row in the table below.
 #include <cstdio>
 #include <cstring>
 
+#include "app/promo_clip.h"
 #include "app/promo_fetch.h"
 #include "app/promo_video.h"
 
@@ -18,6 +20,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"fetch", promotool::runFetch},
     {"video", promotool::runVideo},
+    {"clip", promotool::runClip},
 };
 
 }  // namespace

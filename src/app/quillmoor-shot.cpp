@@ -20,13 +20,18 @@
 //   --world-completed W  world W's completed message is waiting for the main menu
 //   --tap NAME@FRAME     taps the shown object called NAME in frame FRAME (1 is the first); repeatable
 //   --play               the level bot plays the level of the game scene (its end panels come up)
+//   --promo-ca FILE      the promotion banner trusts this CA file alone (a local promotion server, see
+//                        scripts/promo-server.py; the build's QM_PROMO_HOST names it), and frames run in
+//                        real time so the catalogue and its clip can arrive
 #include <SDL.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/tool_args.h"
@@ -47,6 +52,9 @@
 #include "platform/render/renderer.h"
 #include "platform/services/app_services.h"
 #include "platform/storage/file_store.h"
+#include "platform/video/http_video_fetcher.h"
+#include "services/promotion/cross_promotion_controller.h"
+#include "services/promotion/promotion_settings.h"
 
 namespace {
 
@@ -56,7 +64,7 @@ int usage(const char* why) {
                  "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] "
                  "[--lang CODE]\n"
                  "       [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] "
-                 "[--tap NAME@FRAME]... [--play] [--data DIR] --out FILE.png\n",
+                 "[--tap NAME@FRAME]... [--play] [--data DIR] [--promo-ca FILE] --out FILE.png\n",
                  why);
     return 2;
 }
@@ -83,10 +91,27 @@ bool writeProgress(const std::string& folder, int count, bool guideDone) {
     return qm::storage::writeFileAtomically(fs, folder + "/datos.dat", encodeSave(record)).ok();
 }
 
+// The banner's catalogue and clips from a local promotion server whose certificate `caFile` signed. The
+// banner enabled with the scene starts over with it.
+void trustPromotionCa(qm::Engine& engine, const std::string& caFile, const std::string& dataFolder) {
+    qm::HttpGetOptions clipOptions = qm::video::videoHttpOptions();
+    clipOptions.caFile = caFile;
+    qm::video::setDefaultVideoFetcher(
+        qm::video::httpVideoFetcher(promo::catalogueChecks({}).videos, clipOptions));
+    qm::video::setDefaultVideoCacheFolder(dataFolder + "/videos");
+    std::vector<CrossPromotionController*> banners;
+    engine.findObjectsOfType(banners);
+    for (CrossPromotionController* banner : banners) {
+        banner->setup.http.caFile = caFile;
+        banner->gameObject().setActive(false);
+        banner->gameObject().setActive(true);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string scene, out, data;
+    std::string scene, out, data, promoCa;
     int world = 0, level = 0, frames = 1, width = 1280, height = 720;
     uint64_t seed = 1;
     bool hasLevel = false;
@@ -106,6 +131,8 @@ int main(int argc, char** argv) {
             scene = value;
         } else if (flag == "--out") {
             out = value;
+        } else if (flag == "--promo-ca") {
+            promoCa = value;
         } else if (flag == "--data") {
             data = value;
             if (data.empty()) return usage("--data takes a folder");
@@ -196,6 +223,7 @@ int main(int argc, char** argv) {
                     qm::HeadlessDriver(engine).frame();
                 }
                 engine.loadSceneNow(scene);
+                if (!promoCa.empty()) trustPromotionCa(engine, promoCa, folder.path());
                 qm::HeadlessDriver driver(engine);
                 std::unique_ptr<bot::LevelBot> player;
                 if (play) {
@@ -228,6 +256,7 @@ int main(int argc, char** argv) {
                         player->step();
                     else
                         driver.frame();
+                    if (!promoCa.empty()) std::this_thread::sleep_for(std::chrono::microseconds(16667));
                 }
                 // Every picture of the scene is in before the frame that is kept.
                 qm::waitForAllSprites();

@@ -13,7 +13,9 @@
 #include "platform/render/renderer.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
+#include "platform/video/http_video_fetcher.h"
 #include "platform/window/window.h"
+#include "services/promotion/promotion_settings.h"
 
 int main(int, char**) {
     qm::httpGlobalInit();                    // before any other thread exists
@@ -22,6 +24,9 @@ int main(int, char**) {
     const std::string folder = app.dataFolder();
     qm::debuglog::attachFile(folder + "/quillmoor.log");
     qm::JsonLinesAnalytics analytics(folder + "/analytics.jsonl");
+    // Promotion clips come over HTTPS from the video hosts only, into a folder of their own.
+    qm::video::setDefaultVideoFetcher(qm::video::httpVideoFetcher(promo::catalogueChecks({}).videos));
+    qm::video::setDefaultVideoCacheFolder(folder + "/videos");
 
     // A bad level catalogue stops start-up with a message naming the level and the field.
     std::string catalogueProblem;

@@ -100,6 +100,7 @@ constexpr Format kLevelButton{.group = "interface", .heightPx = 140};
 constexpr Format kTimeBar{.group = "interface", .aspect = 8, .heightPx = 96, .sliceInset = 0.48f};
 constexpr Format kIcon{.group = "icons", .heightPx = 96};
 constexpr Format kParticle{.group = "particles", .heightPx = 48};
+constexpr Format kPromoCard{.group = "promotion", .aspect = 16.0f / 9.0f, .heightPx = 360};
 
 struct ArtRow {
     const char* name;
@@ -226,6 +227,13 @@ constexpr ArtRow kBook[] = {
     {.name = "ParticleGlow", .format = kParticle, .draw = art::drawParticle, .variant = 3},
     {.name = "ParticleCrumb", .format = kParticle, .draw = art::drawParticle, .variant = 4},
     {.name = "ParticleSplinter", .format = kParticle, .draw = art::drawParticle, .variant = 5},
+
+    // The cards of the games the promotion banner shows; the numbers are those of drawPromoCard.
+    {.name = "PromoMines", .format = kPromoCard, .draw = art::drawPromoCard, .variant = 0},
+    {.name = "PromoSudoku", .format = kPromoCard, .draw = art::drawPromoCard, .variant = 1},
+    {.name = "PromoTetravex", .format = kPromoCard, .draw = art::drawPromoCard, .variant = 2},
+    {.name = "PromoLightsOff", .format = kPromoCard, .draw = art::drawPromoCard, .variant = 3},
+    {.name = "PromoHitori", .format = kPromoCard, .draw = art::drawPromoCard, .variant = 4},
 };
 
 const ArtRow* findRow(std::string_view name) {

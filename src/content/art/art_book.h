@@ -31,6 +31,8 @@
 //      time), "IconHand" (tutorial pointer).
 //  particles (48; white or nearly, for the effect to tint): "ParticleSpark", "ParticleStar",
 //      "ParticleShard", "ParticleGlow", "ParticleCrumb", "ParticleSplinter".
+//  promotion (16:9, 360): "PromoMines", "PromoSudoku", "PromoTetravex", "PromoLightsOff", "PromoHitori"
+//      (the promotion banner's cards of the games it shows; the catalogue names them as its pictures).
 //
 // Where they belong: goal pictures and the tapped-tiles marker show the tile art itself; level map buttons
 // use "LevelButtonDone" (completed), "LevelButtonNext" (next to play) and "LevelButtonLocked", with

@@ -57,4 +57,7 @@ void drawCharacter(Canvas& c, int world);
 // worlds.cpp
 void drawBackground(Canvas& c, int world);
 
+// promotion.cpp
+void drawPromoCard(Canvas& c, int game);  // 0 Mines, 1 Sudoku, 2 Tetravex, 3 Lights Off, 4 Hitori
+
 }  // namespace qm::art

@@ -14,6 +14,7 @@
 #include "content/kit/widgets.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/menu_parts.h"
+#include "content/scenes/menu_video_screen.h"
 #include "content/scenes/scenes.h"
 #include "core/save/estado_juego.h"
 #include "menus/language_controller.h"
@@ -66,8 +67,8 @@ class VideoSpot : public qm::Behaviour<VideoSpot> {
     }
 };
 
-// The two video screens: world surfaces on the layer over the interface. Until video plays on them they show
-// a still card: a picture of a world with the play glyph.
+// The two video screens: world surfaces on the layer over the interface. Until their clips play they show a
+// still card: a picture of a world with the play glyph.
 constexpr Vec2 kVideoSpotSize{400.0f, 225.0f};
 
 GameObject& videoScreen(qm::Engine& e, std::string name, std::string_view still) {
@@ -239,9 +240,16 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
         mc.*t.slot = Handle<GameObject>(&b.gameObject());
     }
 
+    buildPromoBanner(parts);
+
     // The two video screens, world surfaces over the interface, shown by the guide steps that talk of videos.
     GameObject& screen1 = videoScreen(e, "PantallaDeVideo", "Background1");
     GameObject& screen2 = videoScreen(e, "PantallaDeVideo2", "Background3");
+    // They play short clips of the wheel and of a coin, made from the art book, over their stills.
+    addMenuVideo(e, screen1, kVideoSpotSize / kCanvasPerWorld,
+                 {.backdrop = "Background1", .subject = "PrizeWheel"}, "MenuVideo1.mp4");
+    addMenuVideo(e, screen2, kVideoSpotSize / kCanvasPerWorld, {.backdrop = "Background3", .subject = "Coin"},
+                 "MenuVideo2.mp4");
     mc.pantallaDeVideo = Handle<GameObject>(&screen1);
     mc.pantallaDeVideo2 = Handle<GameObject>(&screen2);
 

@@ -79,5 +79,7 @@ qm::GameObject& picture(qm::Engine& e, qm::GameObject& parent, std::string name,
 
 // The panels of the main menu built in files of their own.
 void buildDebugPanel(MainSceneParts& parts);
+// The promotion banner along the bottom (main_scene_promo.cpp).
+void buildPromoBanner(MainSceneParts& parts);
 
 }  // namespace scenes

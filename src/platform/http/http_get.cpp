@@ -15,6 +15,8 @@ struct HttpGet::State {
     std::mutex mutex;
     std::condition_variable finishedSignal;
     CURLM* multi = nullptr;  // set while the transfer runs, under `mutex`, so cancel can wake the worker
+    const std::atomic<bool>* outsideCancel = nullptr;  // a caller's own flag (httpGetOnThisThread)
+    bool cancelWanted() const { return cancelRequested.load() || (outsideCancel && outsideCancel->load()); }
     HttpResponse response;
     std::size_t cap = 0;
 };
@@ -36,7 +38,7 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* state = static_cast<HttpGet::State*>(user);
-    return state->cancelRequested.load() ? 1 : 0;
+    return state->cancelWanted() ? 1 : 0;
 }
 
 std::string textOf(CURLcode code, const char* detail) {
@@ -50,6 +52,9 @@ CURLcode transfer(HttpGet::State& state, const std::string& url, const HttpGetOp
     char detail[CURL_ERROR_SIZE] = {};
     curl_slist* resolve = nullptr;
     for (const std::string& entry : options.resolve) resolve = curl_slist_append(resolve, entry.c_str());
+    curl_slist* connectTo = nullptr;
+    for (const std::string& entry : options.connectTo)
+        connectTo = curl_slist_append(connectTo, entry.c_str());
     const HttpLimits& limits = options.limits;
 
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -64,6 +69,7 @@ CURLcode transfer(HttpGet::State& state, const std::string& url, const HttpGetOp
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);  // that file only, not the system folder besides
     }
     if (resolve) curl_easy_setopt(easy, CURLOPT_RESOLVE, resolve);
+    if (connectTo) curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSec);
@@ -106,7 +112,7 @@ CURLcode transfer(HttpGet::State& state, const std::string& url, const HttpGetOp
             if (ended || running == 0) break;
             // The progress callback stops a transfer that is moving; one waiting on a silent peer is stopped
             // here, as soon as the wake-up from cancel() ends the poll.
-            if (state.cancelRequested.load()) {
+            if (state.cancelWanted()) {
                 result = CURLE_ABORTED_BY_CALLBACK;
                 break;
             }
@@ -130,6 +136,7 @@ CURLcode transfer(HttpGet::State& state, const std::string& url, const HttpGetOp
     if (multi) curl_multi_cleanup(multi);
     curl_easy_cleanup(easy);
     curl_slist_free_all(resolve);
+    curl_slist_free_all(connectTo);
     return result;
 }
 
@@ -140,7 +147,7 @@ void work(std::shared_ptr<HttpGet::State> state, std::string url, HttpGetOptions
     HttpResponse& r = state->response;
     r.curlCode = static_cast<int>(code);
     r.networkFailure = code != CURLE_OK;
-    r.cancelled = code == CURLE_ABORTED_BY_CALLBACK && state->cancelRequested.load();
+    r.cancelled = code == CURLE_ABORTED_BY_CALLBACK && state->cancelWanted();
     if (r.networkFailure) r.body.clear();
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     if (digest) digest(r);
@@ -156,6 +163,16 @@ void work(std::shared_ptr<HttpGet::State> state, std::string url, HttpGetOptions
 void httpGlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpResponse httpGetOnThisThread(const std::string& url, const HttpGetOptions& options,
+                                 const std::atomic<bool>* cancelled) {
+    httpGlobalInit();
+    auto state = std::make_shared<HttpGet::State>();
+    state->cap = options.limits.maxBodyBytes;
+    state->outsideCancel = cancelled;
+    work(state, url, options, {});
+    return std::move(state->response);
 }
 
 HttpGet::HttpGet(std::shared_ptr<State> state) : state_(std::move(state)) {}

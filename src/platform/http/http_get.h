@@ -14,6 +14,7 @@
 // optional digest run on the worker. Destroying a request cancels it and waits at most one second for the
 // worker (in practice a few milliseconds: cancelling wakes the worker at once); a worker that is still busy
 // then is left to finish on its own, holding only its own state.
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -37,6 +38,9 @@ struct HttpGetOptions {
     std::string caFile;
     // Tests only: fixed name resolutions, "name:port:address" (to present a wrong name to a real server).
     std::vector<std::string> resolve;
+    // Tests only: connect elsewhere than the address says, "host:port:connect-host:connect-port" (to reach
+    // a server on an ephemeral port through an address on the default one).
+    std::vector<std::string> connectTo;
 };
 
 struct HttpResponse {
@@ -82,6 +86,13 @@ class HttpGet {
     std::shared_ptr<State> state_;  // shared with the worker, which may outlive this object
     std::thread worker_;
 };
+
+// The same GET, limits and checks, run on the calling thread until it ends: for code that already runs on a
+// worker of its own (the video player's downloader). It returns within about a tenth of a second after
+// `cancelled` (when given) turns true, with `cancelled` set in the response. Safe to call from any thread,
+// several at once; call httpGlobalInit() first thing in main when threads may call it before any HttpGet.
+HttpResponse httpGetOnThisThread(const std::string& url, const HttpGetOptions& options,
+                                 const std::atomic<bool>* cancelled = nullptr);
 
 // Sets libcurl up for the whole program. HttpGet::start calls it; a program may call it first thing in main,
 // before any other thread exists. Safe to call more than once.
