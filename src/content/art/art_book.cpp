@@ -220,6 +220,7 @@ constexpr ArtRow kBook[] = {
     {.name = "IconVideo", .format = kIcon, .draw = art::drawIcon, .variant = 14},
     {.name = "IconClock", .format = kIcon, .draw = art::drawIcon, .variant = 15},
     {.name = "IconHand", .format = kIcon, .draw = art::drawIcon, .variant = 16},
+    {.name = "IconTick", .format = kIcon, .draw = art::drawIcon, .variant = 17},
     {.name = "ParticleSpark", .format = kParticle, .draw = art::drawParticle, .variant = 0},
     {.name = "ParticleStar", .format = kParticle, .draw = art::drawParticle, .variant = 1},
     {.name = "ParticleShard", .format = kParticle, .draw = art::drawParticle, .variant = 2},

@@ -84,6 +84,7 @@ qm::UiText& label(qm::GameObject& o, const LabelDef& def) {
     t.alignment = def.align;
     t.color = def.color;
     t.font = def.bold ? qm::boldFont() : qm::defaultFont();
+    t.outlineWidth = def.outline;
     t.horizontalOverflow = qm::UiText::HorizontalOverflow::Overflow;
     t.verticalOverflow = qm::UiText::VerticalOverflow::Overflow;
     return t;

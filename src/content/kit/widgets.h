@@ -84,6 +84,7 @@ struct LabelDef {
     qm::TextAnchor align = qm::TextAnchor::MiddleCenter;
     qm::Color color = qm::Color::white();
     bool bold = true;
+    float outline = 0.0f;  // canvas units around the letters; 0: none
 };
 qm::UiText& label(qm::GameObject& o, const LabelDef& def);
 

@@ -17,9 +17,12 @@ struct Font {
 
 using FontRef = std::shared_ptr<const Font>;
 
-// The packaged default font (DejaVu Sans, with DejaVu Sans Bold for bold text).
+// The body face: a rounded, readable sans (Quicksand) for paragraphs and small labels.
 FontRef defaultFont();
-// The rounded, heavy face used for counters and titles (DejaVu Sans Bold).
+// The display face: a bubbly rounded face (Cherry Bomb) for titles, captions and numbers.
 FontRef boldFont();
+// DejaVu Sans, which every installation has: the fallback of both faces above when their packages are missing
+// (logged once each).
+FontRef dejaVuFont();
 
 }  // namespace qm
