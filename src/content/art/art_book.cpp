@@ -151,6 +151,13 @@ constexpr ArtRow kBook[] = {
     {.name = "Background2", .format = kWorld, .draw = art::drawBackground, .variant = 2},
     {.name = "Background3", .format = kWorld, .draw = art::drawBackground, .variant = 3},
     {.name = "Background4", .format = kWorld, .draw = art::drawBackground, .variant = 4},
+    {.name = "MenuBackground", .format = kWorld, .draw = art::drawBackground, .variant = 5},
+    {.name = "Sun", .format = {.group = "sky", .heightPx = 400}, .draw = art::drawSkyPiece, .variant = 0},
+    {.name = "Cloud",
+     .format = {.group = "sky", .aspect = 1.8f, .heightPx = 200},
+     .draw = art::drawSkyPiece,
+     .variant = 1},
+    {.name = "Character1Blink", .format = kCharacter, .draw = art::drawCharacterBlink, .variant = 1},
 
     {.name = "ColorBomb", .format = kPowerUp, .draw = single<art::drawColorBomb>},
     {.name = "CrossBomb", .format = kPowerUp, .draw = single<art::drawCrossBomb>},

@@ -1,6 +1,7 @@
 #include "content/kit/widgets.h"
 
 #include "content/kit/media.h"
+#include "content/kit/press_squash.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -116,6 +117,7 @@ qm::Button& captionButton(qm::Engine& e, qm::GameObject& parent, const CaptionBu
     qm::GameObject& o = widget(e, parent, def.name, def.place);
     sliced(o, def.face, {.taps = Taps::Take});
     auto& button = o.addComponent<qm::Button>();
+    o.addComponent<PressSquash>();
     text(e, o,
          {.place = fill(def.captionOffsetMin, def.captionOffsetMax),
           .label = {.text = def.caption, .size = static_cast<int>(def.place.size.y * def.captionScale)}});
@@ -126,6 +128,7 @@ qm::Button& iconButton(qm::Engine& e, qm::GameObject& parent, const IconButtonDe
     qm::GameObject& o = widget(e, parent, def.name, def.place);
     image(o, def.face, {.taps = Taps::Take});
     auto& button = o.addComponent<qm::Button>();
+    o.addComponent<PressSquash>();
     const qm::Vec2 size = def.place.size;
     qm::GameObject& glyph = widget(e, o, "Icon",
                                    centred({0.5f, 0.5f}, {size.x * def.iconScale, size.y * def.iconScale},

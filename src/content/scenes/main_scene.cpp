@@ -130,7 +130,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     cam.addComponent<qm::Camera>().background = {0.23f, 0.5f, 0.36f, 1};
 
     GameObject& back = kit::canvas(e, "Background", -10);
-    kit::image(kit::widget(e, back, "Picture", kit::fill()), "Background1", {.preserveAspect = false});
+    kit::image(kit::widget(e, back, "Picture", kit::fill()), "MenuBackground", {.preserveAspect = false});
 
     // The menu's components sit on objects that stay active: their timed sequences stop with their object.
     auto& audio = e.createObject("SceneAudio").addComponent<SceneAudio>();
@@ -148,13 +148,15 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     kit::text(e, title,
               {.place = kit::fill({140, 110}, {-140, -30}), .label = {.text = "Quillmoor", .size = 118}});
 
-    kit::image(kit::widget(e, ui, "Character", kit::at({0.17f, 0.33f}, {440, 440})), "Character1");
+    GameObject& character = kit::widget(e, ui, "Character", kit::at({0.17f, 0.33f}, {440, 440}));
+    kit::image(character, "Character1");
 
-    clicking(
+    qm::Button& play = clicking(
         kit::captionButton(
             e, ui, {.name = "PlayButton", .place = kit::at({0.5f, 0.36f}, {560, 190}), .caption = "Play"}),
-        audio)
-        .onClick.addPersistentListener(buttons, &UIButtons::LoadSceneButton, std::string("LevelSelection"));
+        audio);
+    play.onClick.addPersistentListener(buttons, &UIButtons::LoadSceneButton, std::string("LevelSelection"));
+    buildMenuMotion(parts, back, character, play);
 
     // The saved totals along the top left, and the ticket video beside them.
     const auto totals = [](float x) { return kit::at({0, 1}, {250, 110}, {x, -30}); };

@@ -79,5 +79,8 @@ qm::GameObject& picture(qm::Engine& e, qm::GameObject& parent, std::string name,
 
 // The panels of the main menu built in files of their own.
 void buildDebugPanel(MainSceneParts& parts);
+// The menu's idle motion: the sun and clouds on `sky` (the background canvas), the mascot, the Play button.
+void buildMenuMotion(MainSceneParts& parts, qm::GameObject& sky, qm::GameObject& character,
+                     qm::Button& playButton);
 
 }  // namespace scenes
