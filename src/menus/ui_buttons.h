@@ -126,6 +126,7 @@ class UIButtons : public qm::Behaviour<UIButtons> {
     qm::Routine unPausing();
     qm::Routine ClosingInfoSelectedPanel(bool loadGameScene);
     qm::Routine EnableFadePanel(std::string sceneName);
+    qm::Routine revealWhenDrawn();
 
     // Fades the three panels to `alpha` over `durationSec` of real time.
     void fadePanels(float alpha, float durationSec, bool blockTaps);

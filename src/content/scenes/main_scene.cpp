@@ -256,6 +256,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     {
         GameObject& guide = kit::panel(
             e, guidePanel, {.name = "MainGuide", .place = kit::centred({0.5f, 0.5f}, {1240, 780})});
+        popIn(guide);
         struct Step {
             const char* title;
             const char* text;
@@ -319,6 +320,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
         GameObject& world = kit::widget(e, guidePanel, "WorldCompleted", kit::fill());
         GameObject& frame =
             kit::panel(e, world, {.name = "Card", .place = kit::centred({0.5f, 0.5f}, {1100, 720})});
+        popIn(frame);
         GameObject& messages = kit::widget(e, frame, "Messages", kit::fill());
         kit::widget(e, messages, "World0", kit::fill()).setActive(false);
         for (int w = 1; w <= 4; ++w) {
@@ -395,23 +397,26 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
 
     // Exit confirmation, shown by the back key.
     GameObject& exitPanel = kit::overlay(e, ui, "PanelExit", {0, 0, 0, 0.55f});
+    // The question in the upper half, the answers in the lower half, with room around both.
     GameObject& box = kit::panel(
         e, exitPanel,
         {.name = "Box",
-         .place = kit::at({0.5f, 0.5f}, {900, 520}),
+         .place = kit::at({0.5f, 0.5f}, {900, 540}),
          .title = kit::TextDef{.name = "Question",
-                               .place = kit::at({0.5f, 1}, {800, 200}, {0, -60}),
-                               .label = {.text = "Leave the game?", .size = 72, .color = kBrown}}});
+                               .place = kit::centred({0.5f, 0.5f}, {800, 160}, {0, 95}),
+                               .label = {.text = "Leave the game?", .size = 76, .color = kBrown}}});
+    popIn(box);
     clicking(kit::captionButton(e, box,
                                 {.name = "YesButton",
-                                 .place = kit::at({0.5f, 0}, {340, 140}, {-200, 150}),
+                                 .place = kit::centred({0.5f, 0.5f}, {340, 140}, {-200, -105}),
                                  .face = "ButtonRed",
                                  .caption = "Yes"}),
              audio)
         .onClick.addPersistentListener(buttons, &UIButtons::ExitButton);
-    clicking(kit::captionButton(
-                 e, box,
-                 {.name = "NoButton", .place = kit::at({0.5f, 0}, {340, 140}, {200, 150}), .caption = "No"}),
+    clicking(kit::captionButton(e, box,
+                                {.name = "NoButton",
+                                 .place = kit::centred({0.5f, 0.5f}, {340, 140}, {200, -105}),
+                                 .caption = "No"}),
              audio)
         .onClick.addPersistentListener(panels, &MenuPanels::hide, Handle<GameObject>(&exitPanel));
     exitPanel.setActive(false);

@@ -70,6 +70,9 @@ qm::UiText& paragraph(qm::Engine& e, qm::GameObject& parent, std::string name, c
 qm::GameObject& dialog(qm::Engine& e, qm::GameObject& parent, std::string name, qm::Vec2 size,
                        std::string title);
 
+// Makes a window pop in with a short overshoot each time it shows (on real time).
+void popIn(qm::GameObject& window);
+
 // The window ("Card") of a dialog.
 qm::GameObject& card(qm::GameObject& dialogObject);
 
