@@ -228,6 +228,9 @@ int main(int argc, char** argv) {
                         player->step();
                     else
                         driver.frame();
+                    // The pictures are drawn as fast as the frames go: the picture shows what a player sees
+                    // on a machine that keeps up (the fades wait for pictures still being drawn).
+                    qm::waitForAllSprites();
                 }
                 // Every picture of the scene is in before the frame that is kept.
                 qm::waitForAllSprites();

@@ -13,8 +13,8 @@
 #include "menus/mute_buttons.h"
 #include "platform/anim/animation.h"
 #include "platform/engine/engine.h"
-#include "platform/log/log.h"
 #include "platform/jobs/background_jobs.h"
+#include "platform/log/log.h"
 #include "platform/render/async_sprite.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
@@ -32,8 +32,6 @@ constexpr std::string_view kGameScene = "GameScene";
 constexpr float kFadeInSec = 0.8f;
 constexpr float kLoadDelaySec = 1.0f;
 constexpr float kFadeOutSec = 1.0f;
-// The longest a scene's reveal waits for its pictures.
-constexpr float kRevealWaitSec = 1.5f;
 constexpr float kUnpauseSec = 0.5f;
 constexpr float kInfoPanelLeaveSec = 0.8f;
 // The regular info panel's second child holds six authored children; a seventh is the star display.
@@ -105,8 +103,8 @@ void UIButtons::awake() {
 
 void UIButtons::start() {
     // The fade reveals the scene once its pictures are drawn (the art workers start on them when the scene's
-    // first frame is drawn), so no half-built frame is ever shown; never later than kRevealWaitSec. Without
-    // pictures (the headless tools) there is nothing to wait for.
+    // first frame is drawn), so no half-built frame is ever shown; never later than revealWaitLimitSec.
+    // Without pictures (the headless tools) there is nothing to wait for.
     if (!qm::mediaWanted()) {
         fadePanels(0.0f, kFadeOutSec, false);
         return;
@@ -116,10 +114,12 @@ void UIButtons::start() {
 
 qm::Routine UIButtons::revealWhenDrawn() {
     // The limit is on the wall clock: a slow machine's frames may be clamped, its drawing is not.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<float>(kRevealWaitSec);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<float>(revealWaitLimitSec);
     co_await qm::nextFrame();  // the first frame has been drawn: every picture it shows is asked for
-    co_await qm::waitUntil(
-        [until] { return qm::pendingSprites() == 0 || std::chrono::steady_clock::now() >= until; });
+    co_await qm::waitUntil([until] {
+        return (qm::attachReadySprites(), qm::pendingSprites() == 0) ||
+               std::chrono::steady_clock::now() >= until;
+    });
     // The frame that attached the last pictures is drawn before the panels begin to clear.
     co_await qm::nextFrame();
     fadePanels(0.0f, kFadeOutSec, false);

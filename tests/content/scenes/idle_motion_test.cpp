@@ -38,9 +38,12 @@ class IdleMotion : public qmtest::EngineTest {
     // Pixels that differ between two frames half a second apart, after `settleSec` of the scene.
     int changedPixels(std::string_view scene, float settleSec) {
         engine->loadSceneNow(std::string(scene));
+        // Pictures drawn as the scene asks for them, then the fade (which waits for them) and `settleSec`.
+        for (int i = 0; i < 5; ++i) {
+            frame();
+            qm::waitForAllSprites();
+        }
         driver->runFor(settleSec);
-        qm::waitForAllSprites();
-        frame();  // the pictures' textures made
         const qm::Image a = frame();
         driver->runFor(0.5f);
         const qm::Image b = frame();

@@ -2,6 +2,7 @@
 // every picture the scene shows is drawn (none is still waiting for the art workers).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "content/game_scene/level_start.h"
@@ -11,6 +12,7 @@
 #include "core/sound/sound_manager.h"
 #include "menus/ui_buttons.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/async_sprite.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
@@ -27,9 +29,12 @@ class SceneReveal : public qmtest::EngineTest {
         scenes::registerScenes(*engine);
         engine->addSystem(&renderer);
         GameController::isGameFinished = false;
+        // The check is of the order (pictures, then the reveal), not of this machine's drawing speed.
+        UIButtons::revealWaitLimitSec = 60.0f;
     }
     ~SceneReveal() override {
         engine->removeSystem(&renderer);
+        UIButtons::revealWaitLimitSec = 1.5f;
         EstadoJuego::estadoJuego.reset();
         SoundManager::soundManager.reset();
         LevelController::levelController.reset();
@@ -38,7 +43,10 @@ class SceneReveal : public qmtest::EngineTest {
     // Runs frames until the scene's fade starts to clear; then counts the pictures shown without pixels.
     int missingAtReveal() {
         UIButtons* buttons = nullptr;
-        for (int i = 0; i < 600; ++i) {
+        // Frames until the reveal, however long the drawing takes on this machine (the scene's own limit is
+        // raised).
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+        while (std::chrono::steady_clock::now() < giveUp) {
             driver->frame();
             if (!buttons)
                 if (qm::GameObject* o = engine->findByName("UIButtons"))
