@@ -72,6 +72,7 @@ void LevelFeedback::update() {
     followChain();
     animateMarker(engine().time().unscaledDeltaTime);
     watchGoals(engine().time().unscaledDeltaTime);
+    bounceMarkerSlots(engine().time().unscaledDeltaTime);
     animateMascot(dt);
 }
 
@@ -157,6 +158,27 @@ void LevelFeedback::watchGoals(float dt) {
         g.bump = std::max(0.0f, g.bump - dt);
         const float s = 1.0f + 0.35f * std::sin(kPi * g.bump / kBumpSec);
         count->transform().localScale = {s, s};
+    }
+}
+
+void LevelFeedback::bounceMarkerSlots(float dt) {
+    GameController* gc = controller.get();
+    const auto& images = gc->imagesActualTappedTilesMarker;
+    if (slots_.size() != images.size()) {
+        slots_.assign(images.size(), SlotLook{});
+        emptySlot_ = !images.empty() && images.front() ? images.front()->sprite.get() : nullptr;
+    }
+    for (size_t i = 0; i < images.size(); ++i) {
+        qm::UiImage* img = images[i].get();
+        if (!img) continue;
+        SlotLook& s = slots_[i];
+        const void* now = img->sprite.get();
+        if (s.shown && now != s.shown && now != emptySlot_) s.bounce = kBumpSec;
+        s.shown = now;
+        if (s.bounce <= 0.0f) continue;
+        s.bounce = std::max(0.0f, s.bounce - dt);
+        const float k = 1.0f + 0.3f * std::sin(kPi * s.bounce / kBumpSec);
+        img->transform().localScale = {k, k};
     }
 }
 

@@ -3,6 +3,7 @@
 // - the seconds left, written on the time bar;
 // - a warm glow under each tile of the current chain (a marked tile keeps its dimmed colour, which is what
 //   keeps it from being tapped again; the glow is what tells the player it is chosen);
+// - each slot of the chain marker bounces as a tile fills it;
 // - a shake of the chain marker and a soft sound when a tap of another kind starts the chain again;
 // - a goal's count bumps when it drops, and a tick replaces it once the goal is met;
 // - the mascot bobs at rest, hops on each match, fidgets in the last seconds and cheers at a win.
@@ -52,10 +53,17 @@ class LevelFeedback : public qm::Behaviour<LevelFeedback> {
     void followChain();
     void animateMarker(float dt);
     void watchGoals(float dt);
+    void bounceMarkerSlots(float dt);
     void animateMascot(float dt);
 
     std::vector<qm::ObjectId> chain_;
     std::vector<GoalLook> goals_;
+    struct SlotLook {
+        const void* shown = nullptr;  // the picture the slot showed last frame
+        float bounce = 0.0f;
+    };
+    std::vector<SlotLook> slots_;
+    const void* emptySlot_ = nullptr;
     bool goalsFound_ = false;
     float shake_ = 0.0f;
     qm::Vec2 markerHome_{};

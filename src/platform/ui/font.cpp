@@ -1,7 +1,6 @@
 #include "platform/ui/font.h"
 
 #include <filesystem>
-#include <initializer_list>
 
 #include "platform/log/log.h"
 
@@ -15,17 +14,16 @@ bool installed(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-// The first family of `choices` whose regular face is installed; the DejaVu fallback (one log line) when none
-// is.
-FontRef firstInstalled(std::initializer_list<Font> choices, Font fallback, const char* role) {
+}  // namespace
+
+FontRef firstInstalledFont(const std::vector<Font>& choices, Font fallback, const char* role) {
     for (const Font& f : choices)
         if (installed(f.path)) return std::make_shared<Font>(f);
-    debuglog::write(std::string("text: no ") + role + " face installed (" + choices.begin()->name +
-                    "), using " + fallback.name);
+    debuglog::write(std::string("text: no ") + role + " face installed (" +
+                    (choices.empty() ? std::string("none listed") : choices.front().name) + "), using " +
+                    fallback.name);
     return std::make_shared<Font>(std::move(fallback));
 }
-
-}  // namespace
 
 FontRef dejaVuFont() {
     static const FontRef font = [] {
@@ -48,7 +46,7 @@ FontRef defaultFont() {
         quicksand.name = "Quicksand";
         quicksand.path = std::string(q) + "Quicksand-Bold.ttf";
         quicksand.boldPath = quicksand.path;
-        return firstInstalled({quicksand}, *dejaVuFont(), "body");
+        return firstInstalledFont({quicksand}, *dejaVuFont(), "body");
     }();
     return font;
 }
@@ -66,7 +64,7 @@ FontRef boldFont() {
         fallback.name = "DejaVu Sans Bold";
         fallback.path = fallback.boldPath;
         fallback.italicPath = fallback.boldItalicPath;
-        return firstInstalled({display}, std::move(fallback), "display");
+        return firstInstalledFont({display}, std::move(fallback), "display");
     }();
     return font;
 }
