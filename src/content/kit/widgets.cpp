@@ -1,5 +1,6 @@
 #include "content/kit/widgets.h"
 
+#include "content/kit/count_up.h"
 #include "content/kit/media.h"
 #include "content/kit/press_squash.h"
 #include "platform/engine/engine.h"
@@ -148,7 +149,13 @@ qm::UiText& counter(qm::Engine& e, qm::GameObject& parent, const CounterDef& def
     qm::GameObject& box = widget(e, parent, def.name, def.place);
     sliced(box, "PanelInner");
     image(widget(e, box, "Icon", at({0.0f, 0.5f}, {96.0f, 96.0f}, {8.0f, 0.0f})), def.icon);
-    return text(e, box, {.name = "Count", .place = fill({110.0f, 0.0f}, {-14.0f, 0.0f}), .label = def.count});
+    qm::UiText& count =
+        text(e, box, {.name = "Count", .place = fill({110.0f, 0.0f}, {-14.0f, 0.0f}), .label = def.count});
+    // What the player sees runs to the number the counter holds.
+    qm::UiText& shown =
+        text(e, box, {.name = "Shown", .place = fill({110.0f, 0.0f}, {-14.0f, 0.0f}), .label = def.count});
+    shown.gameObject().addComponent<CountUp>().source = qm::Handle<qm::UiText>(&count);
+    return count;
 }
 
 qm::Slider& timeBar(qm::Engine& e, qm::GameObject& parent, const TimeBarDef& def) {
