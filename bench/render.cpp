@@ -189,6 +189,34 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The main menu left alone after its fade: what its idle motion costs a frame.
+    double menuP50 = 0, menuMean = 0;
+    {
+        qm::FixedAppServices app("/tmp", "en");
+        qm::Engine engine({nullptr, &app});
+        scenes::registerScenes(engine);
+        engine.loadSceneNow("MainScene");
+        qm::OffscreenTarget target(1280, 720);
+        qm::Renderer offscreen(target.renderer());
+        qm::HeadlessDriver driver(engine);
+        engine.addSystem(&offscreen);
+        for (int i = 0; i < 5; ++i) {
+            driver.frame();
+            qm::waitForAllSprites();
+        }
+        driver.frames(150);  // past the fade
+        engine.removeSystem(&offscreen);
+        long labels = 0;
+        std::vector<double> whole;
+        drawFrames(engine, offscreen, frames, labels, &whole);
+        const Summary m = summarise(whole);
+        menuP50 = m.p50;
+        menuMean = m.mean;
+        std::printf(
+            "main menu idle at 1280x720, %d frames: whole frame mean %.2f  p50 %.2f  p95 %.2f  max %.2f\n",
+            frames, m.mean, m.p50, m.p95, m.max);
+    }
+
     std::printf("start-up under the dummy video driver, 5 runs (ms from spawning the process)\n");
     std::vector<double> firsts, completes;
     for (int i = 0; i < 5; ++i) {
@@ -205,5 +233,6 @@ int main(int argc, char** argv) {
     const Summary f = summarise(firsts), c = summarise(completes);
     std::printf("  first presented frame: median %.1f  max %.1f;  all art on screen: median %.1f\n", f.p50,
                 f.max, c.p50);
+    std::printf("menu_idle_frame_ms_p50: %.3f\nmenu_idle_frame_ms_mean: %.3f\n", menuP50, menuMean);
     return 0;
 }

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-cherrybomb fonts-quicksand
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev ca-certificates
   python3 openssl
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev

@@ -3,7 +3,7 @@
 //
 //   quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] [--lang CODE]
 //                  [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] [--tap NAME@FRAME]...
-//                  [--play] [--data DIR] --out FILE.png
+//                  [--play] [--data DIR] [--out FILE.png] [--video FILE.mp4 [--seconds N]]
 //
 // --level chooses world W, level L as the current level for scenes that play one; --frames (default 1) is how
 // many frames run before the picture is taken (the last one is the picture); --seed seeds the game's and the
@@ -23,6 +23,10 @@
 //   --promo-ca FILE      the promotion banner trusts this CA file alone (a local promotion server, see
 //                        scripts/promo-server.py; the build's QM_PROMO_HOST names it), and frames run in
 //                        real time so the catalogue and its clip can arrive
+//
+// --video FILE.mp4 records a clip of the next N seconds (default 10; 30 pictures a second, each after two
+// frames) from the same headless drawing, through FFmpeg's encoder, after the picture of --out if one is
+// asked for. At least one of --out and --video is needed.
 #include <SDL.h>
 
 #include <charconv>
@@ -53,6 +57,7 @@
 #include "platform/services/app_services.h"
 #include "platform/storage/file_store.h"
 #include "platform/video/http_video_fetcher.h"
+#include "platform/video/video_encoder.h"
 #include "services/promotion/cross_promotion_controller.h"
 #include "services/promotion/promotion_settings.h"
 
@@ -64,7 +69,8 @@ int usage(const char* why) {
                  "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] "
                  "[--lang CODE]\n"
                  "       [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] "
-                 "[--tap NAME@FRAME]... [--play] [--data DIR] [--promo-ca FILE] --out FILE.png\n",
+                 "[--tap NAME@FRAME]... [--play] [--data DIR] [--promo-ca FILE] [--out FILE.png]\n"
+                 "       [--video FILE.mp4 [--seconds N]]\n",
                  why);
     return 2;
 }
@@ -111,7 +117,8 @@ void trustPromotionCa(qm::Engine& engine, const std::string& caFile, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string scene, out, data, promoCa;
+    std::string scene, out, data, promoCa, video;
+    int seconds = 10;
     int world = 0, level = 0, frames = 1, width = 1280, height = 720;
     uint64_t seed = 1;
     bool hasLevel = false;
@@ -133,6 +140,12 @@ int main(int argc, char** argv) {
             out = value;
         } else if (flag == "--promo-ca") {
             promoCa = value;
+        } else if (flag == "--video") {
+            video = value;
+            if (video.empty()) return usage("--video takes a file name");
+        } else if (flag == "--seconds") {
+            if (!number(value, seconds) || seconds < 1 || seconds > 120)
+                return usage("--seconds takes 1 to 120");
         } else if (flag == "--data") {
             data = value;
             if (data.empty()) return usage("--data takes a folder");
@@ -170,7 +183,8 @@ int main(int argc, char** argv) {
             return usage(("unknown option " + std::string(flag)).c_str());
         }
     }
-    if (scene.empty() || out.empty()) return usage("--scene and --out are needed");
+    if (scene.empty() || (out.empty() && video.empty()))
+        return usage("--scene and --out or --video are needed");
     if (!data.empty() && (progress >= 0 || guideDone))
         return usage("--progress and --guide-done write a save of their own: not with --data");
 
@@ -231,6 +245,12 @@ int main(int argc, char** argv) {
                     options.seed = seed;
                     player = std::make_unique<bot::LevelBot>(engine, options);
                 }
+                const auto step = [&] {
+                    if (player && !player->finished())
+                        player->step();
+                    else
+                        driver.frame();
+                };
                 // A tap is pressed in its frame and released in the next, on the object itself.
                 std::vector<qm::Handle<qm::GameObject>> released;
                 const auto press = [&engine](qm::GameObject* target, qm::PointerPhase phase) {
@@ -252,11 +272,11 @@ int main(int argc, char** argv) {
                                          tap.name.c_str(), f);
                         }
                     }
-                    if (player && !player->finished())
-                        player->step();
-                    else
-                        driver.frame();
+                    step();
                     if (!promoCa.empty()) std::this_thread::sleep_for(std::chrono::microseconds(16667));
+                    // The pictures are drawn as fast as the frames go: the picture shows what a player sees
+                    // on a machine that keeps up (the fades wait for pictures still being drawn).
+                    qm::waitForAllSprites();
                 }
                 // Every picture of the scene is in before the frame that is kept.
                 qm::waitForAllSprites();
@@ -264,10 +284,36 @@ int main(int argc, char** argv) {
                 engine.addSystem(&renderer);
                 driver.frame();
                 engine.removeSystem(&renderer);
-                if (target.savePng(out)) {
-                    std::printf("quillmoor-shot: %s after %d frames, %dx%d -> %s\n", scene.c_str(), frames,
-                                width, height, out.c_str());
-                    status = 0;
+                status = 0;
+                if (!out.empty()) {
+                    if (target.savePng(out)) {
+                        std::printf("quillmoor-shot: %s after %d frames, %dx%d -> %s\n", scene.c_str(),
+                                    frames, width, height, out.c_str());
+                    } else {
+                        status = 1;
+                    }
+                }
+                if (!video.empty() && status == 0) {
+                    // Every frame drawn, every second one kept: 30 pictures a second of 60-frame play.
+                    engine.addSystem(&renderer);
+                    const qm::video::ClipSettings clip{
+                        .width = width, .height = height, .framesPerSecond = 30, .frameCount = seconds * 30};
+                    const qm::video::ClipResult made = qm::video::encodeClip(video, clip, [&](int) {
+                        for (int k = 0; k < 2; ++k) {
+                            step();
+                            qm::waitForAllSprites();
+                        }
+                        return target.read();
+                    });
+                    engine.removeSystem(&renderer);
+                    if (made.ok) {
+                        std::printf("quillmoor-shot: %d s of %s (%d pictures, %s), %dx%d -> %s\n", seconds,
+                                    scene.c_str(), made.framesWritten, made.encoder.c_str(), width, height,
+                                    video.c_str());
+                    } else {
+                        std::fprintf(stderr, "quillmoor-shot: the clip failed: %s\n", made.reason.c_str());
+                        status = 1;
+                    }
                 }
             }
         }

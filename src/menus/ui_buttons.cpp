@@ -1,5 +1,6 @@
 #include "menus/ui_buttons.h"
 
+#include <chrono>
 #include <optional>
 
 #include "core/bus/notification_center.h"
@@ -12,7 +13,9 @@
 #include "menus/mute_buttons.h"
 #include "platform/anim/animation.h"
 #include "platform/engine/engine.h"
+#include "platform/jobs/background_jobs.h"
 #include "platform/log/log.h"
+#include "platform/render/async_sprite.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
 #include "platform/ui/button.h"
@@ -99,6 +102,26 @@ void UIButtons::awake() {
 }
 
 void UIButtons::start() {
+    // The fade reveals the scene once its pictures are drawn (the art workers start on them when the scene's
+    // first frame is drawn), so no half-built frame is ever shown; never later than revealWaitLimitSec.
+    // Without pictures (the headless tools) there is nothing to wait for.
+    if (!qm::mediaWanted()) {
+        fadePanels(0.0f, kFadeOutSec, false);
+        return;
+    }
+    startRoutine(revealWhenDrawn());
+}
+
+qm::Routine UIButtons::revealWhenDrawn() {
+    // The limit is on the wall clock: a slow machine's frames may be clamped, its drawing is not.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<float>(revealWaitLimitSec);
+    co_await qm::nextFrame();  // the first frame has been drawn: every picture it shows is asked for
+    co_await qm::waitUntil([until] {
+        return (qm::attachReadySprites(), qm::pendingSprites() == 0) ||
+               std::chrono::steady_clock::now() >= until;
+    });
+    // The frame that attached the last pictures is drawn before the panels begin to clear.
+    co_await qm::nextFrame();
     fadePanels(0.0f, kFadeOutSec, false);
 }
 

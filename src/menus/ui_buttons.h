@@ -122,10 +122,15 @@ class UIButtons : public qm::Behaviour<UIButtons> {
     void start() override;
     void update() override;
 
+    // The longest a scene's reveal waits for its pictures (wall-clock seconds); tests on a busy machine raise
+    // it.
+    static inline float revealWaitLimitSec = 1.5f;
+
   private:
     qm::Routine unPausing();
     qm::Routine ClosingInfoSelectedPanel(bool loadGameScene);
     qm::Routine EnableFadePanel(std::string sceneName);
+    qm::Routine revealWhenDrawn();
 
     // Fades the three panels to `alpha` over `durationSec` of real time.
     void fadePanels(float alpha, float durationSec, bool blockTaps);

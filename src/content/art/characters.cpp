@@ -131,6 +131,15 @@ void drawKnight(Canvas& c, int world, bool caged) {
     }
 }
 
+void drawCharacterBlink(Canvas& c, int world) {
+    (void)world;  // only the owl blinks: its big round eyes read best closed
+    const Color lid = Color::hex(0xC58A58);
+    for (float x : {36.0f, 64.0f}) {
+        c.fill(Shape::circle({x, 44}, 10.6f), Paint::linear({0, 34}, {0, 54}, lid.lighter(0.15f), lid));
+        c.fill(Shape::arc({x, 42}, 7, 0.25f, kPi - 0.25f, 1.8f), palette::ink());
+    }
+}
+
 void drawCharacter(Canvas& c, int world) {
     Canvas layer = blankLike(c);
     switch (world) {

@@ -105,6 +105,8 @@ Shape iconShape(int icon) {
             const Shape hands = Shape::segment({50, 56}, {50, 36}, 6) | Shape::segment({50, 56}, {64, 64}, 6);
             return (face | crown) - (face.shrunk(7) - hands);
         }
+        case 17:  // tick: a goal met
+            return Shape::segment({18, 52}, {40, 74}, 15) | Shape::segment({40, 74}, {84, 24}, 15);
         default: {  // hand: a pointing finger for the tutorial
             const Shape finger = Shape::roundedRect({{34, 6}, {50, 56}}, 8);
             const Shape palm = Shape::roundedRect({{30, 44}, {80, 92}}, 16);

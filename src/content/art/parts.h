@@ -53,9 +53,13 @@ void drawParticle(Canvas& c, int kind);
 // characters.cpp
 void drawKnight(Canvas& c, int world, bool caged);
 void drawCharacter(Canvas& c, int world);
+// Closed eyelids in the character's own frame, drawn over it for a blink (the meadow's owl).
+void drawCharacterBlink(Canvas& c, int world);
 
 // worlds.cpp
-void drawBackground(Canvas& c, int world);
+void drawBackground(Canvas& c, int world);  // 1-4 the worlds, 5 the main menu's meadow without its sky
+// The main menu's moving sky: 0 the sun with its rays, 1 a cloud.
+void drawSkyPiece(Canvas& c, int piece);
 
 // promotion.cpp
 void drawPromoCard(Canvas& c, int game);  // 0 Mines, 1 Sudoku, 2 Tetravex, 3 Lights Off, 4 Hitori

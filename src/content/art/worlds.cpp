@@ -70,22 +70,29 @@ Shape castle(Vec2 base, float s) {
     return k - Shape::roundedRect({base + Vec2{-3 * s, -8 * s}, base + Vec2{3 * s, 0.5f}}, 3 * s);
 }
 
-void meadow(Canvas& c, float w) {
-    c.flood(Paint::linear({0, 0}, {0, 70}, Color::hex(0x56B8FF), Color::hex(0xC8F0FF)));
-    const Vec2 sun{w - 30, 18};
-    c.fill(Shape::circle(sun, 22),
-           Paint::radial(sun, 22, Color::hex(0xFFF6C0, 0.8f), Color::hex(0xFFF6C0, 0.0f)));
+// The meadow's sun: a glow, twelve rays and the disc; `s` scales it (1: its size in the meadow).
+void meadowSun(Canvas& c, Vec2 sun, float s = 1.0f) {
+    c.fill(Shape::circle(sun, 22 * s),
+           Paint::radial(sun, 22 * s, Color::hex(0xFFF6C0, 0.8f), Color::hex(0xFFF6C0, 0.0f)));
     for (int i = 0; i < 12; ++i) {
         const float a = i * kPi / 6;
-        c.fill(Shape::polygon({draw::polar(sun, 11, a - 0.08f), draw::polar(sun, 19, a),
-                               draw::polar(sun, 11, a + 0.08f)}),
-               Color::hex(0xFFE070, 0.7f), 0.5f);
+        c.fill(Shape::polygon({draw::polar(sun, 11 * s, a - 0.08f), draw::polar(sun, 19 * s, a),
+                               draw::polar(sun, 11 * s, a + 0.08f)}),
+               Color::hex(0xFFE070, 0.7f), 0.5f * s);
     }
-    c.fill(Shape::circle(sun, 9),
-           Paint::radial(sun - Vec2{2, 2}, 10, Color::hex(0xFFFBE0), Color::hex(0xFFD23A)));
-    drawCloud(c, {24, 16}, 1.3f, Color::hex(0xDDEFFF));
-    drawCloud(c, {62, 28}, 0.8f, Color::hex(0xDDEFFF));
-    drawCloud(c, {w - 60, 34}, 1.0f, Color::hex(0xDDEFFF));
+    c.fill(Shape::circle(sun, 9 * s),
+           Paint::radial(sun - Vec2{2, 2} * s, 10 * s, Color::hex(0xFFFBE0), Color::hex(0xFFD23A)));
+}
+
+// The meadow; `sky` false leaves out the sun and the clouds, which the main menu animates on top.
+void meadow(Canvas& c, float w, bool sky = true) {
+    c.flood(Paint::linear({0, 0}, {0, 70}, Color::hex(0x56B8FF), Color::hex(0xC8F0FF)));
+    if (sky) {
+        meadowSun(c, {w - 30, 18});
+        drawCloud(c, {24, 16}, 1.3f, Color::hex(0xDDEFFF));
+        drawCloud(c, {62, 28}, 0.8f, Color::hex(0xDDEFFF));
+        drawCloud(c, {w - 60, 34}, 1.0f, Color::hex(0xDDEFFF));
+    }
     c.fill(castle({w * 0.78f, 62}, 0.55f), Color::hex(0x9CC4E8));
     c.fill(ridge(
                w, [](float x) { return 58 + 4 * std::sin(x * 0.05f + 1) + 2 * std::sin(x * 0.13f); }, 50),
@@ -262,6 +269,9 @@ void drawBackground(Canvas& c, int world) {
         case 1:
             meadow(c, w);
             break;
+        case 5:  // the main menu's meadow, its sky left for the moving sun and clouds
+            meadow(c, w, false);
+            break;
         case 2:
             duskForest(c, w);
             break;
@@ -275,6 +285,15 @@ void drawBackground(Canvas& c, int world) {
     // A soft vignette pulls the eye to the middle.
     c.flood(Paint::radial({w / 2, 50}, w * 0.62f,
                           {{0.6f, Color::hex(0x10082A, 0)}, {1, Color::hex(0x10082A, 0.3f)}}));
+}
+
+void drawSkyPiece(Canvas& c, int piece) {
+    const float w = c.unitsWide(), h = c.unitsHigh();
+    if (piece == 0) {
+        meadowSun(c, {w / 2, h / 2}, std::min(w, h) / 44.0f);  // the glow's edge touches the picture's
+    } else {
+        drawCloud(c, {w / 2, h * 0.5f}, std::min(w / 25.0f, h / 15.0f), Color::hex(0xDDEFFF));
+    }
 }
 
 }  // namespace qm::art

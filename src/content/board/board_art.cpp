@@ -24,9 +24,10 @@ qm::Image drawBackdrop(int columns, int rows) {
     const float w = kUnitsPerTile * static_cast<float>(columns);
     const float h = kUnitsPerTile * static_cast<float>(rows);
     Canvas c(static_cast<int>(w * kPixelsPerUnit), static_cast<int>(h * kPixelsPerUnit), kPixelsPerUnit);
-    const Color deep = Color::hex(0x1E1840, 0.62f);
-    const Color lane = Color::hex(0x2C2560, 0.55f);
-    const Color rim = Color::hex(0x9C8CFF, 0.55f);
+    // Opaque, so the scene behind never muddies the tiles; a light rim frames it against the daytime sky.
+    const Color deep = Color::hex(0x2A2358);
+    const Color lane = Color::hex(0x3A3278);
+    const Color rim = Color::hex(0xE8E0FF, 0.9f);
 
     const Shape panel = Shape::roundedRect({{2, 2}, {w - 2, h - 2}}, 14);
     c.fill(panel, Paint::linear({0, 0}, {0, h}, deep.lighter(0.08f), deep));
@@ -34,10 +35,10 @@ qm::Image drawBackdrop(int columns, int rows) {
     for (int i = 0; i < columns; ++i) {
         const float x0 = kUnitsPerTile * static_cast<float>(i);
         const Shape channel = Shape::roundedRect({{x0 + 7, 8}, {x0 + kUnitsPerTile - 7, h - 8}}, 10);
-        c.fill(channel, Paint::linear({0, 0}, {0, h}, lane.lighter(0.1f), lane), 1.5f);
+        c.fill(channel, Paint::linear({0, 0}, {0, h}, lane.lighter(0.08f), lane), 1.5f);
     }
     // A thin bright rim inside the edge, and a soft glow along the top where tiles leave.
-    c.stroke(panel.shrunk(1.5f), 2.2f, rim);
+    c.stroke(panel.shrunk(1.8f), 3.2f, rim);
     c.fill(Shape::roundedRect({{6, 4}, {w - 6, 40}}, 12),
            Paint::linear({0, 4}, {0, 40}, Color::hex(0xFFFFFF, 0.10f), Color::hex(0xFFFFFF, 0.0f)), 4.0f);
     return c.toImage();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "content/game_scene/game_scene.h"
+#include "content/game_scene/level_feedback.h"
 #include "content/game_scene/scene_assets.h"
 #include "content/game_scene/scene_registry.h"
 #include "content/kit/pop_animation.h"
@@ -31,10 +32,8 @@ using qm::Color;
 using qm::GameObject;
 using qm::Vec2;
 
-// The side panels are dark, so that the white counters and labels read well on them.
-constexpr Color kDarkPanel{0.26f, 0.21f, 0.42f, 0.92f};
-// The warm white of the side panels' writing.
-constexpr Color kCream{1.0f, 0.95f, 0.82f, 1.0f};
+// The side panels are light, like the daytime scenes behind them; counters carry an outline to stand out.
+constexpr Color kLightPanel{1.0f, 1.0f, 1.0f, 0.96f};
 // Writing on the light end-panel windows.
 constexpr Color kInk{0.36f, 0.2f, 0.45f, 1.0f};
 
@@ -164,7 +163,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     // Time bar. Children: 0 frame, 1 fill area, 2 handle area, 3 marks (6-8: the caged knights of worlds
     // 1-3), 4-6 the star marks, 7 the frost shown while time is frozen. The board fills the screen's height
     // in the middle; the interface lives in the two side columns.
-    auto& slider = kit::timeBar(e, ui, {.place = kit::at({0.0f, 1.0f}, {340.0f, 72.0f}, {40.0f, -46.0f})});
+    // Large, at the top of the left column, with the seconds left written at its left end.
+    auto& slider = kit::timeBar(e, ui, {.place = kit::at({0.0f, 1.0f}, {370.0f, 96.0f}, {190.0f, -40.0f})});
     GameObject& bar = slider.gameObject();
     gc.timeSlider = qm::Handle<qm::Slider>(&slider);
     kit::widget(e, bar, "Handle Slide Area", kit::fill());
@@ -172,16 +172,18 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     GameObject& marks = kit::widget(e, bar, "Marks", kit::fill());
     const float thresholds[3] = {GameController::kStar1Threshold, GameController::kStar2Threshold,
                                  GameController::kStar3Threshold};
+    // The ticks first, under the star slots: a tick marks the threshold on the bar and never shows over a
+    // lost star.
     for (float t : thresholds)
-        kit::image(kit::widget(e, marks, "Star Slot", kit::centred({t, 0.5f}, {84.0f, 84.0f})), "StarEmpty");
-    for (float t : thresholds)
-        kit::plain(kit::widget(e, marks, "Tick", kit::centred({t, 0.5f}, {6.0f, 48.0f})),
+        kit::plain(kit::widget(e, marks, "Tick", kit::centred({t, 0.5f}, {6.0f, 80.0f})),
                    {1.0f, 1.0f, 1.0f, 0.55f});
+    for (float t : thresholds)
+        kit::image(kit::widget(e, marks, "Star Slot", kit::centred({t, 0.5f}, {96.0f, 96.0f})), "StarEmpty");
     assert(marks.childCount() == places::kFirstKnightMark);
     for (int w = 1; w <= places::kKnightWorlds; ++w) {
         const std::string name = "Knight" + std::to_string(w) + "Caged";
         GameObject& knight =
-            kit::widget(e, marks, name, kit::centred({1.0f, 0.5f}, {112.0f, 140.0f}, {74.0f, 0.0f}));
+            kit::widget(e, marks, name, kit::centred({1.0f, 0.5f}, {112.0f, 140.0f}, {60.0f, 0.0f}));
         kit::image(knight, name);
         knight.setActive(false);
     }
@@ -189,7 +191,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     qm::Handle<GameObject>* starFields[3] = {&gc.star3, &gc.star2, &gc.star1};
     for (int i = 0; i < 3; ++i) {
         GameObject& star =
-            kit::widget(e, bar, starNames[i], kit::centred({thresholds[2 - i], 0.5f}, {88.0f, 88.0f}));
+            kit::widget(e, bar, starNames[i], kit::centred({thresholds[2 - i], 0.5f}, {100.0f, 100.0f}));
         kit::image(star, "StarFull");
         *starFields[i] = qm::Handle<GameObject>(&star);
     }
@@ -207,11 +209,11 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         {.name = "GoalsPanel",
          .place = kit::at({0.0f, 0.0f}, {380.0f, kGoalsPanelTop - kGoalsPanelBottom},
                           {1470.0f, kGoalsPanelBottom}),
-         .color = kDarkPanel,
+         .color = kLightPanel,
          .taps = kit::Taps::PassThrough,
          .title = kit::TextDef{.name = "Title",
                                .place = kit::centred({0.5f, 1.0f}, {360.0f, 90.0f}, {0.0f, -55.0f}),
-                               .label = {.text = "Goals", .size = 60, .color = kCream}}});
+                               .label = {.text = "Goals", .size = 60, .color = kInk}}});
     // One goal per row, from the top.
     GameObject& grid = kit::grid(e, goalsPanel,
                                  {.name = "GoalsGrid",
@@ -232,11 +234,10 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     GameObject& indicator =
         kit::panel(e, ui,
                    {.name = "LevelIndicator",
-                    .place = kit::at({0.0f, 1.0f}, {640.0f, 420.0f}, {40.0f, -140.0f}),
-                    .frame = "PanelInner",
-                    .color = kDarkPanel,
+                    .place = kit::at({0.0f, 1.0f}, {640.0f, 420.0f}, {40.0f, -170.0f}),
+                    .color = kLightPanel,
                     .taps = kit::Taps::PassThrough,
-                    .title = kit::TextDef{.label = {.text = "Level", .size = 70, .color = kCream}}});
+                    .title = kit::TextDef{.label = {.text = "Level", .size = 70, .color = kInk}}});
     indicator.transform().localScale = {0.7f, 0.7f};
     indicator.setActive(false);
     gc.levelActualIndicator = qm::Handle<GameObject>(&indicator);
@@ -245,8 +246,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     GameObject& markerFrame = kit::panel(e, ui,
                                          {.name = "TappedTilesFrame",
                                           .place = kit::at({0.0f, 0.0f}, {470.0f, 180.0f}, {30.0f, 410.0f}),
-                                          .frame = "PanelInner",
-                                          .color = kDarkPanel,
+                                          .color = kLightPanel,
                                           .taps = kit::Taps::PassThrough});
     GameObject& marker = kit::widget(e, markerFrame, "TappedTilesMarker", kit::fill());
     for (int k = 0; k < 3; ++k) {
@@ -364,6 +364,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     gc.efectoNivelSueprado = templates.levelWon;
     gc.efectoTimeExtra = templates.extraTime;
     gc.prefab_AdCoinObtained = templates.coinPopup;
+
+    buildLevelFeedback(e, gc, markerFrame, characters);
 
     rememberParts(e, parts);
     return parts;

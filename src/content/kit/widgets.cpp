@@ -1,6 +1,8 @@
 #include "content/kit/widgets.h"
 
+#include "content/kit/count_up.h"
 #include "content/kit/media.h"
+#include "content/kit/press_squash.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -84,6 +86,7 @@ qm::UiText& label(qm::GameObject& o, const LabelDef& def) {
     t.alignment = def.align;
     t.color = def.color;
     t.font = def.bold ? qm::boldFont() : qm::defaultFont();
+    t.outlineWidth = def.outline;
     t.horizontalOverflow = qm::UiText::HorizontalOverflow::Overflow;
     t.verticalOverflow = qm::UiText::VerticalOverflow::Overflow;
     return t;
@@ -115,6 +118,7 @@ qm::Button& captionButton(qm::Engine& e, qm::GameObject& parent, const CaptionBu
     qm::GameObject& o = widget(e, parent, def.name, def.place);
     sliced(o, def.face, {.taps = Taps::Take});
     auto& button = o.addComponent<qm::Button>();
+    o.addComponent<PressSquash>();
     text(e, o,
          {.place = fill(def.captionOffsetMin, def.captionOffsetMax),
           .label = {.text = def.caption, .size = static_cast<int>(def.place.size.y * def.captionScale)}});
@@ -125,6 +129,7 @@ qm::Button& iconButton(qm::Engine& e, qm::GameObject& parent, const IconButtonDe
     qm::GameObject& o = widget(e, parent, def.name, def.place);
     image(o, def.face, {.taps = Taps::Take});
     auto& button = o.addComponent<qm::Button>();
+    o.addComponent<PressSquash>();
     const qm::Vec2 size = def.place.size;
     qm::GameObject& glyph = widget(e, o, "Icon",
                                    centred({0.5f, 0.5f}, {size.x * def.iconScale, size.y * def.iconScale},
@@ -144,7 +149,13 @@ qm::UiText& counter(qm::Engine& e, qm::GameObject& parent, const CounterDef& def
     qm::GameObject& box = widget(e, parent, def.name, def.place);
     sliced(box, "PanelInner");
     image(widget(e, box, "Icon", at({0.0f, 0.5f}, {96.0f, 96.0f}, {8.0f, 0.0f})), def.icon);
-    return text(e, box, {.name = "Count", .place = fill({110.0f, 0.0f}, {-14.0f, 0.0f}), .label = def.count});
+    qm::UiText& count =
+        text(e, box, {.name = "Count", .place = fill({110.0f, 0.0f}, {-14.0f, 0.0f}), .label = def.count});
+    // What the player sees runs to the number the counter holds.
+    qm::UiText& shown =
+        text(e, box, {.name = "Shown", .place = fill({110.0f, 0.0f}, {-14.0f, 0.0f}), .label = def.count});
+    shown.gameObject().addComponent<CountUp>().source = qm::Handle<qm::UiText>(&count);
+    return count;
 }
 
 qm::Slider& timeBar(qm::Engine& e, qm::GameObject& parent, const TimeBarDef& def) {

@@ -84,6 +84,7 @@ struct LabelDef {
     qm::TextAnchor align = qm::TextAnchor::MiddleCenter;
     qm::Color color = qm::Color::white();
     bool bold = true;
+    float outline = 0.0f;  // canvas units around the letters; 0: none
 };
 qm::UiText& label(qm::GameObject& o, const LabelDef& def);
 
@@ -149,7 +150,8 @@ struct PanelDef {
 qm::GameObject& panel(qm::Engine& e, qm::GameObject& parent, const PanelDef& def);
 
 // A counter of the player's totals (stars, tickets, coins): an inset panel with the icon at its left and the
-// number in the child "Count", which is returned.
+// number in the child "Count", which is returned. "Count" stays unseen: the child "Shown" counts up or down
+// to whatever number is written there.
 struct CounterDef {
     std::string name = "Counter";
     Place place{};

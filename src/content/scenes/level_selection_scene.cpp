@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "content/kit/idle_motion.h"
 #include "content/kit/media.h"
+#include "content/kit/press_squash.h"
 #include "content/kit/widgets.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
@@ -279,6 +281,9 @@ qm::Button& levelButton(qm::Engine& e, GameObject& page, int world, int number, 
                                 kit::centred({0.5f, 0.5f}, {size, size}, pathPoint(number - 1)));
     kit::image(o, "LevelButtonLocked", {.taps = kit::Taps::Take});
     auto& button = o.addComponent<qm::Button>();
+    o.addComponent<kit::PressSquash>();
+    // The next level to play pulses gently.
+    o.addComponent<kit::PulseWhileShowing>().sprite = kit::uiSprite("LevelButtonNext");
     if (final) {
         // Standing beside the button, at the end of the path; a tap on the knight is a tap on the button.
         GameObject& knight =
@@ -329,6 +334,7 @@ void worldPage(qm::Engine& e, GameObject& page, int world, float bleedRight, con
     GameObject& mascot =
         kit::widget(e, page, "Character", kit::centred({0.5f, 0.5f}, {230.0f, 230.0f}, {-818.0f, -322.0f}));
     kit::image(mascot, "Character" + w);
+    mascot.addComponent<kit::IdleBob>().phaseSec = 0.7f * static_cast<float>(world);
 
     ribbon(e, page, kit::centred({0.5f, 1.0f}, {560.0f, 175.0f}, {0.0f, -110.0f}), kWorldNames[world - 1],
            64);

@@ -131,7 +131,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     cam.addComponent<qm::Camera>().background = {0.23f, 0.5f, 0.36f, 1};
 
     GameObject& back = kit::canvas(e, "Background", -10);
-    kit::image(kit::widget(e, back, "Picture", kit::fill()), "Background1", {.preserveAspect = false});
+    kit::image(kit::widget(e, back, "Picture", kit::fill()), "MenuBackground", {.preserveAspect = false});
 
     // The menu's components sit on objects that stay active: their timed sequences stop with their object.
     auto& audio = e.createObject("SceneAudio").addComponent<SceneAudio>();
@@ -149,13 +149,15 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     kit::text(e, title,
               {.place = kit::fill({140, 110}, {-140, -30}), .label = {.text = "Quillmoor", .size = 118}});
 
-    kit::image(kit::widget(e, ui, "Character", kit::at({0.17f, 0.33f}, {440, 440})), "Character1");
+    GameObject& character = kit::widget(e, ui, "Character", kit::at({0.17f, 0.33f}, {440, 440}));
+    kit::image(character, "Character1");
 
-    clicking(
+    qm::Button& play = clicking(
         kit::captionButton(
             e, ui, {.name = "PlayButton", .place = kit::at({0.5f, 0.36f}, {560, 190}), .caption = "Play"}),
-        audio)
-        .onClick.addPersistentListener(buttons, &UIButtons::LoadSceneButton, std::string("LevelSelection"));
+        audio);
+    play.onClick.addPersistentListener(buttons, &UIButtons::LoadSceneButton, std::string("LevelSelection"));
+    buildMenuMotion(parts, back, character, play);
 
     // The saved totals along the top left, and the ticket video beside them.
     const auto totals = [](float x) { return kit::at({0, 1}, {250, 110}, {x, -30}); };
@@ -262,6 +264,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     {
         GameObject& guide = kit::panel(
             e, guidePanel, {.name = "MainGuide", .place = kit::centred({0.5f, 0.5f}, {1240, 780})});
+        popIn(guide);
         struct Step {
             const char* title;
             const char* text;
@@ -325,6 +328,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
         GameObject& world = kit::widget(e, guidePanel, "WorldCompleted", kit::fill());
         GameObject& frame =
             kit::panel(e, world, {.name = "Card", .place = kit::centred({0.5f, 0.5f}, {1100, 720})});
+        popIn(frame);
         GameObject& messages = kit::widget(e, frame, "Messages", kit::fill());
         kit::widget(e, messages, "World0", kit::fill()).setActive(false);
         for (int w = 1; w <= 4; ++w) {
@@ -401,23 +405,26 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
 
     // Exit confirmation, shown by the back key.
     GameObject& exitPanel = kit::overlay(e, ui, "PanelExit", {0, 0, 0, 0.55f});
+    // The question in the upper half, the answers in the lower half, with room around both.
     GameObject& box = kit::panel(
         e, exitPanel,
         {.name = "Box",
-         .place = kit::at({0.5f, 0.5f}, {900, 520}),
+         .place = kit::at({0.5f, 0.5f}, {900, 540}),
          .title = kit::TextDef{.name = "Question",
-                               .place = kit::at({0.5f, 1}, {800, 200}, {0, -60}),
-                               .label = {.text = "Leave the game?", .size = 72, .color = kBrown}}});
+                               .place = kit::centred({0.5f, 0.5f}, {800, 160}, {0, 95}),
+                               .label = {.text = "Leave the game?", .size = 76, .color = kBrown}}});
+    popIn(box);
     clicking(kit::captionButton(e, box,
                                 {.name = "YesButton",
-                                 .place = kit::at({0.5f, 0}, {340, 140}, {-200, 150}),
+                                 .place = kit::centred({0.5f, 0.5f}, {340, 140}, {-200, -105}),
                                  .face = "ButtonRed",
                                  .caption = "Yes"}),
              audio)
         .onClick.addPersistentListener(buttons, &UIButtons::ExitButton);
-    clicking(kit::captionButton(
-                 e, box,
-                 {.name = "NoButton", .place = kit::at({0.5f, 0}, {340, 140}, {200, 150}), .caption = "No"}),
+    clicking(kit::captionButton(e, box,
+                                {.name = "NoButton",
+                                 .place = kit::centred({0.5f, 0.5f}, {340, 140}, {200, -105}),
+                                 .caption = "No"}),
              audio)
         .onClick.addPersistentListener(panels, &MenuPanels::hide, Handle<GameObject>(&exitPanel));
     exitPanel.setActive(false);

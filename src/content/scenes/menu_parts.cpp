@@ -1,5 +1,6 @@
 #include "content/scenes/menu_parts.h"
 
+#include "content/kit/pop_animation.h"
 #include "content/scenes/scenes.h"
 #include "menus/scene_audio.h"
 #include "platform/engine/engine.h"
@@ -46,15 +47,20 @@ qm::UiText& paragraph(qm::Engine& e, GameObject& parent, std::string name, const
 
 GameObject& dialog(qm::Engine& e, GameObject& parent, std::string name, Vec2 size, std::string title) {
     GameObject& dimmer = kit::overlay(e, parent, std::move(name), kDim);
-    kit::panel(
+    GameObject& window = kit::panel(
         e, dimmer,
         {.name = "Card",
          .place = kit::centred({0.5f, 0.5f}, size),
          .title = kit::TextDef{.name = "Title",
                                .place = kit::centred({0.5f, 1.0f}, {size.x - 120.0f, 110.0f}, {0, -85}),
                                .label = {.text = std::move(title), .size = 70, .color = kBrown}}});
+    popIn(window);
     dimmer.setActive(false);
     return dimmer;
+}
+
+void popIn(GameObject& window) {
+    kit::popAnimation(window, {.inState = "WindowIn", .outState = "WindowOut"});
 }
 
 GameObject& card(GameObject& dialogObject) {

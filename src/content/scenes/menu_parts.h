@@ -70,6 +70,9 @@ qm::UiText& paragraph(qm::Engine& e, qm::GameObject& parent, std::string name, c
 qm::GameObject& dialog(qm::Engine& e, qm::GameObject& parent, std::string name, qm::Vec2 size,
                        std::string title);
 
+// Makes a window pop in with a short overshoot each time it shows (on real time).
+void popIn(qm::GameObject& window);
+
 // The window ("Card") of a dialog.
 qm::GameObject& card(qm::GameObject& dialogObject);
 
@@ -81,5 +84,8 @@ qm::GameObject& picture(qm::Engine& e, qm::GameObject& parent, std::string name,
 void buildDebugPanel(MainSceneParts& parts);
 // The promotion banner along the bottom (main_scene_promo.cpp).
 void buildPromoBanner(MainSceneParts& parts);
+// The menu's idle motion: the sun and clouds on `sky` (the background canvas), the mascot, the Play button.
+void buildMenuMotion(MainSceneParts& parts, qm::GameObject& sky, qm::GameObject& character,
+                     qm::Button& playButton);
 
 }  // namespace scenes

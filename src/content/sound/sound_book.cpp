@@ -1,6 +1,7 @@
 #include "content/sound/sound_book.h"
 
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "content/sound/synth.h"
@@ -15,12 +16,14 @@ using synth::Track;
 using synth::Voice;
 using synth::Wave;
 
-constexpr float kEffectPeak = 0.89f;  // about -1 dBFS
-constexpr float kMusicPeak = 0.7f;    // music sits under the effects
+float fromDb(double db) {
+    return static_cast<float>(std::pow(10.0, db / 20.0));
+}
+const float kCeiling = fromDb(kPeakCeilingDb);
 
-// Finishes a one-shot: peak-normalised, with short fades so it neither clicks in nor out.
+// Finishes a one-shot: at the effects' loudness, with short fades so it neither clicks in nor out.
 PcmClip finish(Track& t, float fadeOut = 0.02f) {
-    t.normalise(kEffectPeak);
+    t.normaliseLoudness(fromDb(kEffectLoudnessDb), kCeiling, 0.05f);
     t.fade(0.002f, fadeOut);
     return t.toClip();
 }
@@ -190,6 +193,28 @@ PcmClip shake() {
                    .vibratoDepth = 1.5f}},
     };
     return oneShot(0.5f, hits, 0.06f);
+}
+
+// A soft "bonk" for a tap of the wrong kind: two low, rounded notes stepping down.
+PcmClip wrong() {
+    const Hit hits[] = {
+        {.voice = {.wave = Wave::Triangle,
+                   .hz = noteHz(57),
+                   .endHz = noteHz(55),
+                   .hold = 0.06f,
+                   .env = {0.004f, 0.08f, 0.2f, 0.06f},
+                   .gain = 0.6f,
+                   .lowpassHz = 1400}},
+        {.voice = {.wave = Wave::Triangle,
+                   .hz = noteHz(52),
+                   .endHz = noteHz(50),
+                   .hold = 0.09f,
+                   .env = {0.004f, 0.1f, 0.2f, 0.08f},
+                   .gain = 0.6f,
+                   .lowpassHz = 1200},
+         .atSec = 0.09f},
+    };
+    return oneShot(0.32f, hits, 0.04f);
 }
 
 PcmClip prize() {
@@ -467,7 +492,7 @@ PcmClip musicMenu() {
         t.add(lead, n.beat * beat, true);
     }
     t.echo(beat * 0.75f, 0.35f, 0.5f, true);
-    t.normalise(kMusicPeak);
+    t.normaliseLoudness(fromDb(kMusicLoudnessDb), kCeiling, 0.0f);
     return t.toClip();
 }
 
@@ -524,7 +549,7 @@ PcmClip musicGame() {
         }
     }
     t.echo(beat * 0.5f, 0.25f, 0.35f, true);
-    t.normalise(kMusicPeak);
+    t.normaliseLoudness(fromDb(kMusicLoudnessDb), kCeiling, 0.0f);
     return t.toClip();
 }
 
@@ -542,6 +567,7 @@ const ClipEntry kClips[] = {
     {"clock", clock, false},
     {"powerUp", powerUp, false},
     {"shake", shake, false},
+    {"wrong", wrong, false},
     {"prize", prize, false},
     {"success", success, false},
     {"failure", failure, false},
@@ -569,6 +595,31 @@ bool isMusicClip(std::string_view name) {
         if (name == e.name) return e.music;
     }
     return false;
+}
+
+Loudness measureLoudness(const PcmClip& clip) {
+    Loudness l;
+    if (clip.samples.empty() || clip.channels <= 0) return l;
+    const auto db = [](double v) { return v > 0 ? 20.0 * std::log10(v) : -120.0; };
+    double sum = 0, peak = 0;
+    for (int16_t s : clip.samples) {
+        const double v = s / 32768.0;
+        sum += v * v;
+        peak = std::max(peak, std::fabs(v));
+    }
+    l.rmsDb = db(std::sqrt(sum / static_cast<double>(clip.samples.size())));
+    l.peakDb = db(peak);
+    const size_t ch = static_cast<size_t>(clip.channels), frames = clip.frames();
+    const size_t w = std::min(frames, static_cast<size_t>(clip.sampleRate / 20));
+    double win = 0, best = 0;
+    for (size_t i = 0; i < frames; ++i) {
+        for (size_t c = 0; c < ch; ++c) win += std::pow(clip.samples[i * ch + c] / 32768.0, 2);
+        if (i >= w)
+            for (size_t c = 0; c < ch; ++c) win -= std::pow(clip.samples[(i - w) * ch + c] / 32768.0, 2);
+        if (i + 1 >= w) best = std::max(best, win);
+    }
+    l.momentaryDb = db(std::sqrt(std::max(0.0, best) / static_cast<double>(std::max<size_t>(1, w * ch))));
+    return l;
 }
 
 PcmClip makeClip(std::string_view name) {

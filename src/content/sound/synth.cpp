@@ -182,6 +182,45 @@ void Track::normalise(float peak) {
     for (float& s : data_) s *= k;
 }
 
+namespace {
+
+float windowRms(const std::vector<float>& d, int channels, float windowSec) {
+    const size_t frames = d.size() / static_cast<size_t>(channels);
+    if (frames == 0) return 0.0f;
+    if (windowSec <= 0.0f) {
+        double sum = 0;
+        for (float s : d) sum += static_cast<double>(s) * s;
+        return static_cast<float>(std::sqrt(sum / static_cast<double>(d.size())));
+    }
+    const size_t w = std::min(frames, std::max<size_t>(1, static_cast<size_t>(windowSec * kRate)));
+    double sum = 0, best = 0;
+    const size_t ch = static_cast<size_t>(channels);
+    for (size_t i = 0; i < frames; ++i) {
+        for (size_t c = 0; c < ch; ++c) sum += static_cast<double>(d[i * ch + c]) * d[i * ch + c];
+        if (i >= w)
+            for (size_t c = 0; c < ch; ++c)
+                sum -= static_cast<double>(d[(i - w) * ch + c]) * d[(i - w) * ch + c];
+        if (i + 1 >= w) best = std::max(best, sum);
+    }
+    return static_cast<float>(std::sqrt(std::max(0.0, best) / static_cast<double>(w * ch)));
+}
+
+}  // namespace
+
+void Track::normaliseLoudness(float targetRms, float ceiling, float windowSec) {
+    // Twice: the limiter takes a little loudness off a spiky sound, which the second pass gives back.
+    for (int pass = 0; pass < 2; ++pass) {
+        const float now = windowRms(data_, channels_, windowSec);
+        if (now <= 0) return;
+        const float k = targetRms / now;
+        const float knee = ceiling * 0.6f, room = ceiling - knee;
+        for (float& s : data_) {
+            const float x = s * k, a = std::fabs(x);
+            s = a <= knee ? x : std::copysign(knee + room * std::tanh((a - knee) / room), x);
+        }
+    }
+}
+
 void Track::fade(float inSec, float outSec) {
     const size_t n = frames();
     const size_t fi = std::min(n, static_cast<size_t>(inSec * kRate));

@@ -57,6 +57,10 @@ class Track {
     void echo(float delaySec, float feedback, float mix, bool wrap = false);
     // Scales so the largest magnitude is `peak`.
     void normalise(float peak);
+    // Scales so the loudness (the loudest window's RMS with `windowSec`, or the whole track's RMS with 0) is
+    // `targetRms`; samples that would pass `ceiling` are bent smoothly under it (a soft limiter), so a spiky
+    // sound reaches the same loudness without clipping.
+    void normaliseLoudness(float targetRms, float ceiling, float windowSec);
     // Linear fades at both ends (seconds).
     void fade(float inSec, float outSec);
     PcmClip toClip() const;

@@ -31,6 +31,7 @@ GoalEntry makeGoalEntry(qm::Engine& engine, qm::GameObject& grid, const Goal& go
     text.text = std::to_string(goal.numTaps);
     text.font = font;
     text.color = qm::Color::white();
+    text.outlineWidth = 5.0f;  // white on a dark outline reads on any panel
     text.horizontalOverflow = qm::UiText::HorizontalOverflow::Overflow;
     text.verticalOverflow = qm::UiText::VerticalOverflow::Overflow;
     return {&picture, &text};

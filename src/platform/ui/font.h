@@ -2,6 +2,7 @@
 // A font: a TrueType file, by name. The text renderer opens one font object per file and pixel size in use.
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -17,9 +18,14 @@ struct Font {
 
 using FontRef = std::shared_ptr<const Font>;
 
-// The packaged default font (DejaVu Sans, with DejaVu Sans Bold for bold text).
+// The body face: a rounded, readable sans (Quicksand) for paragraphs and small labels.
 FontRef defaultFont();
-// The rounded, heavy face used for counters and titles (DejaVu Sans Bold).
+// The display face: a bubbly rounded face (Cherry Bomb) for titles, captions and numbers.
 FontRef boldFont();
+// The first of `choices` whose regular face is installed; else `fallback`, with one log line naming `role`.
+FontRef firstInstalledFont(const std::vector<Font>& choices, Font fallback, const char* role);
+// DejaVu Sans, which every installation has: the fallback of both faces above when their packages are missing
+// (logged once each).
+FontRef dejaVuFont();
 
 }  // namespace qm

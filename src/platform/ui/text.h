@@ -44,6 +44,9 @@ class UiText : public Behaviour<UiText, UiGraphic> {
     VerticalOverflow verticalOverflow = VerticalOverflow::Truncate;
     bool richText = true;
     float lineSpacing = 1.0f;
+    // An outline around the letters (canvas units; 0: none), for numbers that sit on pictures.
+    float outlineWidth = 0.0f;
+    Color outlineColor{0.18f, 0.1f, 0.24f, 1.0f};
 
     // Through the renderer's TextRenderer (text_renderer.h), which keeps the rendered label.
     void drawInCanvas(Renderer& renderer, float groupAlpha) const override;

@@ -57,10 +57,10 @@ FontCache::~FontCache() {
     if (ttfReady_) TTF_Quit();
 }
 
-TTF_Font* FontCache::get(const Font& font, bool bold, bool italic, int pixelSize) {
+TTF_Font* FontCache::get(const Font& font, bool bold, bool italic, int pixelSize, int outlinePx) {
     if (!ttfReady_ || pixelSize <= 0) return nullptr;
     auto [path, synth] = faceFor(font, bold, italic);
-    const auto key = std::make_tuple(path, pixelSize, synth);
+    const auto key = std::make_tuple(path, pixelSize, synth, outlinePx);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     if (failed_.count(path)) return nullptr;
     TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
@@ -72,6 +72,7 @@ TTF_Font* FontCache::get(const Font& font, bool bold, bool italic, int pixelSize
     }
     TTF_SetFontStyle(f, synth);
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
     fonts_[key] = f;
     return f;
 }
@@ -92,6 +93,8 @@ std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color b
         TTF_Font* font;
         Color color;
         int w;
+        bool bold, italic;
+        int px;
     };
     struct Line {
         std::vector<Piece> pieces;
@@ -155,7 +158,7 @@ std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color b
                     cur.pieces.back().text += word;
                     cur.pieces.back().w = textWidth(f, cur.pieces.back().text);
                 } else {
-                    cur.pieces.push_back({word, f, c, ww});
+                    cur.pieces.push_back({word, f, c, ww, run.bold, run.italic, px});
                 }
             }
         }
@@ -190,6 +193,9 @@ std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color b
             tp.y = std::round(y + static_cast<float>(l.ascent - TTF_FontAscent(p.font)));
             tp.w = p.w;
             tp.h = TTF_FontHeight(p.font);
+            tp.bold = p.bold;
+            tp.italic = p.italic;
+            tp.pixelSize = p.px;
             out.push_back(std::move(tp));
             x += p.w;
         }
@@ -209,7 +215,10 @@ TextRenderer::~TextRenderer() {
 void TextRenderer::release(Label& l) {
     for (auto& [p, t] : l.pieces)
         if (t) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : l.outlines)
+        if (t) SDL_DestroyTexture(t);
     l.pieces.clear();
+    l.outlines.clear();
 }
 
 void TextRenderer::draw(const UiText& label, Color displayed, float x, float y, float w, float h,
@@ -229,7 +238,12 @@ void TextRenderer::draw(const UiText& label, Color displayed, float x, float y, 
             static_cast<int>(std::lround(w)),
             static_cast<int>(std::lround(h)),
             (uint32_t{to8(displayed.r)} << 16) | (uint32_t{to8(displayed.g)} << 8) | to8(displayed.b),
-            outputScale};
+            outputScale,
+            label.outlineWidth > 0.0f
+                ? std::max(1, static_cast<int>(std::lround(label.outlineWidth * outputScale)))
+                : 0,
+            (uint32_t{to8(label.outlineColor.r)} << 16) | (uint32_t{to8(label.outlineColor.g)} << 8) |
+                to8(label.outlineColor.b)};
     Label& l = labels_[slot];
     l.used = true;
     if (!(l.key == key) || !l.made) {
@@ -252,10 +266,39 @@ void TextRenderer::draw(const UiText& label, Color displayed, float x, float y, 
                 }
                 SDL_FreeSurface(s);
             }
+            // The outline: the same run in the outline's face, drawn under it and larger by the outline on
+            // every side.
+            if (key.outlinePx > 0) {
+                SDL_Texture* outline = nullptr;
+                const Font& face = label.font ? *label.font : *defaultFont();
+                if (TTF_Font* of = fonts_.get(face, p.bold, p.italic, p.pixelSize, key.outlinePx)) {
+                    const SDL_Color oc{to8(label.outlineColor.r), to8(label.outlineColor.g),
+                                       to8(label.outlineColor.b), 255};
+                    if (SDL_Surface* s = TTF_RenderUTF8_Blended(of, p.text.c_str(), oc)) {
+                        outline = SDL_CreateTextureFromSurface(renderer_, s);
+                        if (outline) SDL_SetTextureBlendMode(outline, SDL_BLENDMODE_BLEND);
+                        SDL_FreeSurface(s);
+                    }
+                }
+                l.outlines.push_back(outline);
+            }
             l.pieces.emplace_back(std::move(p), tex);
         }
     }
     const uint8_t alpha = to8(displayed.a);
+    const uint8_t outlineAlpha = to8(displayed.a * label.outlineColor.a);
+    for (size_t i = 0; i < l.outlines.size() && i < l.pieces.size(); ++i) {
+        SDL_Texture* tex = l.outlines[i];
+        if (!tex || outlineAlpha == 0) continue;
+        const TextPiece& p = l.pieces[i].first;
+        int w = 0, h = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+        SDL_SetTextureAlphaMod(tex, outlineAlpha);
+        const float o = static_cast<float>(key.outlinePx);
+        SDL_FRect dst{x + (p.x - o) * drawScale.x, y + (p.y - o) * drawScale.y, w * drawScale.x,
+                      h * drawScale.y};
+        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+    }
     for (auto& [p, tex] : l.pieces) {
         if (!tex) continue;
         SDL_SetTextureAlphaMod(tex, alpha);

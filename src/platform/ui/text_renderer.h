@@ -35,12 +35,12 @@ class FontCache {
     bool available() const { return ttfReady_; }
     // The font object of `font` in that style at `pixelSize`, opened on first use; null (logged once per
     // file) when it cannot be opened.
-    TTF_Font* get(const Font& font, bool bold, bool italic, int pixelSize);
+    TTF_Font* get(const Font& font, bool bold, bool italic, int pixelSize, int outlinePx = 0);
     size_t openCount() const { return fonts_.size(); }
 
   private:
     bool ttfReady_ = false;
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;
     std::map<std::string, bool> failed_;
 };
 
@@ -51,6 +51,9 @@ struct TextPiece {
     Color color{};
     float x = 0, y = 0;  // top-left, output pixels from the box's top-left
     int w = 0, h = 0;
+    // The face the run was laid out in (for drawing its outline in the same face).
+    bool bold = false, italic = false;
+    int pixelSize = 0;
 };
 
 // Lays out rich text in a box of `boxW` × `boxH` output pixels (the label's rectangle at `scale`).
@@ -89,11 +92,14 @@ class TextRenderer : public RenderCache {
         int boxW = 0, boxH = 0;
         uint32_t rgb = 0;
         float scale = 1;
+        int outlinePx = 0;
+        uint32_t outlineRgb = 0;
         bool operator==(const Key&) const = default;
     };
     struct Label {
         Key key;
         std::vector<std::pair<TextPiece, SDL_Texture*>> pieces;
+        std::vector<SDL_Texture*> outlines;  // one per piece when the label has an outline
         bool used = false;
         bool made = false;
     };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -38,7 +39,12 @@ TEST(SoundBook, EffectsAreShortNormalisedAndSilentAtBothEnds) {
         EXPECT_LE(c.durationSec(), 1.5);
         const int peak = peakOf(c);
         EXPECT_LT(peak, 32000) << "headroom: no clipping";
-        EXPECT_GT(peak, 20000) << "normalised, not left quiet";
+        // One loudness for every effect, so none jumps out or gets lost in the mix.
+        const Loudness l = measureLoudness(c);
+        std::printf("loudness %-12s momentary %6.1f dB  rms %6.1f dB  peak %5.1f dB\n", name.c_str(),
+                    l.momentaryDb, l.rmsDb, l.peakDb);
+        EXPECT_NEAR(l.momentaryDb, kEffectLoudnessDb, 1.0);
+        EXPECT_LE(l.peakDb, kPeakCeilingDb + 0.1);
         // Both ends ramp from silence (2 ms in, at least 10 ms out): no click when the clip starts or stops.
         for (size_t i = 0; i < 44; ++i) {
             const double ramp = static_cast<double>(i + 1);
@@ -59,7 +65,11 @@ TEST(SoundBook, MusicLoopsAreLongStereoAndJoinWithoutAJump) {
         EXPECT_GE(c.durationSec(), 15.0);
         EXPECT_LE(c.durationSec(), 30.0);
         EXPECT_LT(peakOf(c), 32000);
-        EXPECT_GT(peakOf(c), 8000);
+        const Loudness l = measureLoudness(c);
+        std::printf("loudness %-12s momentary %6.1f dB  rms %6.1f dB  peak %5.1f dB\n", name, l.momentaryDb,
+                    l.rmsDb, l.peakDb);
+        EXPECT_NEAR(l.rmsDb, kMusicLoudnessDb, 1.0) << "music sits one level under the effects";
+        EXPECT_LE(l.peakDb, kPeakCeilingDb + 0.1);
         // The step from the last frame to the first must look like any ordinary step inside the music.
         const size_t frames = c.frames();
         std::vector<int> steps;
@@ -77,6 +87,30 @@ TEST(SoundBook, MusicLoopsAreLongStereoAndJoinWithoutAJump) {
             nearStart = std::max(nearStart, std::abs(static_cast<int>(c.samples[i])));
         EXPECT_GT(nearStart, 500);
     }
+}
+
+TEST(SoundBook, LoudnessMeasuresKnownSignals) {
+    // A full-scale square wave: every measure at 0 dB. A sine at half scale: peak -6 dB, RMS -9 dB. Silence
+    // padded around a burst: the momentary figure finds the burst, the whole-clip RMS does not.
+    PcmClip square;
+    for (int i = 0; i < 4410; ++i) square.samples.push_back((i / 50) % 2 ? 32767 : -32767);
+    Loudness l = measureLoudness(square);
+    EXPECT_NEAR(l.peakDb, 0.0, 0.01);
+    EXPECT_NEAR(l.rmsDb, 0.0, 0.01);
+    PcmClip sine;
+    for (int i = 0; i < 44100; ++i)
+        sine.samples.push_back(static_cast<int16_t>(16384 * std::sin(2 * 3.14159265 * 441 * i / 44100.0)));
+    l = measureLoudness(sine);
+    EXPECT_NEAR(l.peakDb, -6.02, 0.05);
+    EXPECT_NEAR(l.rmsDb, -9.03, 0.05);
+    EXPECT_NEAR(l.momentaryDb, -9.03, 0.05);
+    PcmClip burst;
+    burst.samples.assign(44100, 0);
+    for (int i = 20000; i < 22205; ++i) burst.samples[i] = (i % 2) ? 16384 : -16384;
+    l = measureLoudness(burst);
+    EXPECT_NEAR(l.momentaryDb, -6.02, 0.05);
+    EXPECT_LT(l.rmsDb, -18.0);
+    EXPECT_EQ(measureLoudness(PcmClip{}).peakDb, -120.0);
 }
 
 TEST(SoundBook, UnknownNameGivesAnEmptyClip) {

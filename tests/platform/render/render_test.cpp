@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -378,3 +379,23 @@ TEST_F(RenderTest, WorldThingsOnALayerOverTheInterfaceDrawAboveTheCanvas) {
 }
 
 }  // namespace
+
+TEST(Fonts, AMissingFacePackageFallsBackToDejaVuWithOneLogLine) {
+    qm::debuglog::startCapture();
+    qm::Font missing;
+    missing.name = "Not Installed";
+    missing.path = "/nonexistent/NotInstalled.ttf";
+    const qm::FontRef picked = qm::firstInstalledFont({missing}, *qm::dejaVuFont(), "display");
+    const auto lines = qm::debuglog::stopCapture();
+    EXPECT_EQ(picked->path, qm::dejaVuFont()->path);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Not Installed"), std::string::npos);
+    // An installed face is taken as it is, without a word.
+    qm::debuglog::startCapture();
+    EXPECT_EQ(qm::firstInstalledFont({missing, *qm::dejaVuFont()}, missing, "body")->path,
+              qm::dejaVuFont()->path);
+    EXPECT_TRUE(qm::debuglog::stopCapture().empty());
+    // Both faces the game uses can be opened: their packages are part of the set-up.
+    for (const qm::FontRef& f : {qm::defaultFont(), qm::boldFont()})
+        EXPECT_TRUE(std::filesystem::exists(f->path));
+}

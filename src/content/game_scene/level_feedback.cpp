@@ -1,0 +1,235 @@
+#include "content/game_scene/level_feedback.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "content/board/board_layout.h"
+#include "content/game_scene/scene_assets.h"
+#include "content/kit/media.h"
+#include "content/kit/widgets.h"
+#include "core/sound/sound_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "play/game_controller.h"
+
+namespace gamescene {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kShakeSec = 0.35f;
+constexpr float kBumpSec = 0.25f;
+constexpr float kHopSec = 0.45f;
+// The last seconds, when the bar's number turns red and the mascot fidgets.
+constexpr float kHurrySec = 5.0f;
+
+const qm::Color kGlowColor{1.0f, 0.86f, 0.35f, 0.95f};
+const qm::Color kSecondsColor{1.0f, 1.0f, 1.0f, 1.0f};
+const qm::Color kHurryColor{1.0f, 0.36f, 0.3f, 1.0f};
+
+qm::RectTransform* rectOf(const qm::Handle<qm::GameObject>& h) {
+    qm::GameObject* o = h.get();
+    return o ? o->getComponent<qm::RectTransform>() : nullptr;
+}
+
+}  // namespace
+
+int LevelFeedback::shownSeconds(float timeRemaining) {
+    if (!(timeRemaining > 0.0f)) return 0;
+    return static_cast<int>(std::ceil(timeRemaining - 1e-4f));
+}
+
+bool LevelFeedback::chainRestarted(const std::vector<qm::ObjectId>& before,
+                                   const std::vector<qm::ObjectId>& now) {
+    if (before.empty() || now.size() != 1) return false;
+    return std::find(before.begin(), before.end(), now.front()) == before.end();
+}
+
+void LevelFeedback::start() {
+    if (qm::RectTransform* rt = rectOf(chainMarker)) markerHome_ = rt->anchoredPosition;
+    if (qm::RectTransform* rt = rectOf(mascot)) mascotHome_ = rt->anchoredPosition;
+}
+
+void LevelFeedback::update() {
+    GameController* gc = controller.get();
+    if (!gc) return;
+    const float dt = engine().time().deltaTime;
+
+    if (qm::UiText* t = secondsText.get()) {
+        const int s = shownSeconds(gc->timeRemaining);
+        if (s != lastSeconds_) {
+            lastSeconds_ = s;
+            t->text = std::to_string(s);
+        }
+        t->color = gc->timeRemaining < kHurrySec && gc->isGameStarted ? kHurryColor : kSecondsColor;
+    }
+
+    followChain();
+    animateMarker(engine().time().unscaledDeltaTime);
+    watchGoals(engine().time().unscaledDeltaTime);
+    bounceMarkerSlots(engine().time().unscaledDeltaTime);
+    animateMascot(dt);
+}
+
+void LevelFeedback::followChain() {
+    GameController* gc = controller.get();
+    std::vector<qm::ObjectId> now;
+    now.reserve(gc->tappedTiles.size());
+    for (const auto& h : gc->tappedTiles)
+        if (h.get()) now.push_back(h.id());
+
+    if (chainRestarted(chain_, now) && !gc->gameOver) {
+        shake_ = kShakeSec;
+        if (SoundManager* sm = SoundManager::soundManager.get()) sm->playSfx(errorSfx, 0.35f);
+    }
+    // A match empties the chain: the mascot hops.
+    if (chain_.size() >= 2 && now.empty()) hop_ = kHopSec;
+    chain_ = std::move(now);
+
+    const float pulse = 1.0f + 0.06f * std::sin(static_cast<float>(engine().time().time) * 7.0f);
+    for (int i = 0; i < kGlows; ++i) {
+        qm::GameObject* glow = glows[i].get();
+        if (!glow) continue;
+        qm::GameObject* tile =
+            i < static_cast<int>(gc->tappedTiles.size()) ? gc->tappedTiles[i].get() : nullptr;
+        const auto* sprite = tile ? tile->getComponent<qm::SpriteRenderer>() : nullptr;
+        if (!sprite || !tile->activeInHierarchy()) {
+            if (glow->activeSelf()) glow->setActive(false);
+            continue;
+        }
+        const qm::Rect b = sprite->bounds();
+        glow->transform().localPosition = b.center();
+        const float side = std::max(b.w, b.h) * 1.45f * pulse;
+        glow->transform().localScale = {side, side};
+        if (!glow->activeSelf()) glow->setActive(true);
+    }
+}
+
+void LevelFeedback::animateMarker(float dt) {
+    qm::RectTransform* rt = rectOf(chainMarker);
+    if (!rt) return;
+    if (shake_ <= 0.0f) {
+        rt->anchoredPosition = markerHome_;
+        return;
+    }
+    shake_ = std::max(0.0f, shake_ - dt);
+    const float k = shake_ / kShakeSec;  // fades out
+    rt->anchoredPosition = markerHome_ + qm::Vec2{std::sin(shake_ * 60.0f) * 18.0f * k, 0.0f};
+}
+
+void LevelFeedback::watchGoals(float dt) {
+    GameController* gc = controller.get();
+    if (!goalsFound_ && !gc->goalImages.empty()) {
+        goalsFound_ = true;
+        for (const auto& h : gc->goalImages) {
+            qm::UiImage* picture = h.get();
+            if (!picture) continue;
+            GoalLook look;
+            look.count =
+                qm::Handle<qm::UiText>(picture->gameObject().getComponentInChildren<qm::UiText>(true));
+            qm::GameObject& tick = kit::widget(engine(), picture->gameObject(), "GoalMet",
+                                               kit::centred({0.5f, 0.0f}, {110.0f, 110.0f}, {0.0f, -62.0f}));
+            kit::image(tick, "IconTick", {.color = {0.45f, 0.95f, 0.4f, 1.0f}});
+            tick.setActive(false);
+            look.tick = qm::Handle<qm::GameObject>(&tick);
+            goals_.push_back(look);
+        }
+    }
+    for (GoalLook& g : goals_) {
+        qm::UiText* count = g.count.get();
+        if (!count) continue;
+        int value = -1;
+        try {
+            value = std::stoi(count->text);
+        } catch (...) {
+            continue;
+        }
+        if (g.last >= 0 && value < g.last) g.bump = kBumpSec;
+        g.last = value;
+        const bool met = value <= 0;
+        if (qm::GameObject* tick = g.tick.get(); tick && tick->activeSelf() != met) tick->setActive(met);
+        // The count stays the controller's ("0"), only unseen once the tick shows.
+        count->color.a = met ? 0.0f : 1.0f;
+        g.bump = std::max(0.0f, g.bump - dt);
+        const float s = 1.0f + 0.35f * std::sin(kPi * g.bump / kBumpSec);
+        count->transform().localScale = {s, s};
+    }
+}
+
+void LevelFeedback::bounceMarkerSlots(float dt) {
+    GameController* gc = controller.get();
+    const auto& images = gc->imagesActualTappedTilesMarker;
+    if (slots_.size() != images.size()) {
+        slots_.assign(images.size(), SlotLook{});
+        emptySlot_ = !images.empty() && images.front() ? images.front()->sprite.get() : nullptr;
+    }
+    for (size_t i = 0; i < images.size(); ++i) {
+        qm::UiImage* img = images[i].get();
+        if (!img) continue;
+        SlotLook& s = slots_[i];
+        const void* now = img->sprite.get();
+        if (s.shown && now != s.shown && now != emptySlot_) s.bounce = kBumpSec;
+        s.shown = now;
+        if (s.bounce <= 0.0f) continue;
+        s.bounce = std::max(0.0f, s.bounce - dt);
+        const float k = 1.0f + 0.3f * std::sin(kPi * s.bounce / kBumpSec);
+        img->transform().localScale = {k, k};
+    }
+}
+
+void LevelFeedback::animateMascot(float dt) {
+    qm::RectTransform* rt = rectOf(mascot);
+    GameController* gc = controller.get();
+    if (!rt) return;
+    mascotClock_ += dt;
+    hop_ = std::max(0.0f, hop_ - dt);
+    float y = 6.0f * std::sin(mascotClock_ * 2.2f);  // breathing
+    float x = 0.0f;
+    float tilt = 0.0f;
+    if (hop_ > 0.0f) y += 46.0f * std::sin(kPi * (1.0f - hop_ / kHopSec));
+    if (gc->result() == 1) {  // won: bounces for joy
+        y += 40.0f * std::fabs(std::sin(mascotClock_ * 6.0f));
+    } else if (gc->isGameStarted && !gc->gameOver && gc->timeRemaining < kHurrySec) {
+        x = 7.0f * std::sin(mascotClock_ * 30.0f);  // fidgets
+        tilt = 4.0f * std::sin(mascotClock_ * 15.0f);
+    }
+    rt->anchoredPosition = mascotHome_ + qm::Vec2{x, y};
+    rt->transform().localRotationDeg = tilt;
+}
+
+void buildLevelFeedback(qm::Engine& e, GameController& gc, qm::GameObject& chainMarkerFrame,
+                        qm::GameObject& mascot) {
+    qm::GameObject& o = e.createObject("LevelFeedback");
+    auto& fb = o.addComponent<LevelFeedback>();
+    fb.controller = qm::Handle<GameController>(&gc);
+    fb.chainMarker = qm::Handle<qm::GameObject>(&chainMarkerFrame);
+    fb.mascot = qm::Handle<qm::GameObject>(&mascot);
+    fb.errorSfx = sceneClip("wrong");
+    if (qm::Slider* bar = gc.timeSlider.get()) {
+        qm::UiText& seconds =
+            kit::text(e, bar->gameObject(),
+                      {.name = "SecondsLeft",
+                       .place = kit::centred({0.0f, 0.5f}, {140.0f, 110.0f}, {-82.0f, 0.0f}),
+                       .label = {.text = "", .size = 68, .color = kSecondsColor, .outline = 5.0f}});
+        fb.secondsText = qm::Handle<qm::UiText>(&seconds);
+    }
+    // The glows: world sprites just under the tiles, one per tile a chain can hold.
+    const qm::SpriteRef glowSprite = kit::worldSprite("ParticleGlow", 1.0f);
+    for (int i = 0; i < LevelFeedback::kGlows; ++i) {
+        qm::GameObject& glow = e.createObject("ChainGlow", &o);
+        auto& sr = glow.addComponent<qm::SpriteRenderer>();
+        sr.sprite = glowSprite;
+        sr.color = kGlowColor;
+        sr.sortingLayer = board::kTileLayer;
+        sr.sortingOrder = -1;
+        glow.setActive(false);
+        fb.glows[i] = qm::Handle<qm::GameObject>(&glow);
+    }
+}
+
+}  // namespace gamescene

@@ -1,0 +1,37 @@
+#pragma once
+// Idle life for menu widgets, on real time: a gentle bob of a widget around its place, and a pulse of a
+// button while it shows one picture (the map's next level, which invites the tap).
+#include "platform/math/vec2.h"
+#include "platform/object/component.h"
+#include "platform/render/sprite.h"
+
+namespace kit {
+
+class IdleBob : public qm::Behaviour<IdleBob> {
+  public:
+    float amplitude = 10.0f;  // canvas units up and down
+    float periodSec = 3.0f;
+    float phaseSec = 0.0f;
+
+    void start() override;
+    void update() override;
+
+  private:
+    qm::Vec2 home_{};
+    float clock_ = 0.0f;
+};
+
+class PulseWhileShowing : public qm::Behaviour<PulseWhileShowing> {
+  public:
+    qm::SpriteRef sprite;  // pulses while the object's image shows this picture
+    float amount = 0.06f;
+    float periodSec = 1.4f;
+
+    void update() override;
+
+  private:
+    float clock_ = 0.0f;
+    bool pulsing_ = false;
+};
+
+}  // namespace kit
