@@ -79,5 +79,7 @@ qm::GameObject& picture(qm::Engine& e, qm::GameObject& parent, std::string name,
 
 // The panels of the main menu built in files of their own.
 void buildDebugPanel(MainSceneParts& parts);
+void buildWheelPanel(MainSceneParts& parts);
+void buildShopPanel(MainSceneParts& parts);
 
 }  // namespace scenes
