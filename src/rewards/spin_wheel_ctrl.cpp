@@ -60,6 +60,8 @@ void SpinWheelCtrl::awake() {
 
 void SpinWheelCtrl::onEnable() {
     findParts();
+    // Lay the wheel out now, so that its shapes take their places before the next physics step.
+    if (qm::UiCanvas* canvas = qm::UiCanvas::of(gameObject())) canvas->layout();
     const EstadoJuego* state = EstadoJuego::estadoJuego.get();
     spinTickets = state ? state->spinTickets : 0;
     setHandles(spinTickets > 0);

@@ -68,6 +68,8 @@ class SpinWheelCtrl : public qm::Behaviour<SpinWheelCtrl> {
     // read): the panel may not be closed then.
     bool busy() const { return spinning_ || stopPending_; }
     bool holding() const { return holding_; }
+    // True while the wheel turns by itself.
+    bool spinning() const { return spinning_; }
     bool handlesEnabled() const;
     // Turning steps made since the panel was shown (tests and the bot's report).
     int turningSteps() const { return steps_; }
