@@ -106,8 +106,8 @@ void buildShopPanel(MainSceneParts& p) {
     auto& shop = panel.addComponent<ShopCtrl>();
     shop.adCoinsText = Handle<qm::UiText>(&kit::counter(
         e, c, {.name = "Coins", .place = kit::at({0, 1}, {250, 110}, {60, -55}), .icon = "Coin"}));
-    paragraph(e, c, "Note", kit::centred({0.5f, 0.0f}, {1400, 70}, {0, 75}),
-              "Watch videos to earn coins. Every power-up costs 20 coins.", 40);
+    paragraph(e, c, "Note", kit::centred({0.5f, 0.0f}, {1580, 70}, {0, 75}),
+              "Watch videos to earn coins. Every power-up costs 20 coins.", 36);
 
     const Offer kOffers[] = {
         {"OfferBomb", "ColorBomb", "Colour bomb", "BuyBombButton", &ShopCtrl::bombsText, &ShopCtrl::buyBomb},
@@ -140,8 +140,8 @@ void buildShopPanel(MainSceneParts& p) {
     picture(e, locked, "Picture", "FreezeTouch", {190, 190}, {0, 110}).getComponent<qm::UiImage>()->color = {
         0.45f, 0.45f, 0.5f, 0.8f};
     picture(e, locked, "Lock", "IconLock", {110, 110}, {0, 110});
-    paragraph(e, locked, "Text", kit::centred({0.5f, 0.5f}, {330, 200}, {0, -110}),
-              "Complete level 4 of world 3 to open it.", 38);
+    paragraph(e, locked, "Text", kit::centred({0.5f, 0.5f}, {340, 210}, {0, -110}),
+              "Complete level 4 of world 3 to open it.", 34);
 
     shop.adCoinsTextGlobal = p.mc.globalAdCoinsText;
     shop.successBuy = kit::soundClip("buy");
