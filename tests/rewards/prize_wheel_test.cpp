@@ -111,7 +111,9 @@ class PrizeWheel : public qmtest::EngineTest {
         const float at = rotation();
         for (int i = 0; i < 120 && !spin().spinning() && spin().busy(); ++i) driver->frame();
         EXPECT_FALSE(spin().busy() && !spin().spinning()) << "the stop was never settled";
-        if (!expected.empty()) EXPECT_EQ(marker().prizeTag, expected) << "at " << at << "°";
+        if (!expected.empty()) {
+            EXPECT_EQ(marker().prizeTag, expected) << "at " << at << "°";
+        }
         return marker().prizeTag;
     }
 
