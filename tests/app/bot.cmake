@@ -21,6 +21,14 @@ set_tests_properties(bot.campaign-journey PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
   TIMEOUT 900)
 
+# Spending what it earns: the prize wheel and the shop (spend_check.cmake says what is checked).
+add_test(NAME bot.campaign-spend
+         COMMAND ${CMAKE_COMMAND} -DBOT=$<TARGET_FILE:quillmoor-bot> -DSAVE=$<TARGET_FILE:quillmoor-save>
+                 -DDATA=${CMAKE_BINARY_DIR}/campaign-spend -DLEVELS=12 -P ${CMAKE_CURRENT_LIST_DIR}/spend_check.cmake)
+set_tests_properties(bot.campaign-spend PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 600)
+
 # Its refusals.
 add_test(NAME bot.campaign-bad-arguments COMMAND quillmoor-bot --campaign --level 1-1)
 set_tests_properties(bot.campaign-bad-arguments PROPERTIES WILL_FAIL TRUE)
+add_test(NAME bot.spend-without-campaign COMMAND quillmoor-bot --level 1-1 --spend)
+set_tests_properties(bot.spend-without-campaign PROPERTIES WILL_FAIL TRUE)

@@ -19,7 +19,8 @@
 //  power-ups (160): "ColorBomb", "CrossBomb", "ConeUp", "ConeRight", "ConeDown", "ConeLeft", "MagicTouch",
 //      "FreezeTouch", "MagicTouchArea".
 //  rewards: "Coin" (96), "SpinTicket" (1.6:1, 120), "Gift" (160), "PrizeWheel" (720),
-//      "WheelPointer" (0.75:1, 160), "BadgeAlert" (64).
+//      "PrizeWheelFace" (720: the playable wheel, without tokens), "WheelPointer" (0.75:1, 160), "BadgeAlert"
+//      (64).
 //  interface: "Panel", "PanelInner", "BoardPanel" (nine-slice, 256; the board panel is a see-through well
 //      behind the tiles), "Ribbon" (3.2:1, 160), "ButtonGreen", "ButtonBlue", "ButtonRed", "ButtonYellow",
 //      "ButtonPurple", "ButtonGrey" (2.4:1 nine-slice, 120), "RoundButtonGreen", "RoundButtonBlue",

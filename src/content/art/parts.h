@@ -34,6 +34,7 @@ void drawCoin(Canvas& c);
 void drawSpinTicket(Canvas& c);
 void drawGift(Canvas& c);
 void drawPrizeWheel(Canvas& c);
+void drawPrizeWheelFace(Canvas& c);
 void drawWheelPointer(Canvas& c);
 void drawBadgeAlert(Canvas& c);
 

@@ -247,6 +247,42 @@ void drawPrizeWheel(Canvas& c) {
     withShadow(c, layer, 1.5f, 2.5f, 0.35f);
 }
 
+// The face of the playable wheel: eight plain segments (their prizes are pictures laid over them by the
+// scene), the two try-again segments pale, gold spokes between them, the rim's bulbs and the hub. Segment i
+// is centred at 90° - 45° × i on screen (the first at the top, then clockwise).
+void drawPrizeWheelFace(Canvas& c) {
+    Canvas layer = blankLike(c);
+    const Vec2 p{50, 50};
+    const int segments = 8;
+    const Color fills[segments] = {palette::red(),   palette::purple(), palette::blue(),   palette::cream(),
+                                   palette::green(), palette::yellow(), palette::orange(), palette::cream()};
+    layer.fill(Shape::circle(p, 48), Color::hex(0x5A2A10));
+    layer.fill(Shape::circle(p, 46.5f),
+               Paint::linear({0, 2}, {0, 98}, Color::hex(0xFFE07A), Color::hex(0xC07810)));
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = -kPi / 2 - kPi / segments + i * 2 * kPi / segments;
+        const float a1 = a0 + 2 * kPi / segments;
+        const Color col = fills[i];
+        layer.fill(Shape::wedge(p, 40, a0, a1), Paint::radial(p, 40, col.lighter(0.3f), col.darker(0.05f)));
+    }
+    // The spokes of the axle, between the segments.
+    for (int i = 0; i < segments; ++i) {
+        const float a = -kPi / 2 - kPi / segments + i * 2 * kPi / segments;
+        layer.fill(Shape::segment(draw::polar(p, 7, a), draw::polar(p, 40, a), 1.5f).grown(0.5f),
+                   Color::hex(0x8A4A10));
+        layer.fill(Shape::segment(draw::polar(p, 7, a), draw::polar(p, 40, a), 1.5f), palette::gold());
+    }
+    layer.fill(Shape::ring(p, 40, 1.4f), Color::hex(0x8A4A10));
+    for (int i = 0; i < 16; ++i) {
+        const Vec2 b = draw::polar(p, 43.5f, i * kPi / 8);
+        layer.fill(Shape::circle(b, 2.2f),
+                   Paint::radial(b - Vec2{0.5f, 0.5f}, 2.4f, palette::white(), Color::hex(0xFFE890)));
+    }
+    layer.fill(Shape::circle(p, 40) & Shape::ellipse({44, 30}, 34, 20), palette::white(0.14f), 3);
+    glossyBody(layer, Shape::circle(p, 8), palette::gold(), GlossStyle{.outline = 2.2f});
+    withShadow(c, layer, 1.5f, 2.5f, 0.35f);
+}
+
 void drawWheelPointer(Canvas& c) {
     Canvas layer = blankLike(c);
     // A pin pointing down onto the wheel: round head, sharp tip.

@@ -91,6 +91,9 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
     levelPlaying_ = nullptr;
     levelReported_ = false;
     leaving_ = false;
+    dragPath_.clear();
+    prizeShown_ = false;
+    buying_.clear();
     if (scene_ == Scene::Menu && guideDue()) guideErrandDone_ = true;
     if (scene_ == Scene::Game) {
         LevelController* c = catalogue();
@@ -105,7 +108,7 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
         Level* want = wanted();
         const bool asGood = want && levelPlaying_ && isCompleted(*want) && isCompleted(*levelPlaying_) &&
                             levelPlaying_->status() <= want->status();
-        leaving_ = levelPlaying_ && levelPlaying_ != want && !asGood;
+        leaving_ = wrappingUp_ || (levelPlaying_ && levelPlaying_ != want && !asGood);
         if (levelPlaying_ && !leaving_ && isCompleted(*levelPlaying_)) ++replays_[levelPlaying_];
     }
 }
@@ -119,7 +122,9 @@ bool Campaign::playingLevel() {
 bool Campaign::step() {
     if (over_) return false;
     now_ = engine_.time().unscaledTime;
-    if (pressed_) {
+    if (!dragPath_.empty()) {
+        dragStep();
+    } else if (pressed_) {
         qm::HeadlessDriver(engine_).pointerUp(pressPoint_);
         pressed_ = false;
     } else if (levelTaps_ && (levelTaps_->pressing() || playingLevel())) {
@@ -155,8 +160,13 @@ void Campaign::afterFrame() {
                 const bool lastOfCatalogue = c && &c->levels.back() == levelPlaying_;
                 if (options_.levels > 0 ? static_cast<int>(plays_.size()) >= options_.levels
                                         : won && lastOfCatalogue) {
-                    finish();
-                    return;
+                    // Spending, it first goes back to the menu with what it has left to spend.
+                    if (options_.spend && spendErrand()) {
+                        wrappingUp_ = true;
+                    } else {
+                        finish();
+                        return;
+                    }
                 }
             } else if (gc->isGameStarted && engine_.timeScale() > 0.0f) {
                 // A level in play with its clock running is getting somewhere, taps or not.
@@ -272,6 +282,11 @@ void Campaign::glanceMenu() {
             return;
         }
     }
+    if (options_.spend && glanceSpend()) return;
+    if (wrappingUp_) {
+        finish();
+        return;
+    }
     aimAndTap(buttons_.look("PlayButton"), "PlayButton");
 }
 
@@ -287,7 +302,8 @@ bool Campaign::guideDue() {
 bool Campaign::menuErrand() {
     const EstadoJuego* st = EstadoJuego::estadoJuego.get();
     if (!st) return false;
-    return st->ticketPrize || st->worldCompleted > 0 || (guideDue() && !guideErrandDone_);
+    return st->ticketPrize || st->worldCompleted > 0 || (guideDue() && !guideErrandDone_) ||
+           (options_.spend && spendErrand());
 }
 
 Level* Campaign::wanted() {
@@ -330,6 +346,10 @@ void Campaign::glanceMap() {
     }
     if (menuErrand()) {
         aimAndTap(buttons_.look("BackButton"), "BackButton");
+        return;
+    }
+    if (wrappingUp_) {
+        finish();
         return;
     }
     Level* target = wanted();

@@ -21,12 +21,14 @@
 //
 // Lines: {"scene":"NAME"} at each scene load; {"level":"W-L","won":B,"stars":S} at the end of each level
 // played; {"panel":"ticket"}, {"panel":"worldCompleted","world":W}, {"panel":"guide"} when the menu shows
-// one; {"error":"stuck","scene":"NAME","waiting":"..."} when it gives up.
+// one; {"error":"stuck","scene":"NAME","waiting":"..."} when it gives up. With `spend`, also
+// {"spin":true,"prize":"TAG"} for each prize the wheel pays and {"purchase":"STOCK","adCoins":N} for each
+// purchase (the saved stock's name and the balance after it).
 //
 // It stops after the level plays asked for (or, with none asked for, once the catalogue's last level is
-// won), or when it is stuck: no tap for `stuckSec` seconds of simulated (unscaled) time while no level is
-// being played with its clock running, or one button tapped over and over on one visit of a screen with
-// nothing happening.
+// won; with `spend`, once it has then been back to the menu and spent what it had left), or when it is stuck:
+// no tap for `stuckSec` seconds of simulated (unscaled) time while no level is being played with its clock
+// running, or one button tapped over and over on one visit of a screen with nothing happening.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,6 +56,9 @@ struct CampaignOptions {
     float frameSec = 1.0f / 60.0f;
     float stuckSec = 30.0f;
     float maxLevelSec = 900.0f;  // a level in play longer than this is given up (stuck)
+    // Spends what it earns on the main menu: spins the prize wheel while it holds a ticket (a drag round the
+    // wheel, as a player makes it) and buys in the shop while it has 20 coins (campaign_spend.cpp).
+    bool spend = false;
 };
 
 struct LevelPlay {
@@ -101,6 +106,11 @@ class Campaign {
     bool menuErrand();
     bool guideDue();
     bool playingLevel();
+    // With `spend`: the wheel and the shop, when there is something to spend; true when it acted or waits.
+    bool glanceSpend();
+    bool spendErrand();
+    void startDrag(qm::Vec2 centre);
+    void dragStep();
     void finish();
     void giveUp();
     void emit(const std::string& line) { out_(line); }
@@ -140,6 +150,15 @@ class Campaign {
     const Level* gatedLevel_ = nullptr;
     int gatedAtStars_ = -1;
     std::map<const Level*, int> replays_;
+
+    // Spending: the drag in progress (one pointer event a frame), the prize panel, the purchase tapped.
+    std::vector<qm::Vec2> dragPath_;
+    size_t dragAt_ = 0;
+    uint64_t drags_ = 0;
+    bool prizeShown_ = false;
+    bool wrappingUp_ = false;  // the plays asked for are done; spending what is left before it stops
+    std::string buying_;
+    int coinsBeforeBuy_ = 0;
 
     std::vector<LevelPlay> plays_;
     int levelLoads_ = 0;

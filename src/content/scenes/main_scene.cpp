@@ -1,8 +1,8 @@
 // The main menu ("MainScene"): the title, the play button, the player's totals and the sound toggles, the
-// ticket video button, the prize-wheel and shop buttons (shown once the menu guide is finished), the guide
-// panel (the menu guide, then the world-completed messages), the ticket panel, the exit confirmation on the
-// back key, a hidden debug panel, and the fade panels. MainCtrl hands out what the player earned; UIButtons
-// changes scenes, asks before leaving and runs the debug tools.
+// ticket video button, the prize-wheel and shop buttons (shown once the menu guide is finished) and their
+// windows, the guide panel (the menu guide, then the world-completed messages), the ticket panel, the exit
+// confirmation on the back key, a hidden debug panel, and the fade panels. MainCtrl hands out what the player
+// earned; UIButtons changes scenes, asks before leaving and runs the debug tools.
 //
 // Every place MainCtrl counts (the guide panel's children, the messages at the world's number) is made here
 // in that order; the object names are the ones the campaign bot presses.
@@ -194,7 +194,6 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
         {"ButtonRuleta", "RoundButtonYellow", "PrizeWheel", 190.0f, "Prize wheel", &MainCtrl::buttonRuleta},
         {"ButtonShop", "RoundButtonGreen", "IconShop", -120.0f, "Shop", &MainCtrl::buttonShop},
     };
-    std::array<qm::Button*, 2> cornerButtons{};
     for (size_t i = 0; i < std::size(kCorners); ++i) {
         const Corner& c = kCorners[i];
         qm::Button& b = kit::iconButton(e, ui,
@@ -213,7 +212,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
                    .label = {.text = c.caption, .size = 38, .color = kBrown}});
         b.gameObject().setActive(false);
         mc.*c.slot = Handle<GameObject>(&b.gameObject());
-        cornerButtons[i] = &clicking(b, audio);
+        clicking(b, audio);
     }
     GameObject& spinMark =
         kit::widget(e, *mc.buttonRuleta, "SpinAvailable", kit::centred({1.0f, 1.0f}, {76, 76}, {-22, -22}));
@@ -373,33 +372,9 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     }
     mc.panelGotTicket = Handle<GameObject>(&gotTicket);
 
-    // Until the prize wheel and the shop open, their buttons show a note that they are coming.
-    struct Soon {
-        const char* name;
-        const char* title;
-        const char* art;
-        const char* face;
-    };
-    constexpr Soon kSoon[] = {{"WheelComingSoon", "Prize wheel", "PrizeWheel", nullptr},
-                              {"ShopComingSoon", "Shop", "IconShop", "RoundButtonGreen"}};
-    for (size_t i = 0; i < std::size(kSoon); ++i) {
-        GameObject& soon = dialog(e, ui, kSoon[i].name, {820, 600}, kSoon[i].title);
-        GameObject& c = card(soon);
-        if (kSoon[i].face) {
-            GameObject& face = picture(e, c, "Face", kSoon[i].face, {200, 200}, {0, 45});
-            picture(e, face, "Icon", kSoon[i].art, {125, 125}, {0, 5});
-        } else {
-            picture(e, c, "Picture", kSoon[i].art, {200, 200}, {0, 45});
-        }
-        paragraph(e, c, "Text", kit::centred({0.5f, 0.5f}, {700, 80}, {0, -95}), "Coming soon!", 52);
-        clicking(kit::captionButton(e, c,
-                                    {.name = "ComingSoonCloseButton",
-                                     .place = kit::centred({0.5f, 0.0f}, {300, 120}, {0, 85}),
-                                     .caption = "OK"}),
-                 audio)
-            .onClick.addPersistentListener(panels, &MenuPanels::hide, Handle<GameObject>(&soon));
-        cornerButtons[i]->onClick.addPersistentListener(panels, &MenuPanels::show, Handle<GameObject>(&soon));
-    }
+    // The prize wheel and the shop, opened by their buttons.
+    buildWheelPanel(parts);
+    buildShopPanel(parts);
 
     buildDebugPanel(parts);
 

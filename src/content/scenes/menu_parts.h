@@ -87,5 +87,8 @@ void buildPromoBanner(MainSceneParts& parts);
 // The menu's idle motion: the sun and clouds on `sky` (the background canvas), the mascot, the Play button.
 void buildMenuMotion(MainSceneParts& parts, qm::GameObject& sky, qm::GameObject& character,
                      qm::Button& playButton);
+// The prize wheel's and the shop's windows (main_scene_wheel.cpp, main_scene_shop.cpp).
+void buildWheelPanel(MainSceneParts& parts);
+void buildShopPanel(MainSceneParts& parts);
 
 }  // namespace scenes

@@ -1,10 +1,11 @@
 // The main menu as the game builds it: every field of MainCtrl wired, the places it counts, play to the level
 // map, the back key's exit panel, the menu guide walked through its steps, the world message over the guide,
-// the coming-soon notes, the video screens and the debug panel on its key chord. Played through the buttons
-// the campaign bot presses, by name.
+// the wheel and shop windows, the video screens and the debug panel on its key chord. Played through the
+// buttons the campaign bot presses, by name.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "content/scenes/scenes.h"
 #include "core/level/level_controller.h"
@@ -187,7 +188,7 @@ TEST_F(MainScene, AWorldMessageShowsOverTheGuideAndClosingItLeavesTheGuide) {
     EXPECT_FALSE(ctrl().panelGuide->activeSelf());
 }
 
-TEST_F(MainScene, APendingTicketShowsItsPanelAndTheWheelAndShopShowTheirNotes) {
+TEST_F(MainScene, APendingTicketShowsItsPanelAndTheWheelAndShopOpenTheirWindows) {
     state().guideCompleted = true;
     state().ticketPrize = true;
     reopen();
@@ -196,12 +197,13 @@ TEST_F(MainScene, APendingTicketShowsItsPanelAndTheWheelAndShopShowTheirNotes) {
     tap("TicketCloseButton");
     EXPECT_EQ(shown("PanelGotTicket"), nullptr);
 
-    for (const char* button : {"ButtonRuleta", "ButtonShop"}) {
+    for (auto [button, close] :
+         {std::pair{"ButtonRuleta", "WheelCloseButton"}, {"ButtonShop", "ShopCloseButton"}}) {
         SCOPED_TRACE(button);
         tap(button);
-        ASSERT_NE(shown("ComingSoonCloseButton"), nullptr);
-        tap("ComingSoonCloseButton");
-        EXPECT_EQ(shown("ComingSoonCloseButton"), nullptr);
+        ASSERT_NE(shown(close), nullptr);
+        tap(close);
+        EXPECT_EQ(shown(close), nullptr);
     }
 
     // The ticket video asks for its reward (nothing answers yet).

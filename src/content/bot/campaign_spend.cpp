@@ -1,0 +1,175 @@
+// The campaign player's spending on the main menu (CampaignOptions::spend): the prize wheel while it holds a
+// ticket, the shop while it has the price of a power-up.
+//
+// The wheel is spun as a player spins it: pressed on its top handle, dragged round its centre for a few
+// frames at a speed and in a way drawn from the run's seed, and let go, one pointer event a frame. It waits
+// while the wheel turns and for the prize panel, reports the prize and closes the panel, spins again while a
+// ticket is left, then closes the window. In the shop it buys the power-up it holds fewest of (the freeze
+// touch only once its offer is open) while the coins last, then closes the shop.
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "content/bot/campaign.h"
+#include "core/save/estado_juego.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/headless_driver.h"
+#include "platform/object/game_object.h"
+#include "platform/ui/canvas.h"
+#include "rewards/prize_wheel_ctrl.h"
+#include "rewards/shop_ctrl.h"
+#include "rewards/spin_wheel_ctrl.h"
+
+namespace bot {
+namespace {
+
+// Where the drag starts: this far above the wheel's centre, on its top handle.
+constexpr float kGripRadius = 230.0f;
+
+struct ShopItem {
+    const char* button;
+    const char* offer;
+    const char* stock;  // the saved stock's name, for the report
+    int EstadoJuego::*saved;
+};
+constexpr ShopItem kShopItems[] = {
+    {"BuyBombButton", "OfferBomb", "bombasDeColor", &EstadoJuego::bombasDeColor},
+    {"BuyCrossButton", "OfferCross", "bombasEnCruz", &EstadoJuego::bombasEnCruz},
+    {"BuyTouchButton", "OfferTouch", "toquesMagicos", &EstadoJuego::toquesMagicos},
+    {"BuyIceButton", "OfferIce", "toquesHelados", &EstadoJuego::toquesHelados},
+};
+
+bool buttonsOut(const ScreenButtons& buttons) {
+    return buttons.shown("ButtonRuleta") != nullptr && buttons.shown("ButtonShop") != nullptr;
+}
+
+}  // namespace
+
+bool Campaign::spendErrand() {
+    const EstadoJuego* st = EstadoJuego::estadoJuego.get();
+    return st && st->guideCompleted && (st->spinTickets > 0 || st->adCoins >= ShopCtrl::kPrice);
+}
+
+void Campaign::startDrag(qm::Vec2 centre) {
+    // The run's seed and the number of drags so far pick the drag: 6 to 12 degrees a frame for 8 to 15
+    // frames, either way round.
+    std::mt19937_64 draw(options_.seed * 7919ULL + drags_++);
+    const float speed = std::uniform_real_distribution<float>(6.0f, 12.0f)(draw);
+    const int frames = std::uniform_int_distribution<int>(8, 15)(draw);
+    const float way = std::bernoulli_distribution(0.5)(draw) ? 1.0f : -1.0f;
+    dragPath_.clear();
+    dragAt_ = 0;
+    for (int i = 0; i <= frames + 1; ++i) {
+        const float deg = 90.0f + way * speed * static_cast<float>(std::min(i, frames));
+        const float rad = deg * 3.14159265f / 180.0f;
+        dragPath_.push_back(centre + qm::Vec2{std::cos(rad), std::sin(rad)} * kGripRadius);
+    }
+}
+
+void Campaign::dragStep() {
+    qm::HeadlessDriver driver(engine_);
+    const qm::Vec2 p = dragPath_[dragAt_];
+    if (dragAt_ == 0)
+        driver.pointerDown(p);
+    else if (dragAt_ + 1 == dragPath_.size())
+        driver.pointerUp(p);
+    else
+        driver.pointerDrag(p);
+    lastProgressAt_ = now_;
+    nextTapAt_ = now_ + options_.tapIntervalSec;
+    if (++dragAt_ == dragPath_.size()) {
+        dragPath_.clear();
+        dragAt_ = 0;
+    }
+}
+
+bool Campaign::glanceSpend() {
+    EstadoJuego* st = EstadoJuego::estadoJuego.get();
+    if (!st || !buttonsOut(buttons_)) return false;
+
+    if (qm::GameObject* wheel = buttons_.shown("PanelRuleta")) {
+        const ButtonSight prizeClose = buttons_.look("PrizeCloseButton", wheel);
+        const bool prizeUp = buttons_.shown("PanelPrize", wheel) != nullptr;
+        if (prizeUp && !prizeShown_) {
+            const PrizeWheelCtrl* marker = wheel->getComponentInChildren<PrizeWheelCtrl>();
+            emit("{\"spin\":true,\"prize\":\"" + (marker ? marker->prizeTag : std::string()) + "\"}");
+        }
+        prizeShown_ = prizeUp;
+        if (prizeUp) {
+            aimAndTap(prizeClose, "the prize panel's PrizeCloseButton");
+            return true;
+        }
+        SpinWheelCtrl* spin = wheel->getComponentInChildren<SpinWheelCtrl>();
+        if (!spin) return false;
+        if (spin->busy()) {
+            waiting_ = "the prize wheel to stop";
+            if (spin->spinning()) lastProgressAt_ = now_;  // a turning wheel is getting somewhere
+            return true;
+        }
+        if (st->spinTickets > 0) {
+            if (!spin->handlesEnabled()) {
+                waiting_ = "the prize wheel's handles";
+                return true;
+            }
+            if (now_ < nextTapAt_) return true;
+            qm::GameObject* body = spin->cuerpoRuleta.get();
+            if (!body) return false;
+            if (qm::UiCanvas* canvas = qm::UiCanvas::of(*body)) canvas->layout();
+            startDrag(body->transform().position());
+            waiting_ = "the prize wheel";
+            return true;
+        }
+        aimAndTap(buttons_.look("WheelCloseButton", wheel), "the prize wheel's WheelCloseButton");
+        return true;
+    }
+
+    if (qm::GameObject* shop = buttons_.shown("PanelShop")) {
+        if (!buying_.empty() && !pressed_) {
+            if (st->adCoins < coinsBeforeBuy_)
+                emit("{\"purchase\":\"" + buying_ + "\",\"adCoins\":" + std::to_string(st->adCoins) + "}");
+            buying_.clear();
+        }
+        if (st->adCoins >= ShopCtrl::kPrice) {
+            const ShopItem* pick = nullptr;
+            for (const ShopItem& item : kShopItems)
+                if (buttons_.shown(item.offer, shop) && (!pick || st->*item.saved < st->*pick->saved))
+                    pick = &item;
+            if (pick) {
+                const ButtonSight buy = buttons_.look(pick->button, shop);
+                const bool wasPressed = pressed_;
+                aimAndTap(buy, std::string("the shop's ") + pick->button);
+                if (pressed_ && !wasPressed) {
+                    buying_ = pick->stock;
+                    coinsBeforeBuy_ = st->adCoins;
+                }
+                return true;
+            }
+        }
+        aimAndTap(buttons_.look("ShopCloseButton", shop), "the shop's ShopCloseButton");
+        return true;
+    }
+
+    if (st->spinTickets > 0) {
+        const ButtonSight wheelButton = buttons_.look("ButtonRuleta");
+        if (wheelButton.ready()) {
+            aimAndTap(wheelButton, "ButtonRuleta");
+            return true;
+        }
+    }
+    if (st->adCoins >= ShopCtrl::kPrice) {
+        const ButtonSight shopButton = buttons_.look("ButtonShop");
+        if (shopButton.ready()) {
+            aimAndTap(shopButton, "ButtonShop");
+            return true;
+        }
+    }
+    // Something to spend whose button is not ready yet (the menu still fading in): wait for it.
+    if (spendErrand()) {
+        waiting_ = "the prize wheel's or the shop's button";
+        return true;
+    }
+    return false;
+}
+
+}  // namespace bot
