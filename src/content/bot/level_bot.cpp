@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "content/bot/screen_buttons.h"
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/level_start.h"
 #include "core/level/level_controller.h"
@@ -88,9 +89,29 @@ void LevelBot::checkEnd() {
     }
 }
 
+bool LevelBot::closeGuidePage() {
+    qm::HeadlessDriver driver(engine_);
+    if (guideClosePressed_) {
+        driver.pointerUp(guideClosePoint_);
+        guideClosePressed_ = false;
+        return true;
+    }
+    if (engine_.timeScale() != 0.0f) return false;
+    const ScreenButtons buttons(engine_);
+    const qm::GameObject* page = buttons.shown("PanelGuide");
+    if (!page) return false;
+    const ButtonSight close = buttons.look("GuideCloseButton", page);
+    if (close.ready()) {
+        driver.pointerDown(close.point);
+        guideClosePressed_ = true;
+        guideClosePoint_ = close.point;
+    }
+    return true;
+}
+
 bool LevelBot::step() {
     if (finished_) return false;
-    taps_.beforeFrame();
+    if (!closeGuidePage()) taps_.beforeFrame();
     engine_.runFrame(options_.frameSec);
     ++result_.frames;
     result_.taps = taps_.taps();
