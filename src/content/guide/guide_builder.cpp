@@ -23,15 +23,15 @@ using qm::GameObject;
 using qm::Vec2;
 
 constexpr Color kDimmer{0.02f, 0.03f, 0.08f, 0.62f};
-constexpr Color kHighlight{1.0f, 0.84f, 0.25f, 1.0f};
 
-// The general guide's window, and in it the topic column on the left and the reader on the right.
-constexpr Vec2 kWindowSize{1800.0f, 1040.0f};
-constexpr float kTopicCell = 150.0f;
-constexpr float kTopicGap = 16.0f;
-constexpr Vec2 kTopicsPos{-610.0f, -50.0f};
-constexpr Vec2 kReaderPos{290.0f, -60.0f};
-constexpr float kReaderScale = 0.9f;
+// The general guide's window, and in it the topic column on the left under the title and the reader on the
+// right.
+constexpr Vec2 kWindowSize{1760.0f, 960.0f};
+constexpr float kTopicCell = 140.0f;
+constexpr float kTopicGap = 14.0f;
+constexpr Vec2 kTopicsPos{-570.0f, -75.0f};
+constexpr Vec2 kReaderPos{250.0f, -40.0f};
+constexpr float kReaderScale = 0.88f;
 
 constexpr const char* kTextList = "Guide";
 constexpr const char* kPagesPath = "GuidePanels/PanelGuide/";
@@ -78,8 +78,13 @@ qm::Button& topicButton(qm::Engine& e, GameObject& list, int topic, GuideTopics&
                                      .iconLift = 0.02f});
     b.onClick.addPersistentListener(reader, &GuideTopics::ShowTopic, topic);
     GameObject& o = b.gameObject();
-    GameObject& open = kit::widget(e, o, "Open", kit::fill({-14.0f, -14.0f}, {14.0f, 14.0f}));
-    kit::image(open, "ParticleGlow", {.color = {kHighlight.r, kHighlight.g, kHighlight.b, 0.55f}});
+    // The topic open in the reader turns yellow: a yellow face with the same picture over the blue one.
+    GameObject& open = kit::widget(e, o, "Open", kit::fill());
+    kit::image(open, "RoundButtonYellow");
+    kit::image(kit::widget(e, open, "Icon",
+                           kit::centred({0.5f, 0.5f}, {kTopicCell * 0.66f, kTopicCell * 0.66f},
+                                        {0.0f, kTopicCell * 0.02f})),
+               look.icon);
     open.setActive(false);
     GameObject& lock = kit::widget(e, o, "Lock", kit::fill());
     kit::image(lock, "PageDot", {.color = {0.12f, 0.1f, 0.2f, 0.55f}});
@@ -98,8 +103,8 @@ GameObject& buildGeneralGuide(qm::Engine& e, GameObject& canvas, UserGuideContro
 
     GameObject& window =
         kit::panel(e, panel, {.name = "Window", .place = kit::centred({0.5f, 0.5f}, kWindowSize)});
-    GameObject& ribbon =
-        kit::widget(e, window, "Ribbon", kit::centred({0.5f, 1.0f}, {640.0f, 200.0f}, {0.0f, -20.0f}));
+    GameObject& ribbon = kit::widget(e, window, "Ribbon",
+                                     kit::centred({0.5f, 1.0f}, {520.0f, 163.0f}, {kTopicsPos.x, -70.0f}));
     kit::image(ribbon, "Ribbon");
     kit::text(e, ribbon,
               {.name = "Title",

@@ -18,7 +18,7 @@ using qm::Vec2;
 // Writing on the light window, as on the game scene's other windows.
 constexpr Color kInk{0.36f, 0.2f, 0.45f, 1.0f};
 // The picture well: the blue-grey the art is drawn to sit on.
-constexpr Color kWell{0.6f, 0.66f, 0.88f, 1.0f};
+constexpr Color kWell{0.68f, 0.78f, 1.0f, 1.0f};
 // Arrows and counts on the well.
 constexpr Color kArrow{1.0f, 0.72f, 0.25f, 1.0f};
 constexpr Color kGlow{1.0f, 0.93f, 0.55f, 0.85f};
@@ -312,7 +312,7 @@ GameObject& buildCard(qm::Engine& e, GameObject& parent, int card) {
                                 .place = kit::centred({0.5f, 0.5f}, {kCardWidth, kCardHeight})});
     GameObject& picture =
         kit::widget(e, c, "Picture", kit::centred({0.5f, 0.5f}, kPictureSize, {0.0f, kPictureY}));
-    kit::sliced(picture, "PanelInner", {.color = kWell});
+    kit::sliced(picture, "Panel", {.color = kWell});
     kPictures[card](e, picture);
 
     GameObject& ribbon =
