@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "content/bot/screen_buttons.h"
 #include "content/game_scene/game_scene.h"
@@ -89,6 +90,9 @@ void LevelBot::checkEnd() {
     }
 }
 
+// How long a guide page may stand with its close button out of reach before the bot gives up.
+constexpr float kGuideWaitSec = 10.0f;
+
 bool LevelBot::closeGuidePage() {
     qm::HeadlessDriver driver(engine_);
     if (guideClosePressed_) {
@@ -105,6 +109,11 @@ bool LevelBot::closeGuidePage() {
         driver.pointerDown(close.point);
         guideClosePressed_ = true;
         guideClosePoint_ = close.point;
+        guideWaitSec_ = 0.0f;
+    } else if ((guideWaitSec_ += options_.frameSec) > kGuideWaitSec) {
+        // The game clock stands still under the page, so the level would never end: give up on it.
+        finished_ = true;
+        result_.error = std::string("the guide page's close button stays ") + sightName(close.sight);
     }
     return true;
 }

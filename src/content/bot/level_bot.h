@@ -71,6 +71,7 @@ class LevelBot {
     bool finished_ = false;
     double playStartedAt_ = -1.0;  // game time at which the countdown started
     bool guideClosePressed_ = false;
+    float guideWaitSec_ = 0.0f;  // how long a page has stood with its button out of reach
     qm::Vec2 guideClosePoint_{};
 };
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "content/bot/level_bot.h"
 #include "content/bot/screen_buttons.h"
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/level_start.h"
@@ -173,3 +174,22 @@ TEST_F(GuideScene, FinalLevelCardsShowTheKnightOfTheWorldPlayedInThePlayersLangu
 }
 
 }  // namespace
+
+// The level bot closes a page as a player would; a page it cannot close would hold the clock for ever, so it
+// gives up on it and says why.
+TEST_F(GuideScene, TheLevelBotClosesThePageAndGivesUpOnOneThatWillNotClose) {
+    open(1, 1);
+    bot::LevelBot player(*engine, bot::BotOptions{});
+    for (int i = 0; i < 60 * 5 && guide.panelGuide->activeSelf(); ++i) player.step();
+    EXPECT_FALSE(guide.panelGuide->activeSelf());
+    EXPECT_EQ(engine->timeScale(), 1.0f);
+
+    open(1, 2);
+    guide.closePage->setInteractable(false);
+    bot::LevelBot stuck(*engine, bot::BotOptions{});
+    int frames = 0;
+    while (stuck.step() && ++frames < 60 * 60) {
+    }
+    EXPECT_LT(frames, 60 * 60) << "it gave up";
+    EXPECT_EQ(stuck.result().error, "the guide page's close button stays not interactable");
+}
