@@ -222,7 +222,7 @@ void stars(qm::Engine& e, GameObject& p) {
     timeBar(e, p, {-135.0f, 20.0f}, 390.0f, 0.92f, false);
     caption(e, p, "TimeCaption", "+ time", {-135.0f, -80.0f}, 42);
     arrow(e, p, {135.0f, 20.0f});
-    art(e, p, "Rank", "Rank3", {280.0f, 128.0f}, {345.0f, 20.0f});
+    art(e, p, "Rank", "Rank3", {260.0f, 118.0f}, {320.0f, 20.0f});
 }
 
 void finalLevel(qm::Engine& e, GameObject& p) {
