@@ -5,7 +5,8 @@
 #
 # First run (LEVELS level plays, seed 1): every level it wins for the first time is the next one of the
 # catalogue (1-1, 1-2 ... 1-30, then 2-1 ... when the catalogue has world 2: replays allowed in between); the
-# menu hands out the guide, a ticket after level 1-10 and world 1's message after 1-30; with a second world
+# menu hands out the guide, a ticket after level 1-10 and world 1's message after 1-30; the levels that teach
+# open on their guide page (closed by the player); with a second world
 # in the catalogue it plays there; its summary agrees with the levels it won. Second run (AGAIN plays): it
 # starts on the level after the last one the first run completed, and keeps what the first run saved.
 # With SHOT: the level map drawn on the folder (left in PICTURE) is not the map of a fresh save.
@@ -147,6 +148,11 @@ expect("no ticket handed out after level 1-10" ticket GREATER -1)
 expect("the ticket came after 1-11 had been won" ticket LESS ${first_won_at_1_11})
 find_line(guide "${first_lines}" [[{"panel":"guide"}]] 0)
 expect("the guide was never handed out" guide GREATER -1)
+# The levels that teach open on their guide page, which the player closes before playing.
+foreach(page 1-1 1-2 1-15 1-30)
+  find_line(at "${first_lines}" "{\"panel\":\"guidePage\",\"of\":\"${page}\"}" 0)
+  expect("level ${page} never opened on its guide page" at GREATER -1)
+endforeach()
 find_line(world1 "${first_lines}" [[{"panel":"worldCompleted","world":1}]] ${first_won_at_1_30})
 expect("world 1's message was never handed out after 1-30" world1 GREATER -1)
 

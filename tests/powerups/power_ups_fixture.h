@@ -34,6 +34,7 @@
 #include "powerups/power_ups_controller.h"
 #include "powerups/powerup_places.h"
 #include "support/engine_fixture.h"
+#include "support/guide_pages.h"
 
 namespace poweruptest {
 
@@ -140,6 +141,7 @@ class PowerUpsTest : public qmtest::EngineTest {
         parts = gamescene::findParts(*engine);
         pu = powerupbar::findPowerUps(*engine);
         driver->frame();
+        qmtest::closeGuidePage(*engine, *driver);
     }
     GameController& gc() { return *parts.controller; }
     PowerUpsController& pc() { return *pu.controller; }

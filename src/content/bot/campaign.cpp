@@ -85,7 +85,7 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
     nextGlanceAt_ = now_ + kGlanceSec;
     aim_ = {};
     waiting_.clear();
-    ticketShown_ = worldShown_ = guideShown_ = false;
+    ticketShown_ = worldShown_ = guideShown_ = guidePageShown_ = false;
     tapsThisVisit_.clear();
     levelTaps_.reset();
     levelPlaying_ = nullptr;
@@ -372,6 +372,20 @@ void Campaign::glanceMap() {
 }
 
 void Campaign::glanceGame() {
+    // A guide page comes first: read, then closed with its own button, as a player would.
+    notePanel("PanelGuide", guidePageShown_, [this] {
+        return "{\"panel\":\"guidePage\",\"of\":\"" + (levelPlaying_ ? levelName(*levelPlaying_) : "") +
+               "\"}";
+    });
+    if (const qm::GameObject* page = buttons_.shown("PanelGuide")) {
+        aimAndTap(buttons_.look("GuideCloseButton", page), "the guide page's GuideCloseButton");
+        return;
+    }
+    if (const qm::GameObject* general = buttons_.shown("GeneralGuidePanel")) {
+        aimAndTap(buttons_.look("GeneralGuideCloseButton", general),
+                  "the general guide's GeneralGuideCloseButton");
+        return;
+    }
     const qm::GameObject* pause = buttons_.shown("PausePanel");
     if (leaving_) {
         if (pause) {

@@ -14,14 +14,16 @@
 //    final info panel's play button is not interactable) it closes the panel ("CloseButton") and replays a
 //    completed level with the fewest stars (the one replayed least by this run first), until the stars open
 //    the gate;
-//  - a level: played with the level bot's taps (level_taps.h); then the success panel's "Next", or "Retry"
-//    on the game-over panel. A level it did not choose (the next one after a replay) is left through the
-//    pause panel ("PauseButton", then "HomeButton").
+//  - a level: a guide page that opens with it is closed first ("GuideCloseButton"; the general guide, should
+//    it be up, "GeneralGuideCloseButton"); then it is played with the level bot's taps (level_taps.h); then
+//    the success panel's "Next", or "Retry" on the game-over panel. A level it did not choose (the next one
+//    after a replay) is left through the pause panel ("PauseButton", then "HomeButton").
 // It aims before it taps: a button is tapped only once it has been seen ready and at rest for a glance.
 //
 // Lines: {"scene":"NAME"} at each scene load; {"level":"W-L","won":B,"stars":S} at the end of each level
 // played; {"panel":"ticket"}, {"panel":"worldCompleted","world":W}, {"panel":"guide"} when the menu shows
-// one; {"error":"stuck","scene":"NAME","waiting":"..."} when it gives up. With `spend`, also
+// one; {"panel":"guidePage","of":"W-L"} when a level opens on a guide page;
+// {"error":"stuck","scene":"NAME","waiting":"..."} when it gives up. With `spend`, also
 // {"spin":true,"prize":"TAG"} for each prize the wheel pays and {"purchase":"STOCK","adCoins":N} for each
 // purchase (the saved stock's name and the balance after it).
 //
@@ -141,6 +143,7 @@ class Campaign {
     int lastWorldWon_ = 0;          // the world of the last final level won
 
     // The level scene.
+    bool guidePageShown_ = false;  // a guide page has been up since the level opened
     std::unique_ptr<LevelTaps> levelTaps_;
     Level* levelPlaying_ = nullptr;
     bool levelReported_ = false;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
+#include "content/bot/screen_buttons.h"
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/level_start.h"
 #include "core/level/level_controller.h"
@@ -88,9 +90,37 @@ void LevelBot::checkEnd() {
     }
 }
 
+// How long a guide page may stand with its close button out of reach before the bot gives up.
+constexpr float kGuideWaitSec = 10.0f;
+
+bool LevelBot::closeGuidePage() {
+    qm::HeadlessDriver driver(engine_);
+    if (guideClosePressed_) {
+        driver.pointerUp(guideClosePoint_);
+        guideClosePressed_ = false;
+        return true;
+    }
+    if (engine_.timeScale() != 0.0f) return false;
+    const ScreenButtons buttons(engine_);
+    const qm::GameObject* page = buttons.shown("PanelGuide");
+    if (!page) return false;
+    const ButtonSight close = buttons.look("GuideCloseButton", page);
+    if (close.ready()) {
+        driver.pointerDown(close.point);
+        guideClosePressed_ = true;
+        guideClosePoint_ = close.point;
+        guideWaitSec_ = 0.0f;
+    } else if ((guideWaitSec_ += options_.frameSec) > kGuideWaitSec) {
+        // The game clock stands still under the page, so the level would never end: give up on it.
+        finished_ = true;
+        result_.error = std::string("the guide page's close button stays ") + sightName(close.sight);
+    }
+    return true;
+}
+
 bool LevelBot::step() {
     if (finished_) return false;
-    taps_.beforeFrame();
+    if (!closeGuidePage()) taps_.beforeFrame();
     engine_.runFrame(options_.frameSec);
     ++result_.frames;
     result_.taps = taps_.taps();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/bot/level_taps.h"
+#include "platform/math/vec2.h"
 
 namespace qm {
 class Engine;
@@ -45,7 +46,8 @@ struct BotResult {
     std::string json() const;
 };
 
-// Plays the game scene that is open in `engine` (on its current level) until the level is won or lost.
+// Plays the game scene that is open in `engine` (on its current level) until the level is won or lost. A
+// guide page that opens with the level is closed first, with its button, as a player would.
 class LevelBot {
   public:
     LevelBot(qm::Engine& engine, const BotOptions& options);
@@ -59,6 +61,8 @@ class LevelBot {
 
   private:
     void checkEnd();
+    // While a guide page stands in the way: presses (or releases) its close button; true when it did.
+    bool closeGuidePage();
 
     qm::Engine& engine_;
     BotOptions options_;
@@ -66,6 +70,9 @@ class LevelBot {
     BotResult result_;
     bool finished_ = false;
     double playStartedAt_ = -1.0;  // game time at which the countdown started
+    bool guideClosePressed_ = false;
+    float guideWaitSec_ = 0.0f;  // how long a page has stood with its button out of reach
+    qm::Vec2 guideClosePoint_{};
 };
 
 // A fresh headless engine with a physics world, the game scene open on level W-L, played to its end.

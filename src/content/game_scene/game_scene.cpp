@@ -4,6 +4,7 @@
 #include "content/board/board_layout.h"
 #include "content/board/tile_templates.h"
 #include "content/game_scene/scene_registry.h"
+#include "content/guide/guide_builder.h"
 #include "content/kit/media.h"
 #include "content/levels/catalogue_install.h"
 #include "content/powerups/powerup_bar.h"
@@ -105,6 +106,7 @@ void buildGameScene(qm::Engine& engine, qm::Scene& scene) {
     buildNavigation(engine, parts);
     buildPlayfield(engine, parts);
     if (GameController* gc = parts.controller.get()) powerupbar::buildPowerUps(engine, *gc);
+    guide::buildGuide(engine);
     const LevelController* catalogue = LevelController::levelController.get();
     parts.boardColumns = catalogue && catalogue->actualLevel ? catalogue->actualLevel->numColumns : 3;
     rememberParts(engine, parts);

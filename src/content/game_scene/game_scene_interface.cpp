@@ -139,8 +139,9 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         kit::image(bg, name, {.preserveAspect = false});
         bg.setActive(w == 1);  // world 1's stays as the base the other worlds cover
     }
+    // The character stands on the power-up bar, under the tapped-tiles marker.
     GameObject& characters =
-        kit::widget(e, backdrop, "Personajes", kit::at({0.0f, 0.0f}, {380.0f, 380.0f}, {75.0f, 15.0f}));
+        kit::widget(e, backdrop, "Personajes", kit::at({0.0f, 0.0f}, {280.0f, 280.0f}, {105.0f, 184.0f}));
     for (int w = 1; w <= places::kSceneWorlds; ++w) {
         const std::string name = "Character" + std::to_string(w);
         GameObject& c = kit::widget(e, characters, name, kit::fill());
@@ -245,7 +246,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     // Tapped-tiles marker: three slots; the marker object itself holds no image (its first image is slot 1).
     GameObject& markerFrame = kit::panel(e, ui,
                                          {.name = "TappedTilesFrame",
-                                          .place = kit::at({0.0f, 0.0f}, {470.0f, 180.0f}, {30.0f, 410.0f}),
+                                          .place = kit::at({0.0f, 0.0f}, {470.0f, 180.0f}, {30.0f, 462.0f}),
                                           .color = kLightPanel,
                                           .taps = kit::Taps::PassThrough});
     GameObject& marker = kit::widget(e, markerFrame, "TappedTilesMarker", kit::fill());

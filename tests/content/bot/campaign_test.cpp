@@ -273,10 +273,13 @@ TEST_F(CampaignTest, PlaysFromTheMenuThroughEveryLevelHandingInWhatTheMenuHandsO
         R"j({"scene":"MainScene"})j",
         R"j({"scene":"LevelSelection"})j",
         R"j({"scene":"GameScene"})j",
+        R"j({"panel":"guidePage","of":"1-1"})j",  // closed before the level is played
         R"j({"level":"1-1","won":true,"stars":3})j",
         R"j({"scene":"GameScene"})j",  // Next: straight into 1-2
+        R"j({"panel":"guidePage","of":"1-2"})j",
         R"j({"level":"1-2","won":false,"stars":0})j",
-        R"j({"scene":"GameScene"})j",  // Retry
+        R"j({"scene":"GameScene"})j",  // Retry: its page comes again
+        R"j({"panel":"guidePage","of":"1-2"})j",
         R"j({"level":"1-2","won":true,"stars":3})j",
         R"j({"scene":"LevelSelection"})j",  // a ticket is pending: back to the menu for it
         R"j({"scene":"MainScene"})j",
@@ -284,12 +287,14 @@ TEST_F(CampaignTest, PlaysFromTheMenuThroughEveryLevelHandingInWhatTheMenuHandsO
         R"j({"panel":"guide"})j",
         R"j({"scene":"LevelSelection"})j",
         R"j({"scene":"GameScene"})j",
+        R"j({"panel":"guidePage","of":"1-3"})j",
         R"j({"level":"1-3","won":true,"stars":3})j",
         R"j({"scene":"LevelSelection"})j",  // world 1 done: its message waits in the menu
         R"j({"scene":"MainScene"})j",
         R"j({"panel":"worldCompleted","world":1})j",
         R"j({"scene":"LevelSelection"})j",  // world 2 is out of view: the carousel brings it in
         R"j({"scene":"GameScene"})j",
+        R"j({"panel":"guidePage","of":"2-1"})j",
         R"j({"level":"2-1","won":true,"stars":3})j",  // the catalogue's last level: done
     };
     EXPECT_EQ(lines, expected);
@@ -311,12 +316,19 @@ TEST_F(CampaignTest, AShutGateSendsItToReplayTheLevelWithFewestStarsAndAnUnchose
     gateStars = 9;  // 7 held: 1-2 must be won again with three stars
     play();
     const std::vector<std::string> expected = {
-        R"j({"scene":"MainScene"})j",      R"j({"panel":"guide"})j",
+        R"j({"scene":"MainScene"})j",
+        R"j({"panel":"guide"})j",
         R"j({"scene":"LevelSelection"})j",  // 1-4's panel: its play button does not take taps
-        R"j({"scene":"GameScene"})j",      R"j({"level":"1-2","won":true,"stars":3})j",
-        R"j({"scene":"GameScene"})j",       // Next brings 1-3, not what it wants now: out by the pause panel
+        R"j({"scene":"GameScene"})j",
+        R"j({"panel":"guidePage","of":"1-2"})j",
+        R"j({"level":"1-2","won":true,"stars":3})j",
+        R"j({"scene":"GameScene"})j",  // Next brings 1-3, not what it wants now: its page closed, out by the
+                                       // pause panel
+        R"j({"panel":"guidePage","of":"1-3"})j",
         R"j({"scene":"LevelSelection"})j",  // the gate is open
-        R"j({"scene":"GameScene"})j",      R"j({"level":"1-4","won":true,"stars":3})j",
+        R"j({"scene":"GameScene"})j",
+        R"j({"panel":"guidePage","of":"1-4"})j",
+        R"j({"level":"1-4","won":true,"stars":3})j",
     };
     EXPECT_EQ(lines, expected);
     EXPECT_FALSE(stuck);

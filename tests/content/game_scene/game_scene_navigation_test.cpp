@@ -17,6 +17,7 @@
 #include "platform/ui/text.h"
 #include "play/game_controller.h"
 #include "support/engine_fixture.h"
+#include "support/guide_pages.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ class GameSceneNavigation : public qmtest::EngineTest {
         ASSERT_TRUE(gamescene::openLevel(*engine, world, level, error)) << error;
         parts = gamescene::findParts(*engine);
         driver->frame();
+        qmtest::closeGuidePage(*engine, *driver);
     }
     void untilStarted() {
         for (int i = 0; i < 60 * 20 && !parts.controller->isGameStarted; ++i) driver->frame();
@@ -125,7 +127,7 @@ TEST_F(GameSceneNavigation, NextAfterAWinLoadsTheGameSceneOnTheNextLevel) {
 }
 
 TEST_F(GameSceneNavigation, TheEndPanelsRetryAndAskForMoreTime) {
-    open(1, 1);
+    open(1, 5);  // a level without a guide page, which would stop the clock again after the retry
     untilStarted();
     parts.controller->timeRemaining = 0.0f;
     driver->runFor(1.5f);
@@ -140,7 +142,7 @@ TEST_F(GameSceneNavigation, TheEndPanelsRetryAndAskForMoreTime) {
     EXPECT_EQ(engine->activeSceneName(), "GameScene");
     parts = gamescene::findParts(*engine);
     EXPECT_EQ(engine->timeScale(), 1.0f);
-    EXPECT_EQ(current()->numLevel, 1) << "the same level again";
+    EXPECT_EQ(current()->numLevel, 5) << "the same level again";
     EXPECT_EQ(shown("GameOverPanel"), nullptr);
 }
 

@@ -21,6 +21,7 @@
 #include "play/spider.h"
 #include "play/spiders_controller.h"
 #include "support/engine_fixture.h"
+#include "support/guide_pages.h"
 
 namespace {
 
@@ -35,9 +36,12 @@ class GameScene : public qmtest::EngineTest {
         parts = gamescene::findParts(*engine);
         return *parts.controller;
     }
-    // Runs until the first row has reached the board.
+    // Runs until the first row has reached the board (closing the level's guide page first, if it has one).
     void untilStarted() {
-        for (int i = 0; i < 60 * 20 && !parts.controller->isGameStarted; ++i) driver->frame();
+        for (int i = 0; i < 60 * 20 && !parts.controller->isGameStarted; ++i) {
+            qmtest::closeGuidePage(*engine, *driver);
+            driver->frame();
+        }
         ASSERT_TRUE(parts.controller->isGameStarted);
     }
     static qm::Vec2 screenPoint(const qm::GameObject& o) {

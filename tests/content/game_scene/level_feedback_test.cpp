@@ -14,6 +14,7 @@
 #include "play/game_board.h"
 #include "play/game_controller.h"
 #include "support/engine_fixture.h"
+#include "support/guide_pages.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ TEST_F(LevelFeedbackInPlay, ShowsSecondsGlowsUnderTheChainAndShakesTheMarkerOnAW
     ASSERT_TRUE(gamescene::openLevel(*engine, 1, 1, error)) << error;
     gamescene::GameSceneParts parts = gamescene::findParts(*engine);
     GameController& gc = *parts.controller;
+    driver->frame();
+    qmtest::closeGuidePage(*engine, *driver);
     for (int i = 0; i < 60 * 20 && !gc.isGameStarted; ++i) driver->frame();
     ASSERT_TRUE(gc.isGameStarted);
     driver->runFor(2.0f);

@@ -40,6 +40,14 @@ class SceneReveal : public qmtest::EngineTest {
         LevelController::levelController.reset();
     }
 
+    // The promotion banner fills in once its catalogue arrives, behind its own loading bar: not part of the
+    // scene as it opens.
+    static bool arrivesLater(const qm::GameObject& o) {
+        for (const qm::GameObject* p = &o; p; p = p->parent())
+            if (p->name == "PromoBanner") return true;
+        return false;
+    }
+
     // Runs frames until the scene's fade starts to clear; then counts the pictures shown without pixels.
     int missingAtReveal() {
         UIButtons* buttons = nullptr;
@@ -62,7 +70,8 @@ class SceneReveal : public qmtest::EngineTest {
         engine->findObjectsOfType(images);
         engine->findObjectsOfType(sprites);
         for (const qm::UiImage* img : images)
-            if (img->gameObject().activeInHierarchy() && img->sprite && !img->sprite->image) {
+            if (img->gameObject().activeInHierarchy() && img->sprite && !img->sprite->image &&
+                !arrivesLater(img->gameObject())) {
                 ADD_FAILURE() << "no picture yet: " << img->sprite->name << " on " << img->gameObject().name;
                 ++missing;
             }

@@ -43,7 +43,8 @@ TEST_P(SceneTexts, EveryEntryIsShownInTheDeviceLanguage) {
     const std::string scene = std::get<0>(GetParam());
     const std::string language = std::get<1>(GetParam());
     app->setLanguage(language);
-    if (scene == "GameScene") {
+    // The guide's list is bound in the game scene.
+    if (scene == "GameScene" || scene == "Guide") {
         std::string error;
         ASSERT_TRUE(gamescene::openLevel(*engine, 1, 1, error)) << error;
     } else {
@@ -74,7 +75,7 @@ TEST_P(SceneTexts, EveryEntryIsShownInTheDeviceLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, SceneTexts,
-                         testing::Combine(testing::Values("MainScene", "GameScene"),
+                         testing::Combine(testing::Values("MainScene", "GameScene", "Guide"),
                                           testing::Values("es", "en")),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
