@@ -1,6 +1,6 @@
 #pragma once
 // RewardedVideo: the one component that talks to the advertising network. Whoever wants to pay the player for
-// watching a video posts "RewardRequest" naming the reward notification (a string, or nothing); this
+// watching a video posts msg::RewardRequest naming the reward notification (a string, or nothing); this
 // component keeps the name, shows its placement when the network has it ready, and when the video was
 // watched to the end posts that name on the bus, as its sender, with no data. The granting is done by the
 // components observing that name; nothing here touches the saved state.
@@ -10,7 +10,7 @@
 // with its null-name line). Not ready, failed and skipped send one analytics event each and pay nothing.
 //
 // One lives in the main menu and one in the game scene. At its first frame it registers for
-// "RewardRequest", takes itself off the network's listeners and puts itself back (so it is there exactly
+// msg::RewardRequest, takes itself off the network's listeners and puts itself back (so it is there exactly
 // once even when started again), and initialises the network; when destroyed it leaves the listeners.
 #include <optional>
 #include <string>
