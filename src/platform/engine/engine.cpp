@@ -537,6 +537,11 @@ void Engine::removeHitTester(PointerHitTester* tester) {
 }
 
 GameObject* Engine::hitTest(Vec2 canvasPoint) {
+    // A tester's priority may change after it was added (a canvas's sorting order is set once the canvas
+    // is on its object), so the order is settled here, where it counts.
+    std::stable_sort(hitTesters_.begin(), hitTesters_.end(), [](PointerHitTester* a, PointerHitTester* b) {
+        return a->hitPriority() > b->hitPriority();
+    });
     for (PointerHitTester* t : hitTesters_)
         if (GameObject* hit = t->hitTest(canvasPoint)) return hit;
     return nullptr;
