@@ -3,7 +3,7 @@
 //   quillmoor-bot --level W-L [--seed N] [--interval SEC]
 //   quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]
 //   quillmoor-bot --level W-L --shot FILE.png [--shot-at SEC] [--idle]
-//   quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]
+//   quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC] [--spend]
 //
 // One JSON line per level played:
 // {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}.
@@ -21,7 +21,9 @@
 // load, per level played and per panel the menu hands out, and a summary read from the saved state:
 // {"summary":true,"levelsPlayed":N,"totalStars":S,"spinTickets":T,"adCoins":C}. It stops after N level
 // plays (by default once the catalogue's last level is won); stuck on a screen (no button it knows ready
-// for 30 simulated seconds) it prints {"error":"stuck","scene":...} and exits with 1.
+// for 30 simulated seconds) it prints {"error":"stuck","scene":...} and exits with 1. --spend plugs in the
+// game's ad network and watches the videos the game offers, each to its end: the menu's ticket video once a
+// visit and any the game puts up, each reported as {"video":"gotSpinTicket","result":"finished"}.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -41,12 +43,13 @@
 namespace {
 
 int usage(const char* why) {
-    std::fprintf(stderr,
-                 "quillmoor-bot: %s\n"
-                 "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC]\n"
-                 "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
-                 "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]\n",
-                 why);
+    std::fprintf(
+        stderr,
+        "quillmoor-bot: %s\n"
+        "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC]\n"
+        "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
+        "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC] [--spend]\n",
+        why);
     return 2;
 }
 
@@ -66,7 +69,7 @@ bool seconds(std::string_view s, float& out) {
 
 int main(int argc, char** argv) {
     int world = 0, level = 0, seeds = 1, campaignLevels = 0;
-    bool report = false, campaign = false, hasData = false;
+    bool report = false, campaign = false, hasData = false, spend = false;
     std::string dataFolder;
     bot::BotOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -81,6 +84,10 @@ int main(int argc, char** argv) {
         }
         if (flag == "--campaign") {
             campaign = true;
+            continue;
+        }
+        if (flag == "--spend") {
+            spend = true;
             continue;
         }
         if (i + 1 >= argc) return usage(("missing value after " + std::string(flag)).c_str());
@@ -118,7 +125,8 @@ int main(int argc, char** argv) {
     }
     if (campaign && (world != 0 || report || options.idle || !options.shotPath.empty()))
         return usage("--campaign plays the whole game: no --level, --world, --report, --idle or --shot");
-    if (!campaign && (campaignLevels > 0 || hasData)) return usage("--levels and --data go with --campaign");
+    if (!campaign && (campaignLevels > 0 || hasData || spend))
+        return usage("--levels, --data and --spend go with --campaign");
     if (!campaign && world == 0) return usage("--level, --world or --campaign is needed");
     qm::debuglog::startCapture(false);  // the game's log lines stay out of the report
     // Nothing is drawn or heard unless a picture is asked for.
@@ -135,6 +143,7 @@ int main(int argc, char** argv) {
         c.levels = campaignLevels;
         c.seed = options.seed;
         c.tapIntervalSec = options.tapIntervalSec;
+        c.spend = spend;
         std::string error;
         const int status = bot::playCampaign(
             folder.path(), c,
