@@ -57,11 +57,13 @@ qm::Image reelFrame(int frameIndex, int frameCount, int width, int height) {
     const float boardSize = kSide * cellSize + (kSide - 1) * gap;
     const float x0 = (w - boardSize) * 0.5f, y0 = (h - boardSize) * 0.5f;
     const d::Color lit = d::Color::hex(0xffd34d), dark = d::Color::hex(0x2e3552);
-    const float flash = solved ? 0.5f + 0.5f * std::sin(t * 90.0f) : 0.0f;
-    canvas.fill(
-        d::Shape::roundedRect(
-            {{x0 - gap * 2, y0 - gap * 2}, {x0 + boardSize + gap * 2, y0 + boardSize + gap * 2}}, gap * 2),
-        d::Color::hex(0x070a14, 0.85f));
+    // Solved: every light out, and the board's frame glows green.
+    const float glow = solved ? 0.5f + 0.5f * std::sin(t * 60.0f) : 0.0f;
+    const d::Box frame{{x0 - gap * 2, y0 - gap * 2}, {x0 + boardSize + gap * 2, y0 + boardSize + gap * 2}};
+    if (solved)
+        canvas.fill(d::Shape::roundedRect(frame, gap * 2).grown(gap * (0.5f + glow)),
+                    d::Color::hex(0x5be37a, 0.35f + 0.4f * glow), gap * 1.5f);
+    canvas.fill(d::Shape::roundedRect(frame, gap * 2), d::Color::hex(0x070a14, 0.9f));
     for (int cell = 0; cell < kSide * kSide; ++cell) {
         const float cx = x0 + static_cast<float>(cell % kSide) * (cellSize + gap);
         const float cy = y0 + static_cast<float>(cell / kSide) * (cellSize + gap);
@@ -72,7 +74,7 @@ qm::Image reelFrame(int frameIndex, int frameCount, int width, int height) {
             canvas.fill(square, d::Paint::radial({cx + cellSize * 0.4f, cy + cellSize * 0.35f}, cellSize,
                                                  lit.lighter(0.5f), lit));
         } else {
-            canvas.fill(square, dark.mixed(lit, flash * 0.6f));
+            canvas.fill(square, dark);
         }
     }
     // The pointer over the next light to press.
@@ -83,9 +85,6 @@ qm::Image reelFrame(int frameIndex, int frameCount, int width, int height) {
         canvas.stroke(d::Shape::circle({cx, cy}, cellSize * 0.32f), cellSize * 0.08f,
                       d::Color{1, 1, 1, 0.9f});
     }
-    // The clip's own progress along the bottom.
-    canvas.fill(d::Shape::rect({{w * 0.1f, h * 0.93f}, {w * 0.1f + std::max(w * 0.8f * t, 1.0f), h * 0.95f}}),
-                d::Color{1, 1, 1, 0.7f});
     return canvas.toImage();
 }
 

@@ -2,7 +2,7 @@
 // The rewarded video the game ships: a short reel for Lights Off (one of the games of the packaged promotion
 // catalogue), drawn by our own code and encoded at build time, so a video is ready offline. A 5 × 5 board
 // of lights is solved press by press (each press toggles the light and its four neighbours) until every
-// light is out, then the board flashes.
+// light is out, and the solved board glows.
 #include <string>
 
 #include "platform/image/image.h"
