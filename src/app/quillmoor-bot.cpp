@@ -23,7 +23,8 @@
 // plays (by default once the catalogue's last level is won); stuck on a screen (no button it knows ready
 // for 30 simulated seconds) it prints {"error":"stuck","scene":...} and exits with 1. --spend plugs in the
 // game's ad network and watches the videos the game offers, each to its end: the menu's ticket video once a
-// visit and any the game puts up, each reported as {"video":"gotSpinTicket","result":"finished"}.
+// visit and any the game puts up, each reported as {"video":REWARD,"result":"finished"} (REWARD the reward's
+// notification name).
 #include <algorithm>
 #include <charconv>
 #include <cstdio>

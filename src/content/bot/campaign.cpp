@@ -9,6 +9,7 @@
 #include "content/game_scene/game_scene.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
+#include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
@@ -126,7 +127,7 @@ bool Campaign::askTicketVideo() {
             return true;
         }
         ticketVideoAsked_ = true;
-        emit("{\"video\":\"gotSpinTicket\",\"result\":\"notReady\"}");
+        emit("{\"video\":" + quoted(msg::gotSpinTicket) + ",\"result\":\"notReady\"}");
         return false;
     }
     aimAndTap(s, "TicketVideoButton");
