@@ -167,7 +167,9 @@ void DesktopAds::onFrame() {
     if (!p) return;
     const auto state = p->playback().state();
     if (showing_) {
-        if (state == video::VideoPlayback::State::Failed || !overlay_.get()) {
+        // A clip that failed, or was stopped under the overlay (its object switched off), cannot be watched.
+        if (state == video::VideoPlayback::State::Failed || state == video::VideoPlayback::State::Idle ||
+            !overlay_.get()) {
             endShow(ShowResult::Failed);
             return;
         }

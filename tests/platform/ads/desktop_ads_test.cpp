@@ -11,6 +11,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/video/video_player.h"
 #include "support/engine_fixture.h"
 #include "support/video_clips.h"
 
@@ -194,6 +195,21 @@ TEST_F(DesktopAdsTest, TheOverlayTakesEveryTapAndTheBackKeyClosesIt) {
     driver->tapAt({960, 540});
     driver->frame();
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(DesktopAdsTest, AClipThatStopsPlayingClosesTheOverlayAsFailed) {
+    start({{qmtest::h264Clip(), "Lights Off", true}});
+    ASSERT_TRUE(waitUntilReady());
+    ads->show("rewardedVideo");
+    driver->runFor(0.5f);
+    qm::GameObject* host = engine->findByName("AdNetwork");
+    ASSERT_NE(host, nullptr);
+    host->getComponent<qm::VideoPlayer>()->Stop();
+    driver->frame();
+    EXPECT_EQ(heard.finishes, std::vector<ShowResult>{ShowResult::Failed});
+    EXPECT_EQ(ads->overlay(), nullptr);
+    EXPECT_FLOAT_EQ(qm::audioDuck(), 1.0f);
+    EXPECT_TRUE(waitUntilReady()) << "prepared again for the next show";
 }
 
 TEST_F(DesktopAdsTest, AShowThatCannotBeginFailsAtOnce) {
