@@ -22,6 +22,8 @@
 // {"summary":true,"levelsPlayed":N,"totalStars":S,"spinTickets":T,"adCoins":C}. It stops after N level
 // plays (by default once the catalogue's last level is won); stuck on a screen (no button it knows ready
 // for 30 simulated seconds) it prints {"error":"stuck","scene":...} and exits with 1. With --spend it also
+// watches the videos the game offers, each to its end (the menu's ticket video once a visit and any the game
+// puts up, each reported as {"video":REWARD,"result":"finished"}, REWARD the reward's notification name),
 // spins the prize wheel while it holds a ticket and buys in the shop while it has 20 coins, printing
 // {"spin":true,"prize":"TAG"} and {"purchase":"STOCK","adCoins":N}.
 #include <algorithm>
@@ -43,13 +45,13 @@
 namespace {
 
 int usage(const char* why) {
-    std::fprintf(stderr,
-                 "quillmoor-bot: %s\n"
-                 "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC]\n"
-                 "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
-                 "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC] "
-                 "[--spend]\n",
-                 why);
+    std::fprintf(
+        stderr,
+        "quillmoor-bot: %s\n"
+        "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC]\n"
+        "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
+        "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC] [--spend]\n",
+        why);
     return 2;
 }
 

@@ -1,6 +1,7 @@
 // The game: a window on the main menu, played with the mouse or a touch screen. Takes no options.
 #include <SDL.h>
 
+#include "content/ads/ad_network.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
 #include "menus/ui_buttons.h"
@@ -36,7 +37,8 @@ int main(int, char**) {
         return 1;
     }
 
-    qm::Engine engine({&analytics, &app});
+    qm::DesktopAds ads(ads::gameAdSettings());  // outlives the engine, whose scenes are its listeners
+    qm::Engine engine({&analytics, &app, &ads});
     qm::PhysicsWorld physics(engine);  // destroyed before the engine
     qm::Window window;
     if (!window.ok()) {

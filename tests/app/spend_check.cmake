@@ -5,8 +5,9 @@
 # Two runs of LEVELS level plays with seed 1 on fresh folders: one with --spend, one without. The spending run
 # must pay at least one spin of the prize wheel (its ticket from the ticket level 1-10) and make at least one
 # purchase. Its saved state (quillmoor-save dump) must then be what its lines add up to: the stocks of the run
-# that spent nothing plus every prize and purchase reported, its tickets less one per spin, and the balance
-# the last purchase reported (it spends last, so nothing comes in after it).
+# that spent nothing plus every prize and purchase reported, its tickets plus one per ticket video watched and
+# less one per spin, and the balance the last purchase reported plus 10 coins for each video finished after it
+# (a ticket video pays 10; the video at every fifth level start comes with its 10 coins).
 #
 # Every *.cmake file under tests/ is also read when the build is configured: there this file does nothing.
 if(NOT CMAKE_SCRIPT_MODE_FILE)
@@ -52,7 +53,18 @@ string(JSON tickets GET "${plain_save}" spinTickets)
 set(spins 0)
 set(purchases 0)
 set(last_balance "")
+set(videos_after_purchase 0)
 foreach(line IN LISTS spend_lines)
+  string(JSON video ERROR_VARIABLE not_video GET "${line}" video)
+  if(NOT not_video)
+    string(JSON result GET "${line}" result)
+    if(result STREQUAL "finished")
+      math(EXPR videos_after_purchase "${videos_after_purchase} + 1")
+      if(video STREQUAL "gotSpinTicket")
+        math(EXPR tickets "${tickets} + 1")
+      endif()
+    endif()
+  endif()
   string(JSON prize ERROR_VARIABLE not_spin GET "${line}" prize)
   if(NOT not_spin)
     math(EXPR spins "${spins} + 1")
@@ -83,6 +95,7 @@ foreach(line IN LISTS spend_lines)
     expect("a purchase of '${bought}', which the shop does not sell" bought IN_LIST stocks)
     math(EXPR ${bought} "${${bought}} + 1")
     string(JSON last_balance GET "${line}" adCoins)
+    set(videos_after_purchase 0)
   endif()
 endforeach()
 
@@ -95,7 +108,9 @@ endforeach()
 string(JSON saved_tickets GET "${spend_save}" spinTickets)
 expect("${saved_tickets} tickets saved, the lines leave ${tickets}" saved_tickets EQUAL ${tickets})
 string(JSON saved_coins GET "${spend_save}" adCoins)
-expect("${saved_coins} coins saved, the last purchase left ${last_balance}" saved_coins EQUAL ${last_balance})
+math(EXPR expected_coins "${last_balance} + 10 * ${videos_after_purchase}")
+expect("${saved_coins} coins saved, the last purchase left ${last_balance} and ${videos_after_purchase} videos came after it"
+       saved_coins EQUAL ${expected_coins})
 expect("it stopped with ${saved_coins} coins, enough for more" saved_coins LESS 20)
 message(STATUS "spend check: ${spins} spins, ${purchases} purchases; saved ${saved_tickets} tickets, "
                "${saved_coins} coins")

@@ -1,16 +1,21 @@
 #include "content/bot/campaign.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
+#include "content/ads/ad_network.h"
 #include "content/game_scene/game_scene.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
+#include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
 #include "core/save/save_file.h"
 #include "core/save/save_policy.h"
+#include "platform/ads/desktop_ads.h"
 #include "platform/anim/particle_burst.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless_driver.h"
@@ -20,6 +25,7 @@
 #include "platform/services/app_services.h"
 #include "platform/storage/file_system.h"
 #include "play/game_controller.h"
+#include "services/rewarded/rewarded_video.h"
 
 namespace bot {
 namespace {
@@ -62,15 +68,74 @@ GameController* levelController(qm::Engine& engine) {
     return gamescene::findParts(engine).controller.get();
 }
 
+double realSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 Campaign::Campaign(qm::Engine& engine, const CampaignOptions& options, LineSink out)
     : engine_(engine), options_(options), out_(std::move(out)), buttons_(engine) {
     listener_ = engine_.addSceneLoadedListener([this](qm::Scene& s) { sceneLoaded(s); });
+    if (options_.spend) {
+        ads_ = dynamic_cast<qm::DesktopAds*>(&engine_.ads());
+        if (ads_) ads_->addListener(this);
+    }
 }
 
 Campaign::~Campaign() {
     engine_.removeSceneLoadedListener(listener_);
+    if (ads_) ads_->removeListener(this);
+}
+
+void Campaign::onAdsStart(const std::string& /*placementId*/) {
+    const RewardedVideo* service = engine_.findObjectOfType<RewardedVideo>();
+    videoName_ = service && service->rewardType ? quoted(*service->rewardType) : "null";
+}
+
+void Campaign::onAdsFinish(const std::string& /*placementId*/, qm::ShowResult result) {
+    emit("{\"video\":" + videoName_ + ",\"result\":" + quoted(qm::showResultName(result)) + "}");
+    videoName_ = "null";
+}
+
+bool Campaign::adShowing() const {
+    return ads_ && ads_->showing();
+}
+
+void Campaign::glanceAd() {
+    // Watching is getting somewhere.
+    lastProgressAt_ = now_;
+    if (ads_->secondsLeft() > 0) {
+        waiting_ = "the video to end";
+        return;
+    }
+    aimAndTap(buttons_.look("AdCloseButton"), "AdCloseButton");
+}
+
+bool Campaign::askTicketVideo() {
+    if (!ads_ || ticketVideoAsked_) return false;
+    const ButtonSight s = buttons_.look("TicketVideoButton");
+    if (!s.ready()) return false;
+    if (!ads_->isReady(kRewardedPlacement)) {
+        // The clip is prepared on a worker in real time while the frames run faster: wait in real time.
+        const double real = realSeconds();
+        if (adWaitStartedReal_ < 0) adWaitStartedReal_ = real;
+        if (real - adWaitStartedReal_ < options_.adReadyWaitSec) {
+            waiting_ = "the ticket video to be ready";
+            lastProgressAt_ = now_;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return true;
+        }
+        ticketVideoAsked_ = true;
+        emit("{\"video\":" + quoted(msg::gotSpinTicket) + ",\"result\":\"notReady\"}");
+        return false;
+    }
+    aimAndTap(s, "TicketVideoButton");
+    if (pressed_) {
+        ticketVideoAsked_ = true;
+        adWaitStartedReal_ = -1;
+    }
+    return true;
 }
 
 void Campaign::sceneLoaded(qm::Scene& scene) {
@@ -86,6 +151,8 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
     aim_ = {};
     waiting_.clear();
     ticketShown_ = worldShown_ = guideShown_ = guidePageShown_ = false;
+    ticketVideoAsked_ = false;
+    adWaitStartedReal_ = -1;
     tapsThisVisit_.clear();
     levelTaps_.reset();
     levelPlaying_ = nullptr;
@@ -127,6 +194,11 @@ bool Campaign::step() {
     } else if (pressed_) {
         qm::HeadlessDriver(engine_).pointerUp(pressPoint_);
         pressed_ = false;
+    } else if (adShowing()) {
+        if (now_ >= nextGlanceAt_) {
+            nextGlanceAt_ = now_ + kGlanceSec;
+            glanceAd();
+        }
     } else if (levelTaps_ && (levelTaps_->pressing() || playingLevel())) {
         const int before = levelTaps_->taps();
         levelTaps_->beforeFrame();
@@ -282,6 +354,7 @@ void Campaign::glanceMenu() {
             return;
         }
     }
+    if (askTicketVideo()) return;
     if (options_.spend && glanceSpend()) return;
     if (wrappingUp_) {
         finish();
@@ -449,7 +522,10 @@ int playCampaign(const std::string& dataFolder, const CampaignOptions& options, 
     {
         qm::FixedAppServices app(dataFolder, "en");
         qm::JsonLinesAnalytics analytics(dataFolder + "/analytics.jsonl");
-        qm::Engine engine({&analytics, &app});
+        // With spend, the game's own ad network (it outlives the engine, whose scenes are its listeners).
+        std::unique_ptr<qm::DesktopAds> network;
+        if (options.spend) network = std::make_unique<qm::DesktopAds>(ads::gameAdSettings());
+        qm::Engine engine({&analytics, &app, network.get()});
         engine.random().seed(options.seed);
         qm::ParticleBurst::seedEffects(options.seed);
         qm::PhysicsWorld physics(engine);  // destroyed before the engine

@@ -20,6 +20,12 @@
 //    after a replay) is left through the pause panel ("PauseButton", then "HomeButton").
 // It aims before it taps: a button is tapped only once it has been seen ready and at rest for a glance.
 //
+// With `spend` the game's ad network is plugged in and the player watches videos: the menu's ticket video
+// ("TicketVideoButton") once a visit, waiting for the network to have one ready, and any video the game puts
+// up (the one after every fifth level start), each watched to its end and closed ("AdCloseButton"). Each
+// video that ends says {"video":"NAME","result":"finished"|"skipped"|"failed"} (NAME the reward the video
+// was asked for, null for none); a ticket video the network never readied says "notReady".
+//
 // Lines: {"scene":"NAME"} at each scene load; {"level":"W-L","won":B,"stars":S} at the end of each level
 // played; {"panel":"ticket"}, {"panel":"worldCompleted","world":W}, {"panel":"guide"} when the menu shows
 // one; {"panel":"guidePage","of":"W-L"} when a level opens on a guide page;
@@ -40,8 +46,10 @@
 
 #include "content/bot/level_taps.h"
 #include "content/bot/screen_buttons.h"
+#include "platform/ads/rewarded_ads.h"
 
 namespace qm {
+class DesktopAds;
 class Engine;
 class GameObject;
 class Scene;
@@ -58,9 +66,12 @@ struct CampaignOptions {
     float frameSec = 1.0f / 60.0f;
     float stuckSec = 30.0f;
     float maxLevelSec = 900.0f;  // a level in play longer than this is given up (stuck)
-    // Spends what it earns on the main menu: spins the prize wheel while it holds a ticket (a drag round the
-    // wheel, as a player makes it) and buys in the shop while it has 20 coins (campaign_spend.cpp).
+    // Spends what it earns: watches the videos the game offers (see above), spins the prize wheel while it
+    // holds a ticket (a drag round the wheel, as a player makes it) and buys in the shop while it has 20 coins
+    // (campaign_spend.cpp).
     bool spend = false;
+    // How long, in real seconds, the player waits for the ad network to ready a video before giving up on it.
+    float adReadyWaitSec = 15.0f;
 };
 
 struct LevelPlay {
@@ -70,7 +81,7 @@ struct LevelPlay {
     int stars = 0;
 };
 
-class Campaign {
+class Campaign : private qm::RewardedAdsListener {
   public:
     using LineSink = std::function<void(const std::string&)>;
 
@@ -97,6 +108,15 @@ class Campaign {
     void glanceMenu();
     void glanceMap();
     void glanceGame();
+    // The ad overlay, while the network shows one.
+    bool adShowing() const;
+    void glanceAd();
+    // Asks for the menu's ticket video once it can be watched; true while that is what it is doing.
+    bool askTicketVideo();
+    void onAdsReady(const std::string&) override {}
+    void onAdsError(const std::string&) override {}
+    void onAdsStart(const std::string& placementId) override;
+    void onAdsFinish(const std::string& placementId, qm::ShowResult result) override;
     void notePanel(const char* objectName, bool& wasShown, const std::function<std::string()>& line);
     // Taps `sight` once it has been seen ready and in the same place for a glance; true when it was ready.
     bool aimAndTap(const ButtonSight& sight, const std::string& what);
@@ -162,6 +182,11 @@ class Campaign {
     bool wrappingUp_ = false;  // the plays asked for are done; spending what is left before it stops
     std::string buying_;
     int coinsBeforeBuy_ = 0;
+    // Videos (with spend).
+    qm::DesktopAds* ads_ = nullptr;
+    bool ticketVideoAsked_ = false;  // this menu visit
+    double adWaitStartedReal_ = -1;  // real seconds when it began waiting for a video to be ready
+    std::string videoName_ = "null";
 
     std::vector<LevelPlay> plays_;
     int levelLoads_ = 0;

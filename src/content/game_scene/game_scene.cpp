@@ -1,5 +1,6 @@
 #include "content/game_scene/game_scene.h"
 
+#include "content/ads/ad_network.h"
 #include "content/board/board_builder.h"
 #include "content/board/board_layout.h"
 #include "content/board/tile_templates.h"
@@ -60,6 +61,7 @@ void singletons(qm::Engine& e) {
     kit::soundManagerObject(e);
     std::string error;
     if (!levels::ensureCatalogue(e, error)) qm::debuglog::write("GameScene: " + error);
+    ads::rewardedVideoObject(e);
 }
 
 // The level chooser of the tools: picks the level, and rebuilds the board when the game scene was built for

@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 
+#include "content/ads/ad_network.h"
 #include "content/game_scene/scene_assets.h"
 #include "content/kit/media.h"
 #include "content/kit/widgets.h"
@@ -138,6 +139,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     auto& buttons = e.createObject("UIButtons").addComponent<UIButtons>();
     auto& mc = e.createObject("MainCtrl").addComponent<MainCtrl>();
     auto& panels = e.createObject("MenuPanels").addComponent<MenuPanels>();
+    ads::rewardedVideoObject(e);
     mc.successSfx = kit::soundClip("success");
     mc.prefab_AdCoinObtained = gamescene::coinPopupTemplate(e);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/ads/rewarded_ads.h"
 #include "platform/log/log.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
@@ -66,6 +67,12 @@ AppServices& Engine::app() {
         fallbackApp_ = std::make_unique<FixedAppServices>(dir.string(), "");
     }
     return *fallbackApp_;
+}
+
+RewardedAds& Engine::ads() {
+    if (services_.ads) return *services_.ads;
+    if (!fallbackAds_) fallbackAds_ = std::make_unique<NoRewardedAds>();
+    return *fallbackAds_;
 }
 
 void Engine::setServices(EngineServices services) {
@@ -530,6 +537,11 @@ void Engine::removeHitTester(PointerHitTester* tester) {
 }
 
 GameObject* Engine::hitTest(Vec2 canvasPoint) {
+    // A tester's priority may change after it was added (a canvas's sorting order is set once the canvas
+    // is on its object), so the order is settled here, where it counts.
+    std::stable_sort(hitTesters_.begin(), hitTesters_.end(), [](PointerHitTester* a, PointerHitTester* b) {
+        return a->hitPriority() > b->hitPriority();
+    });
     for (PointerHitTester* t : hitTesters_)
         if (GameObject* hit = t->hitTest(canvasPoint)) return hit;
     return nullptr;
@@ -696,6 +708,8 @@ void Engine::runFrame(float realDeltaSec) {
         }
     }
     inputBatch_.clear();
+    // The advertising network's answers, handed to its listeners here on the main thread.
+    if (services_.ads || fallbackAds_) ads().deliverPending();
 
     // 2. fixed physics steps
     fixedAccumulator_ += gameDelta;

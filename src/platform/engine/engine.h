@@ -33,12 +33,14 @@ namespace qm {
 
 class Analytics;
 class AppServices;
+class RewardedAds;
 
 using SceneBuilder = std::function<void(Engine&, Scene&)>;
 
 struct EngineServices {
     Analytics* analytics = nullptr;  // null: events go to the debug log
     AppServices* app = nullptr;      // null: a temporary folder and no language
+    RewardedAds* ads = nullptr;      // null: no advertising network (no video is ever ready)
 };
 
 class Engine : public ObjectHost {
@@ -53,6 +55,8 @@ class Engine : public ObjectHost {
     // --- services
     Analytics& analytics();
     AppServices& app();
+    // The rewarded-video network; its callbacks are delivered at the start of each frame, after input.
+    RewardedAds& ads();
     void setServices(EngineServices services);
 
     // Per-engine values (templates, caches) that die with this engine.
@@ -183,6 +187,7 @@ class Engine : public ObjectHost {
     EngineContext context_;
     std::unique_ptr<Analytics> fallbackAnalytics_;
     std::unique_ptr<AppServices> fallbackApp_;
+    std::unique_ptr<RewardedAds> fallbackAds_;
 
     std::map<std::string, SceneBuilder, std::less<>> builders_;
     std::unique_ptr<Scene> activeScene_;

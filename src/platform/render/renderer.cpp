@@ -72,8 +72,11 @@ void Renderer::drawFrame(Engine& engine) {
         if (l->layerOrder() < 0) l->drawLayer(*this);
     if (camera) drawWorld(*camera, false);
     for (CanvasLayer* l : layers)
-        if (l->layerOrder() >= 0) l->drawLayer(*this);
+        if (l->layerOrder() >= 0 && l->layerOrder() < SortingLayers::kCanvasOverEverything)
+            l->drawLayer(*this);
     if (camera) drawWorld(*camera, true);
+    for (CanvasLayer* l : layers)
+        if (l->layerOrder() >= SortingLayers::kCanvasOverEverything) l->drawLayer(*this);
 
     SDL_RenderSetClipRect(sdl_, nullptr);
     for (auto& [key, c] : caches_) c->endFrame(stats_);

@@ -17,6 +17,9 @@ class SortingLayers {
     // World things on a layer numbered this or higher draw over the interface canvases too (a video surface
     // over a menu's widgets); lower layers draw under them.
     static constexpr int kOverInterface = 100;
+    // Canvases of this sorting order or higher draw over everything, the world's over-interface layers
+    // included (a full-screen overlay that covers the menu's video screens).
+    static constexpr int kCanvasOverEverything = 10000;
 
     SortingLayers();
 

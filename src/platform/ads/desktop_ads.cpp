@@ -1,0 +1,266 @@
+#include "platform/ads/desktop_ads.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio_duck.h"
+#include "platform/engine/engine.h"
+#include "platform/log/log.h"
+#include "platform/object/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/video/video_player.h"
+
+namespace qm {
+namespace {
+
+constexpr float kVideoWidth = 1536, kVideoHeight = 864, kVideoY = -30;
+
+GameObject& widget(Engine& e, GameObject& parent, std::string name) {
+    GameObject& o = e.createObject(std::move(name), &parent);
+    o.addComponent<RectTransform>();
+    return o;
+}
+
+UiText& label(GameObject& o, int size, TextAnchor align) {
+    auto& t = o.addComponent<UiText>();
+    t.fontSize = size;
+    t.alignment = align;
+    t.font = boldFont();
+    t.horizontalOverflow = UiText::HorizontalOverflow::Overflow;
+    t.verticalOverflow = UiText::VerticalOverflow::Overflow;
+    t.color = Color::white();
+    return t;
+}
+
+std::string fill(std::string pattern, int seconds) {
+    const std::string key = "{s}";
+    const std::size_t at = pattern.find(key);
+    if (at != std::string::npos) pattern.replace(at, key.size(), std::to_string(seconds));
+    return pattern;
+}
+
+}  // namespace
+
+DesktopAds::DesktopAds(DesktopAdsSettings settings) : settings_(std::move(settings)) {}
+
+DesktopAds::~DesktopAds() {
+    if (showing_) setAudioDuck(1.0f);
+}
+
+double DesktopAds::now() const {
+    return engine_ ? engine_->time().unscaledTime : 0.0;
+}
+
+VideoPlayer* DesktopAds::player() const {
+    GameObject* host = host_.get();
+    return host ? host->getComponent<VideoPlayer>() : nullptr;
+}
+
+GameObject* DesktopAds::overlay() const {
+    return overlay_.get();
+}
+
+const AdClip* DesktopAds::clip() const {
+    if (candidate_ < 0 || candidate_ >= static_cast<int>(settings_.clips.size())) return nullptr;
+    return &settings_.clips[static_cast<std::size_t>(candidate_)];
+}
+
+double DesktopAds::secondsLeft() const {
+    if (!showing_) return 0;
+    return std::max(0.0, lengthSec_ - (now() - startedAt_));
+}
+
+void DesktopAds::reset() {
+    if (showing_) setAudioDuck(1.0f);
+    showing_ = false;
+    announced_ = false;
+    candidate_ = -1;
+    host_ = {};
+    overlay_ = {};
+}
+
+void DesktopAds::onInitialize(const std::string& gameId, bool testMode) {
+    Engine* e = Engine::current();
+    if (!e) return;
+    if (engine_ == e && host_.get()) return;  // already running on this engine: nothing to redo
+    reset();
+    if (gameId.empty()) {
+        reportError("no game identifier");
+        return;
+    }
+    engine_ = e;
+    GameObject& host = e->createObject("AdNetwork");
+    e->dontDestroyOnLoad(host);
+    host.addComponent<VideoPlayer>();
+    host_ = Handle<GameObject>(&host);
+    debuglog::write("ads: desktop network for '" + gameId + "'" + (testMode ? " (test mode)" : ""));
+    prepare(0);
+}
+
+void DesktopAds::prepare(int candidate) {
+    VideoPlayer* p = player();
+    if (!p) return;
+    announced_ = false;
+    candidate_ = candidate;
+    const AdClip* c = clip();
+    if (!c) {
+        reportError("no clip could be prepared");
+        debuglog::write("ads: no clip could be prepared; no video is ready");
+        return;
+    }
+    p->allowLocalFiles = c->localFile;
+    p->isLooping = false;
+    p->setUrl(c->address);
+    p->Prepare();
+}
+
+bool DesktopAds::onIsReady(const std::string& placementId) {
+    if (!engine_ || showing_ || !announced_) return false;
+    const VideoPlayer* p = player();
+    if (!p || !p->isPrepared() || p->isPlaying()) return false;
+    return std::find(settings_.placements.begin(), settings_.placements.end(), placementId) !=
+           settings_.placements.end();
+}
+
+void DesktopAds::onShow(const std::string& placementId) {
+    if (!onIsReady(placementId)) {
+        reportError("placement '" + placementId + "' is not ready");
+        reportFinish(placementId, ShowResult::Failed);
+        return;
+    }
+    VideoPlayer* p = player();
+    showing_ = true;
+    placement_ = placementId;
+    startedAt_ = now();
+    lengthSec_ = std::max(0.5, p->playback().info().durationSec);
+    texts_ = settings_.texts ? settings_.texts() : AdTexts{};
+    p->Play();
+    buildOverlay();
+    setAudioDuck(settings_.duckLevel);
+    reportStart(placementId);
+}
+
+void DesktopAds::close() {
+    if (!showing_) return;
+    endShow(secondsLeft() <= 0 ? ShowResult::Finished : ShowResult::Skipped);
+}
+
+void DesktopAds::endShow(ShowResult result) {
+    showing_ = false;
+    setAudioDuck(1.0f);
+    if (GameObject* o = overlay_.get()) engine_->destroy(o);
+    overlay_ = {};
+    if (VideoPlayer* p = player()) p->Stop();
+    debuglog::write("ads: video " + std::string(showResultName(result)));
+    reportFinish(placement_, result);
+    prepare(candidate_);  // the same clip, for the next show
+}
+
+void DesktopAds::onFrame() {
+    if (!engine_ || !host_.get()) return;
+    VideoPlayer* p = player();
+    if (!p) return;
+    const auto state = p->playback().state();
+    if (showing_) {
+        // A clip that failed, or was stopped under the overlay (its object switched off), cannot be watched.
+        if (state == video::VideoPlayback::State::Failed || state == video::VideoPlayback::State::Idle ||
+            !overlay_.get()) {
+            endShow(ShowResult::Failed);
+            return;
+        }
+        if (engine_->backPressedThisFrame()) {
+            close();
+            return;
+        }
+        refreshOverlay();
+        return;
+    }
+    if (state == video::VideoPlayback::State::Failed) {
+        const AdClip* c = clip();
+        debuglog::write("ads: clip of '" + (c ? c->title : std::string()) + "' cannot play (" +
+                        p->playback().failureReason() + ")");
+        prepare(candidate_ + 1);
+        return;
+    }
+    if (!announced_ && p->isPrepared()) {
+        announced_ = true;
+        for (const std::string& placement : settings_.placements) reportReady(placement);
+    }
+}
+
+void DesktopAds::buildOverlay() {
+    Engine& e = *engine_;
+    GameObject& root = e.createObject("AdOverlay");
+    e.dontDestroyOnLoad(root);
+    root.addComponent<RectTransform>().stretchToParent();
+    root.addComponent<UiCanvas>().sortingOrder = settings_.canvasOrder;
+
+    // The backdrop takes every tap: nothing under the overlay can be pressed while it is up.
+    GameObject& backdrop = widget(e, root, "Backdrop");
+    backdrop.getComponent<RectTransform>()->stretchToParent();
+    backdrop.addComponent<UiImage>().color = {0.02f, 0.02f, 0.03f, 1.0f};
+
+    GameObject& screen = widget(e, root, "Video");
+    screen.getComponent<RectTransform>()->place({0.5f, 0.5f}, {kVideoWidth, kVideoHeight}, {0, kVideoY});
+    screen.addComponent<VideoSurface>().player = Handle<VideoPlayer>(player());
+
+    GameObject& title = widget(e, root, "Title");
+    title.getComponent<RectTransform>()->place({0.0f, 1.0f}, {1100, 80}, {70, -28});
+    const AdClip* c = clip();
+    std::string heading = texts_.sponsored;
+    if (c) {
+        heading.append(" · ");
+        heading.append(c->title);
+    }
+    label(title, 44, TextAnchor::MiddleLeft).text = std::move(heading);
+
+    GameObject& countdown = widget(e, root, "Countdown");
+    countdown.getComponent<RectTransform>()->place({1.0f, 1.0f}, {620, 80}, {-190, -28});
+    countdown_ = Handle<UiText>(&label(countdown, 44, TextAnchor::MiddleRight));
+
+    GameObject& close = widget(e, root, "AdCloseButton");
+    close.getComponent<RectTransform>()->place({1.0f, 1.0f}, {100, 100}, {-50, -18});
+    close.addComponent<UiImage>().color = {0.3f, 0.3f, 0.34f, 0.95f};
+    close.addComponent<Button>().onClick.addListener([this] { this->close(); });
+    GameObject& cross = widget(e, close, "Text");
+    cross.getComponent<RectTransform>()->stretchToParent();
+    label(cross, 60, TextAnchor::MiddleCenter).text = std::string(1, 'X');
+
+    // A bar under the clip that fills as it plays.
+    GameObject& track = widget(e, root, "ProgressTrack");
+    track.getComponent<RectTransform>()->place({0.5f, 0.5f}, {kVideoWidth, 12},
+                                               {0, kVideoY - kVideoHeight * 0.5f - 22});
+    auto& trackImage = track.addComponent<UiImage>();
+    trackImage.color = {0.22f, 0.22f, 0.25f, 1.0f};
+    trackImage.raycastTarget = false;
+    GameObject& bar = widget(e, track, "Progress");
+    auto& barRect = *bar.getComponent<RectTransform>();
+    barRect.anchorMin = {0, 0};
+    barRect.anchorMax = {0, 1};
+    barRect.pivot = {0, 0.5f};
+    barRect.sizeDelta = {0, 0};
+    auto& barImage = bar.addComponent<UiImage>();
+    barImage.color = {0.98f, 0.78f, 0.2f, 1.0f};
+    barImage.raycastTarget = false;
+    progress_ = Handle<RectTransform>(&barRect);
+
+    overlay_ = Handle<GameObject>(&root);
+    refreshOverlay();
+}
+
+void DesktopAds::refreshOverlay() {
+    const double left = secondsLeft();
+    if (UiText* t = countdown_.get())
+        t->text = left > 0 ? fill(texts_.countdown, static_cast<int>(std::ceil(left))) : texts_.rewardEarned;
+    if (RectTransform* r = progress_.get()) {
+        const double done = lengthSec_ > 0 ? std::clamp(1.0 - left / lengthSec_, 0.0, 1.0) : 1.0;
+        r->sizeDelta = {static_cast<float>(kVideoWidth * done), 0};
+    }
+}
+
+}  // namespace qm

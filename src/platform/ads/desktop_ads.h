@@ -1,0 +1,102 @@
+#pragma once
+// The desktop's rewarded-video network (there is no advertising SDK for a desktop game, so the game brings
+// its own): a full-screen overlay that plays a promoted game's clip through the video player.
+//
+// Initialising (with a game identifier; the first call on an engine) puts a hidden "AdNetwork" object in the
+// engine's persistent scene and prepares the first clip of the list that prepares (the promotion
+// catalogue's videos, then the packaged clip made by our own encoder); once one is prepared, every
+// placement of the settings is reported ready. Showing covers the game with the overlay "AdOverlay" (a
+// canvas above every other): the clip, the promoted game's title, a countdown of the seconds left and a
+// close control "AdCloseButton". Closing before the end reports "skipped", after it "finished"; a clip that
+// stops playing closes the overlay with "failed". The back key closes it as the control does. Then the same
+// clip is prepared again for the next show.
+//
+// Everything runs on the engine's unscaled clock: the countdown goes on while the game under the overlay is
+// paused (time scale 0), whose clock is left as the scenes set it, and a headless run (the bot) finishes its
+// clips in simulated time. The game's sound is turned down (audio_duck.h) while the overlay is up. The
+// clip's decoding runs on the video player's worker; the countdown, not the decoder, decides when the
+// reward is earned, so a slow decoder only shows fewer frames.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ads/rewarded_ads.h"
+#include "platform/object/handle.h"
+
+namespace qm {
+
+class Engine;
+class GameObject;
+class RectTransform;
+class UiText;
+class VideoPlayer;
+
+struct AdClip {
+    std::string address;     // an https address (from the promotion catalogue) or a packaged local file
+    std::string title;       // the promoted game's name, shown over the clip
+    bool localFile = false;  // only our own packaged clips are local files
+};
+
+// The overlay's wording, in the player's language.
+struct AdTexts {
+    std::string sponsored = "Sponsored";          // before the promoted game's title
+    std::string countdown = "Reward in {s} s";    // {s}: the whole seconds left
+    std::string rewardEarned = "Reward earned!";  // once the clip has played to its end
+};
+
+struct DesktopAdsSettings {
+    std::vector<std::string> placements{"rewardedVideo"};
+    std::vector<AdClip> clips;       // tried in order until one prepares
+    std::function<AdTexts()> texts;  // read at each show; unset: the English defaults
+    int canvasOrder = 10000;         // over everything (SortingLayers::kCanvasOverEverything)
+    float duckLevel = 0.2f;          // the game's volume while the overlay is up
+};
+
+class DesktopAds : public RewardedAds {
+  public:
+    explicit DesktopAds(DesktopAdsSettings settings);
+    ~DesktopAds() override;
+
+    bool initialized() const { return engine_ != nullptr; }
+    bool showing() const { return showing_; }
+    // The overlay while it is up, else null.
+    GameObject* overlay() const;
+    // The clip being prepared or shown, or null.
+    const AdClip* clip() const;
+    // Seconds of the clip left to watch (0 once it may be closed with the reward), while showing.
+    double secondsLeft() const;
+    // The close control.
+    void close();
+
+  protected:
+    void onInitialize(const std::string& gameId, bool testMode) override;
+    bool onIsReady(const std::string& placementId) override;
+    void onShow(const std::string& placementId) override;
+    void onFrame() override;
+
+  private:
+    void reset();
+    void prepare(int candidate);
+    void buildOverlay();
+    void refreshOverlay();
+    void endShow(ShowResult result);
+    double now() const;
+    VideoPlayer* player() const;
+
+    DesktopAdsSettings settings_;
+    Engine* engine_ = nullptr;
+    Handle<GameObject> host_;
+    int candidate_ = -1;
+    bool announced_ = false;
+
+    bool showing_ = false;
+    std::string placement_;
+    double startedAt_ = 0;
+    double lengthSec_ = 0;
+    AdTexts texts_;
+    Handle<GameObject> overlay_;
+    Handle<UiText> countdown_;
+    Handle<RectTransform> progress_;
+};
+
+}  // namespace qm
