@@ -13,7 +13,9 @@
 #include "platform/render/renderer.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
+#include "platform/services/review_service.h"
 #include "platform/window/window.h"
+#include "services/review/review_settings.h"
 
 int main(int, char**) {
     qm::httpGlobalInit();                    // before any other thread exists
@@ -31,7 +33,18 @@ int main(int, char**) {
         return 1;
     }
 
+    // The rating dialog's service (made before the engine, whose scenes use it until they go): without a
+    // review page configured for this build there is none.
+    qm::DesktopAddressOpener opener;
+    const qm::AddressCheck reviewPage = review::reviewAddress();
+    if (!reviewPage.ok() && reviewPage.fault != qm::AddressFault::Empty) {
+        qm::debuglog::write(std::string("quillmoor: the review page was refused (") +
+                            qm::addressFaultName(reviewPage.fault) + ")");
+    }
+    qm::DesktopReviewService reviewService(reviewPage.address, folder + "/review.stamp", opener);
+
     qm::Engine engine({&analytics, &app});
+    engine.context().emplace<qm::ReviewServiceLink>(&reviewService);
     qm::PhysicsWorld physics(engine);  // destroyed before the engine
     qm::Window window;
     if (!window.ok()) {

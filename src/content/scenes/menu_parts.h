@@ -79,5 +79,6 @@ qm::GameObject& picture(qm::Engine& e, qm::GameObject& parent, std::string name,
 
 // The panels of the main menu built in files of their own.
 void buildDebugPanel(MainSceneParts& parts);
+void buildReviewPanel(MainSceneParts& parts);
 
 }  // namespace scenes
