@@ -22,7 +22,13 @@ int main(int, char**) {
     qm::BackgroundJobsScope backgroundJobs;  // art still being drawn when the player quits is stopped first
     qm::DesktopAppServices app;
     const std::string folder = app.dataFolder();
-    qm::debuglog::attachFile(folder + "/quillmoor.log");
+    // The log starts with the version, the renderer and the data folder; what comes before the window is
+    // held for it.
+    qm::debuglog::holdUntilAttached();
+    const auto startLog = [&folder](const std::string& renderer) {
+        qm::debuglog::attachFile(folder + "/quillmoor.log",
+                                 qm::debuglog::startLine("quillmoor", QM_VERSION, renderer, folder));
+    };
     qm::JsonLinesAnalytics analytics(folder + "/analytics.jsonl");
 
     // A bad level catalogue stops start-up with a message naming the level and the field.
@@ -30,6 +36,7 @@ int main(int, char**) {
     if (!levels::catalogueReady(catalogueProblem)) {
         qm::debuglog::write("quillmoor: " + catalogueProblem);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillmoor", catalogueProblem.c_str(), nullptr);
+        startLog("");
         return 1;
     }
 
@@ -49,8 +56,10 @@ int main(int, char**) {
     qm::Window window;
     if (!window.ok()) {
         qm::debuglog::write("quillmoor: no window could be opened; stopping");
+        startLog("");
         return 1;
     }
+    startLog(window.rendererName());
     qm::Renderer renderer(window.renderer());
     renderer.presentAfterDrawing = true;
     qm::MixerAudio audio;

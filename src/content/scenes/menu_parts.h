@@ -80,5 +80,6 @@ qm::GameObject& picture(qm::Engine& e, qm::GameObject& parent, std::string name,
 // The panels of the main menu built in files of their own.
 void buildDebugPanel(MainSceneParts& parts);
 void buildReviewPanel(MainSceneParts& parts);
+void buildSecondCopyNotice(MainSceneParts& parts);
 
 }  // namespace scenes

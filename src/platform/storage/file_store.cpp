@@ -232,6 +232,7 @@ bool SaveStore::acquireLock() {
     int handle = -1;
     const int e = fs_.lock(folder, names_.lock, handle);
     fs_.closeFolder(folder);
+    lockHeldElsewhere_ = e == EWOULDBLOCK;
     if (e) {
         qm::debuglog::write(e == EWOULDBLOCK
                                 ? std::string("save: another copy of the game holds the save lock; "
