@@ -3,10 +3,11 @@
 //
 //   quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] [--lang CODE]
 //                  [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] [--tap NAME@FRAME]...
-//                  [--play] [--data DIR] --out FILE.png
+//                  [--play] [--data DIR] [--where NAME]... --out FILE.png
 //
-// --level chooses world W, level L as the current level for scenes that play one; --frames (default 1) is how
-// many frames run before the picture is taken (the last one is the picture); --seed seeds the game's and the
+// --level chooses world W, level L as the current level for scenes that play one; --frames (default 90, a
+// frame after the scenes' opening fade) is how many frames run before the picture is taken (the last one is
+// the picture); --seed seeds the game's and the
 // effects' random numbers; --size defaults to 1280x720. A fresh, empty data folder is used, so the picture
 // never depends on a player's save, unless --data DIR gives the data folder to start the game on: the
 // picture then shows that folder's saved progress (a campaign of quillmoor-bot leaves one). Exit status: 0
@@ -20,8 +21,12 @@
 //   --world-completed W  world W's completed message is waiting for the main menu
 //   --tap NAME@FRAME     taps the shown object called NAME in frame FRAME (1 is the first); repeatable
 //   --play               the level bot plays the level of the game scene (its end panels come up)
+//
+// --where NAME prints, after the picture, where a tap on the button called NAME would go, in the picture's
+// pixels from its upper left: "where NAME X Y SIGHT" (SIGHT "ready" when a player could tap it there).
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -31,6 +36,7 @@
 
 #include "app/tool_args.h"
 #include "content/bot/level_bot.h"
+#include "content/bot/screen_buttons.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
 #include "core/save/estado_juego.h"
@@ -56,7 +62,7 @@ int usage(const char* why) {
                  "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] "
                  "[--lang CODE]\n"
                  "       [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] "
-                 "[--tap NAME@FRAME]... [--play] [--data DIR] --out FILE.png\n",
+                 "[--tap NAME@FRAME]... [--play] [--data DIR] [--where NAME]... --out FILE.png\n",
                  why);
     return 2;
 }
@@ -87,13 +93,14 @@ bool writeProgress(const std::string& folder, int count, bool guideDone) {
 
 int main(int argc, char** argv) {
     std::string scene, out, data;
-    int world = 0, level = 0, frames = 1, width = 1280, height = 720;
+    int world = 0, level = 0, frames = 90, width = 1280, height = 720;
     uint64_t seed = 1;
     bool hasLevel = false;
     std::string language = "en";
     int progress = -1, worldCompleted = 0;
     bool guideDone = false, ticketPrize = false, play = false;
     std::vector<Tap> taps;
+    std::vector<std::string> wheres;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
         if (flag == "--guide-done" || flag == "--ticket-prize" || flag == "--play") {
@@ -131,6 +138,9 @@ int main(int argc, char** argv) {
         } else if (flag == "--world-completed") {
             if (!number(value, worldCompleted) || worldCompleted < 1)
                 return usage("--world-completed takes W");
+        } else if (flag == "--where") {
+            if (value.empty()) return usage("--where takes a button's name");
+            wheres.emplace_back(value);
         } else if (flag == "--tap") {
             const size_t at = value.rfind('@');
             Tap tap;
@@ -167,7 +177,10 @@ int main(int argc, char** argv) {
         qm::ParticleBurst::seedEffects(seed);
         scenes::registerScenes(engine);
         if (!engine.hasScene(scene)) {
-            std::fprintf(stderr, "quillmoor-shot: no scene named '%s'\n", scene.c_str());
+            std::string known;
+            for (const std::string& name : engine.sceneNames()) known += (known.empty() ? "" : ", ") + name;
+            std::fprintf(stderr, "quillmoor-shot: no scene named '%s'; the scenes are: %s\n", scene.c_str(),
+                         known.c_str());
         } else {
             if (hasLevel)
                 engine.addSceneLoadedListener(
@@ -239,6 +252,17 @@ int main(int argc, char** argv) {
                     std::printf("quillmoor-shot: %s after %d frames, %dx%d -> %s\n", scene.c_str(), frames,
                                 width, height, out.c_str());
                     status = 0;
+                    // The canvas is 1920 x 1080 units from the lower left, letterboxed into the picture.
+                    const float scale = std::min(width / 1920.0f, height / 1080.0f);
+                    const float left = (width - 1920.0f * scale) / 2, top = (height - 1080.0f * scale) / 2;
+                    const bot::ScreenButtons buttons(engine);
+                    for (const std::string& name : wheres) {
+                        const bot::ButtonSight sight = buttons.look(name);
+                        std::printf("where %s %d %d %s\n", name.c_str(),
+                                    static_cast<int>(left + sight.point.x * scale + 0.5f),
+                                    static_cast<int>(top + (1080.0f - sight.point.y) * scale + 0.5f),
+                                    sight.ready() ? "ready" : bot::sightName(sight.sight));
+                    }
                 }
             }
         }

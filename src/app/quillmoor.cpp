@@ -73,6 +73,7 @@ int main(int, char**) {
     engine.addSystem(&audio);
     engine.addSystem(&renderer);
     scenes::registerScenes(engine);
+    engine.addSceneLoadedListener([](qm::Scene& scene) { qm::debuglog::write("scene: " + scene.name()); });
     std::string error;
     levels::ensureCatalogue(engine, error);  // the catalogue exists before the saved progress is matched in
     engine.loadSceneNow(scenes::kMainScene);
