@@ -13,6 +13,7 @@
 #include "platform/render/renderer.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
+#include "platform/services/data_location.h"
 #include "platform/services/review_service.h"
 #include "platform/window/window.h"
 #include "services/review/review_settings.h"
@@ -27,7 +28,8 @@ int main(int, char**) {
     qm::debuglog::holdUntilAttached();
     const auto startLog = [&folder](const std::string& renderer) {
         qm::debuglog::attachFile(folder + "/quillmoor.log",
-                                 qm::debuglog::startLine("quillmoor", QM_VERSION, renderer, folder));
+                                 qm::debuglog::startLine("quillmoor", QM_VERSION, renderer, folder,
+                                                         qm::gameDataFolder(QM_DATA_DIR)));
     };
     qm::JsonLinesAnalytics analytics(folder + "/analytics.jsonl");
 

@@ -13,3 +13,10 @@ else()
   message(WARNING "Xvfb, xdotool or xwd not found: the X server test will fail (run scripts/install-deps.sh)")
   add_test(NAME x11.play-from-the-main-menu COMMAND ${CMAKE_COMMAND} -E false)
 endif()
+
+# `cmake --install` into a fresh prefix, and the installed game started from there (install_check.py).
+if(QM_XVFB)
+  add_test(NAME desktop.install-and-start
+           COMMAND ${QM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/install_check.py ${CMAKE_BINARY_DIR})
+  set_tests_properties(desktop.install-and-start PROPERTIES TIMEOUT 600)
+endif()

@@ -78,7 +78,7 @@ void attachFile(const std::string& path, std::string_view firstLine) {
 }
 
 std::string startLine(std::string_view program, std::string_view version, std::string_view renderer,
-                      std::string_view dataFolder) {
+                      std::string_view dataFolder, std::string_view gameData) {
     std::string line(program);
     line += " ";
     line += version;
@@ -86,6 +86,8 @@ std::string startLine(std::string_view program, std::string_view version, std::s
     line += renderer.empty() ? "none" : renderer;
     line += "; data folder: ";
     line += dataFolder;
+    line += "; game data: ";
+    line += gameData;
     return line;
 }
 

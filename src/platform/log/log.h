@@ -19,9 +19,10 @@ void attachFile(const std::string& path, std::string_view firstLine = {});
 // with a line that is only known later (the renderer) and still hold what came before it.
 void holdUntilAttached();
 
-// The first line of a program's log: its name, version, renderer ("none" when it has none) and data folder.
+// The first line of a program's log: its name, version, renderer ("none" when it has none), data folder
+// (where the player's save and the logs are) and the folder its authored data is read from.
 std::string startLine(std::string_view program, std::string_view version, std::string_view renderer,
-                      std::string_view dataFolder);
+                      std::string_view dataFolder, std::string_view gameData);
 
 // The current UTC time as the log stamps its lines.
 std::string timestamp();

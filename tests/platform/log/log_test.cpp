@@ -90,8 +90,8 @@ TEST(DebugLog, FileLinesAreStampedAndStartWithTheStartLine) {
     qm::debuglog::startCapture();
     qm::debuglog::holdUntilAttached();
     qm::debuglog::write("before the window");
-    qm::debuglog::attachFile(path.string(),
-                             qm::debuglog::startLine("quillmoor", "1.2.3", "software", folder.str()));
+    qm::debuglog::attachFile(path.string(), qm::debuglog::startLine("quillmoor", "1.2.3", "software",
+                                                                    folder.str(), "/usr/share/quillmoor"));
     qm::debuglog::write("after");
     qm::debuglog::attachFile("");
     qm::debuglog::write("detached");
@@ -108,7 +108,7 @@ TEST(DebugLog, FileLinesAreStampedAndStartWithTheStartLine) {
         ASSERT_TRUE(std::regex_match(line, m, stamp)) << line;
         texts.push_back(m[1]);
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "quillmoor 1.2.3 starting; renderer: software; data folder: " + folder.str(),
-                         "before the window", "after"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"quillmoor 1.2.3 starting; renderer: software; data folder: " +
+                                                   folder.str() + "; game data: /usr/share/quillmoor",
+                                               "before the window", "after"}));
 }
