@@ -65,6 +65,8 @@ class ReviewService {
 // The review service of an engine, kept in its context slots by whoever makes the service (the game's main,
 // a test). Null: there is no review service at all.
 struct ReviewServiceLink {
+    ReviewServiceLink() = default;
+    explicit ReviewServiceLink(ReviewService* s) : service(s) {}
     ReviewService* service = nullptr;
 };
 
