@@ -70,7 +70,12 @@ void attachFile(const std::string& path, std::string_view firstLine) {
     s.file.close();
     if (!path.empty()) s.file.open(path);
     if (s.file.isOpen()) {
-        if (!firstLine.empty()) s.file.write(timestamp() + " " + std::string(firstLine) + "\n");
+        if (!firstLine.empty()) {
+            // A file the log rotates into mid-run starts with the same line.
+            const std::string stamped = timestamp() + " " + std::string(firstLine) + "\n";
+            s.file.write(stamped);
+            s.file.setHeader(stamped);
+        }
         for (const std::string& held : s.held) s.file.write(held);
     }
     s.held.clear();

@@ -8,6 +8,7 @@ bool RotatingFile::open(std::string path, std::size_t maxBytes) {
     close();
     path_ = std::move(path);
     maxBytes_ = maxBytes;
+    header_.clear();
     file_ = std::fopen(path_.c_str(), "a");
     if (!file_) return false;
     std::fseek(file_, 0, SEEK_END);
@@ -29,6 +30,10 @@ void RotatingFile::rotate() {
     const bool moved = std::rename(path_.c_str(), oldCopyPath(path_).c_str()) == 0;
     file_ = std::fopen(path_.c_str(), moved ? "a" : "w");
     size_ = 0;
+    if (file_ && !header_.empty()) {
+        size_ += std::fwrite(header_.data(), 1, header_.size(), file_);
+        std::fflush(file_);
+    }
 }
 
 void RotatingFile::write(std::string_view text) {

@@ -25,6 +25,8 @@ class RotatingFile {
 
     // Appends `text` and flushes it, rotating first when it would not fit.
     void write(std::string_view text);
+    // Written first into each new file a rotation starts (a log's start line), after the rotation.
+    void setHeader(std::string header) { header_ = std::move(header); }
 
     const std::string& path() const { return path_; }
     static std::string oldCopyPath(const std::string& path) { return path + ".1"; }
@@ -33,6 +35,7 @@ class RotatingFile {
     void rotate();
 
     std::string path_;
+    std::string header_;
     std::size_t maxBytes_ = kRotateAtBytes;
     std::size_t size_ = 0;
     std::FILE* file_ = nullptr;

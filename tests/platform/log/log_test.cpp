@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 
 #include "platform/log/rotating_file.h"
@@ -69,6 +69,11 @@ TEST(RotatingFile, RotationKeepsOneOldFile) {
     EXPECT_EQ(slurp(old).size(), 26u);
     EXPECT_EQ(slurp(path), "next run\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
+    // A file started by a rotation opens with the header (a log's start line).
+    again.setHeader("start\n");
+    again.write("rotates\n");
+    EXPECT_EQ(slurp(old), "next run\n");
+    EXPECT_EQ(slurp(path), "start\nrotates\n");
 }
 
 TEST(RotatingFile, AnalyticsFileRotates) {
@@ -101,12 +106,17 @@ TEST(DebugLog, FileLinesAreStampedAndStartWithTheStartLine) {
 
     const auto lines = linesOf(path);
     ASSERT_EQ(lines.size(), 3u);
-    const std::regex stamp(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z (.*)$)");
+    // "2026-05-01T09:30:00.250Z ": digits where the pattern has 9.
+    const std::string pattern = "9999-99-99T99:99:99.999Z ";
     std::vector<std::string> texts;
     for (const auto& line : lines) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, stamp)) << line;
-        texts.push_back(m[1]);
+        ASSERT_GT(line.size(), pattern.size()) << line;
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            const bool fits = pattern[i] == '9' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0
+                                                : line[i] == pattern[i];
+            ASSERT_TRUE(fits) << line;
+        }
+        texts.push_back(line.substr(pattern.size()));
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"quillmoor 1.2.3 starting; renderer: software; data folder: " +
                                                    folder.str() + "; game data: /usr/share/quillmoor",
