@@ -13,6 +13,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mono-mcs mono-runtime
+  xvfb xdotool x11-apps
 )
 
 missing=()

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     }
     const int rows = static_cast<int>((items.size() + columns - 1) / columns);
     qm::draw::Canvas sheet(columns * cell, std::max(1, rows) * cell, 1.0f);
-    sheet.flood(qm::draw::Paint::custom([cell](qm::draw::Vec2 p) {
+    sheet.flood(qm::draw::Paint::custom([](qm::draw::Vec2 p) {
         const int cx = static_cast<int>(p.x) / cell, cy = static_cast<int>(p.y) / cell;
         return ((cx + cy) % 2 == 0) ? qm::draw::Color::hex(0x6E7FA8) : qm::draw::Color::hex(0x8494BA);
     }));

@@ -3,10 +3,11 @@
 //
 //   quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] [--lang CODE]
 //                  [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] [--tap NAME@FRAME]...
-//                  [--play] [--data DIR] [--out FILE.png] [--video FILE.mp4 [--seconds N]]
+//                  [--play] [--data DIR] [--where NAME]... [--out FILE.png] [--video FILE.mp4 [--seconds N]]
 //
-// --level chooses world W, level L as the current level for scenes that play one; --frames (default 1) is how
-// many frames run before the picture is taken (the last one is the picture); --seed seeds the game's and the
+// --level chooses world W, level L as the current level for scenes that play one; --frames (default 90, a
+// frame after the scenes' opening fade) is how many frames run before the picture is taken (the last one is
+// the picture); --seed seeds the game's and the
 // effects' random numbers; --size defaults to 1280x720. A fresh, empty data folder is used, so the picture
 // never depends on a player's save, unless --data DIR gives the data folder to start the game on: the
 // picture then shows that folder's saved progress (a campaign of quillmoor-bot leaves one). Exit status: 0
@@ -27,8 +28,12 @@
 // --video FILE.mp4 records a clip of the next N seconds (default 10; 30 pictures a second, each after two
 // frames) from the same headless drawing, through FFmpeg's encoder, after the picture of --out if one is
 // asked for. At least one of --out and --video is needed.
+//
+// --where NAME prints, after the picture, where a tap on the button called NAME would go, in the picture's
+// pixels from its upper left: "where NAME X Y SIGHT" (SIGHT "ready" when a player could tap it there).
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +45,7 @@
 
 #include "app/tool_args.h"
 #include "content/bot/level_bot.h"
+#include "content/bot/screen_buttons.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
 #include "core/save/estado_juego.h"
@@ -69,8 +75,8 @@ int usage(const char* why) {
                  "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] "
                  "[--lang CODE]\n"
                  "       [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] "
-                 "[--tap NAME@FRAME]... [--play] [--data DIR] [--promo-ca FILE] [--out FILE.png]\n"
-                 "       [--video FILE.mp4 [--seconds N]]\n",
+                 "[--tap NAME@FRAME]... [--play] [--data DIR] [--promo-ca FILE] [--where NAME]...\n"
+                 "       [--out FILE.png] [--video FILE.mp4 [--seconds N]]\n",
                  why);
     return 2;
 }
@@ -119,13 +125,14 @@ void trustPromotionCa(qm::Engine& engine, const std::string& caFile, const std::
 int main(int argc, char** argv) {
     std::string scene, out, data, promoCa, video;
     int seconds = 10;
-    int world = 0, level = 0, frames = 1, width = 1280, height = 720;
+    int world = 0, level = 0, frames = 90, width = 1280, height = 720;
     uint64_t seed = 1;
     bool hasLevel = false;
     std::string language = "en";
     int progress = -1, worldCompleted = 0;
     bool guideDone = false, ticketPrize = false, play = false;
     std::vector<Tap> taps;
+    std::vector<std::string> wheres;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
         if (flag == "--guide-done" || flag == "--ticket-prize" || flag == "--play") {
@@ -171,6 +178,9 @@ int main(int argc, char** argv) {
         } else if (flag == "--world-completed") {
             if (!number(value, worldCompleted) || worldCompleted < 1)
                 return usage("--world-completed takes W");
+        } else if (flag == "--where") {
+            if (value.empty()) return usage("--where takes a button's name");
+            wheres.emplace_back(value);
         } else if (flag == "--tap") {
             const size_t at = value.rfind('@');
             Tap tap;
@@ -208,7 +218,10 @@ int main(int argc, char** argv) {
         qm::ParticleBurst::seedEffects(seed);
         scenes::registerScenes(engine);
         if (!engine.hasScene(scene)) {
-            std::fprintf(stderr, "quillmoor-shot: no scene named '%s'\n", scene.c_str());
+            std::string known;
+            for (const std::string& name : engine.sceneNames()) known += (known.empty() ? "" : ", ") + name;
+            std::fprintf(stderr, "quillmoor-shot: no scene named '%s'; the scenes are: %s\n", scene.c_str(),
+                         known.c_str());
         } else {
             if (hasLevel)
                 engine.addSceneLoadedListener(
@@ -291,6 +304,19 @@ int main(int argc, char** argv) {
                                     frames, width, height, out.c_str());
                     } else {
                         status = 1;
+                    }
+                }
+                if (status == 0) {
+                    // The canvas is 1920 x 1080 units from the lower left, letterboxed into the picture.
+                    const float scale = std::min(width / 1920.0f, height / 1080.0f);
+                    const float left = (width - 1920.0f * scale) / 2, top = (height - 1080.0f * scale) / 2;
+                    const bot::ScreenButtons buttons(engine);
+                    for (const std::string& name : wheres) {
+                        const bot::ButtonSight sight = buttons.look(name);
+                        std::printf("where %s %d %d %s\n", name.c_str(),
+                                    static_cast<int>(left + sight.point.x * scale + 0.5f),
+                                    static_cast<int>(top + (1080.0f - sight.point.y) * scale + 0.5f),
+                                    sight.ready() ? "ready" : bot::sightName(sight.sight));
                     }
                 }
                 if (!video.empty() && status == 0) {

@@ -14,16 +14,26 @@
 #include "platform/render/renderer.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
+#include "platform/services/data_location.h"
+#include "platform/services/review_service.h"
 #include "platform/video/http_video_fetcher.h"
 #include "platform/window/window.h"
 #include "services/promotion/promotion_settings.h"
+#include "services/review/review_settings.h"
 
 int main(int, char**) {
     qm::httpGlobalInit();                    // before any other thread exists
     qm::BackgroundJobsScope backgroundJobs;  // art still being drawn when the player quits is stopped first
     qm::DesktopAppServices app;
     const std::string folder = app.dataFolder();
-    qm::debuglog::attachFile(folder + "/quillmoor.log");
+    // The log starts with the version, the renderer and the data folder; what comes before the window is
+    // held for it.
+    qm::debuglog::holdUntilAttached();
+    const auto startLog = [&folder](const std::string& renderer) {
+        qm::debuglog::attachFile(folder + "/quillmoor.log",
+                                 qm::debuglog::startLine("quillmoor", QM_VERSION, renderer, folder,
+                                                         qm::gameDataFolder(QM_DATA_DIR)));
+    };
     qm::JsonLinesAnalytics analytics(folder + "/analytics.jsonl");
     // Promotion clips come over HTTPS from the video hosts only, into a folder of their own.
     qm::video::setDefaultVideoFetcher(qm::video::httpVideoFetcher(promo::catalogueChecks({}).videos));
@@ -34,17 +44,31 @@ int main(int, char**) {
     if (!levels::catalogueReady(catalogueProblem)) {
         qm::debuglog::write("quillmoor: " + catalogueProblem);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillmoor", catalogueProblem.c_str(), nullptr);
+        startLog("");
         return 1;
     }
 
+    // The rating dialog's service (made before the engine, whose scenes use it until they go): without a
+    // review page configured for this build there is none.
+    qm::DesktopAddressOpener opener;
+    const qm::AddressCheck reviewPage = review::reviewAddress();
+    if (!reviewPage.ok() && reviewPage.fault != qm::AddressFault::Empty) {
+        qm::debuglog::write(std::string("quillmoor: the review page was refused (") +
+                            qm::addressFaultName(reviewPage.fault) + ")");
+    }
+    qm::DesktopReviewService reviewService(reviewPage.address, folder + "/review.stamp", opener);
+
     qm::DesktopAds ads(ads::gameAdSettings());  // outlives the engine, whose scenes are its listeners
     qm::Engine engine({&analytics, &app, &ads});
+    engine.context().emplace<qm::ReviewServiceLink>(&reviewService);
     qm::PhysicsWorld physics(engine);  // destroyed before the engine
     qm::Window window;
     if (!window.ok()) {
         qm::debuglog::write("quillmoor: no window could be opened; stopping");
+        startLog("");
         return 1;
     }
+    startLog(window.rendererName());
     qm::Renderer renderer(window.renderer());
     renderer.presentAfterDrawing = true;
     qm::MixerAudio audio;
@@ -58,6 +82,7 @@ int main(int, char**) {
     engine.addSystem(&audio);
     engine.addSystem(&renderer);
     scenes::registerScenes(engine);
+    engine.addSceneLoadedListener([](qm::Scene& scene) { qm::debuglog::write("scene: " + scene.name()); });
     std::string error;
     levels::ensureCatalogue(engine, error);  // the catalogue exists before the saved progress is matched in
     engine.loadSceneNow(scenes::kMainScene);

@@ -7,6 +7,7 @@
 
 #include "platform/log/log.h"
 #include "platform/object/scene.h"
+#include "platform/services/data_location.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::optional<std::string> wording(const nlohmann::json& entry, const char* lang
 }  // namespace
 
 std::vector<SceneTextEntry> loadSceneTexts(std::string_view sceneName, const std::string& path) {
-    const std::string file = path.empty() ? std::string(QM_DATA_DIR) + "/texts.json" : path;
+    const std::string file = path.empty() ? qm::gameDataFolder(QM_DATA_DIR) + "/texts.json" : path;
     const std::string scene(sceneName);
     std::vector<SceneTextEntry> out;
     std::ifstream in(file);

@@ -8,6 +8,7 @@
 
 #include "core/level/level_terms.h"
 #include "platform/object/game_object.h"
+#include "platform/services/data_location.h"
 
 namespace levels {
 
@@ -248,7 +249,7 @@ CatalogueLoad loadCatalogueFile(const std::string& path) {
 }
 
 std::string defaultCataloguePath() {
-    return std::string(QM_DATA_DIR) + "/levels.json";
+    return qm::gameDataFolder(QM_DATA_DIR) + "/levels.json";
 }
 
 bool buildLevels(const Catalogue& catalogue, const TemplateSource& templates, std::vector<Level>& out,

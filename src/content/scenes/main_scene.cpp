@@ -379,6 +379,8 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     buildShopPanel(parts);
 
     buildDebugPanel(parts);
+    buildReviewPanel(parts);
+    buildSecondCopyNotice(parts);
 
     // Exit confirmation, shown by the back key.
     GameObject& exitPanel = kit::overlay(e, ui, "PanelExit", {0, 0, 0, 0.55f});

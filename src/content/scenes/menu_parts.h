@@ -90,5 +90,9 @@ void buildMenuMotion(MainSceneParts& parts, qm::GameObject& sky, qm::GameObject&
 // The prize wheel's and the shop's windows (main_scene_wheel.cpp, main_scene_shop.cpp).
 void buildWheelPanel(MainSceneParts& parts);
 void buildShopPanel(MainSceneParts& parts);
+// The rating dialog and the notice that another copy holds the save (main_scene_review.cpp,
+// main_scene_second_copy.cpp).
+void buildReviewPanel(MainSceneParts& parts);
+void buildSecondCopyNotice(MainSceneParts& parts);
 
 }  // namespace scenes

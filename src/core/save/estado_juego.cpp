@@ -76,6 +76,10 @@ bool EstadoJuego::canSave() const {
     return saveFile_ && saveFile_->canSave();
 }
 
+bool EstadoJuego::anotherCopyRuns() const {
+    return saveFile_ && saveFile_->anotherCopyHoldsTheSave();
+}
+
 void EstadoJuego::apply(SavedRecord&& r) {
     for (const std::string& line : makeUsable(r)) qm::debuglog::write(line);
     muteMusic = r.muteMusic;

@@ -70,6 +70,8 @@ class EstadoJuego : public qm::Behaviour<EstadoJuego> {
     // False when this run may not write the save (another copy of the game holds it, or a damaged file
     // could not be moved aside).
     bool canSave() const;
+    // True when the reason is another running copy of the game on the same data folder.
+    bool anotherCopyRuns() const;
 
   private:
     void apply(SavedRecord&& record);

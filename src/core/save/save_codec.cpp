@@ -31,10 +31,12 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// A library's full name ("Name, Version=..., Culture=..., PublicKeyToken=...") or simple name: only the
-// simple name identifies it; version, culture and key token may be anything.
+// A library's full name ("Name, Version=..., Culture=..., PublicKeyToken=...") or simple name. Another build
+// of the game may carry its classes in a library of any name and version (a renamed build, the first
+// release's library): the classes, their members and their types identify the saved graph, so any library
+// with a non-empty simple name is taken. The reader's string cap bounds how long that name can be.
 bool isGameLibrary(std::string_view fullName) {
-    return trim(fullName.substr(0, fullName.find(','))) == kSaveLibraryName;
+    return !trim(fullName.substr(0, fullName.find(','))).empty();
 }
 
 // "System.Collections.Generic.List`1[[LevelStatus, <game library>]]", compared by structure.

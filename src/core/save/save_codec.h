@@ -16,7 +16,8 @@
 #include "core/save/saved_record.h"
 #include "platform/nrbf/reader.h"
 
-// The name of the game's code library in save files. Part of the file format: never change it.
+// The name of the game's code library our writer puts in save files: keep it, so that files written now read
+// the same in every later build. The reader takes the game's classes from a library of any name and version.
 inline constexpr std::string_view kSaveLibraryName = "Quillmoor";
 // Its full name, as the library record and the list's type name carry it.
 inline constexpr std::string_view kSaveLibraryFullName =

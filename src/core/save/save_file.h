@@ -47,6 +47,8 @@ class SaveFile {
     bool reset();
 
     bool canSave() const { return store_.hasLock() && !blocked_; }
+    // Another copy of the game, on the same data folder, holds the save: this run never saves.
+    bool anotherCopyHoldsTheSave() const { return store_.lockHeldElsewhere(); }
     int failuresInARow() const { return failuresInARow_; }
     qm::storage::SaveStore& store() { return store_; }
 

@@ -89,6 +89,12 @@ bool Engine::hasScene(std::string_view name) const {
     return builders_.find(name) != builders_.end();
 }
 
+std::vector<std::string> Engine::sceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : builders_) names.push_back(name);
+    return names;
+}
+
 void Engine::loadScene(std::string_view name) {
     if (!hasScene(name)) {
         debuglog::write("scene not found: '" + std::string(name) + "'");

@@ -65,6 +65,8 @@ class Engine : public ObjectHost {
     // --- scenes
     void registerScene(std::string name, SceneBuilder builder);
     bool hasScene(std::string_view name) const;
+    // The registered scenes' names, sorted.
+    std::vector<std::string> sceneNames() const;
     // Replaces the active scene at the end of this frame. An unknown name is logged and ignored.
     void loadScene(std::string_view name);
     // Replaces the active scene at once (start-up, tests).

@@ -1,16 +1,25 @@
 #include "platform/log/log.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+
+#include "platform/log/rotating_file.h"
 
 namespace qm::debuglog {
 namespace {
 
+// Lines kept for a file not attached yet: enough for everything start-up says before its window exists.
+constexpr std::size_t kMaxHeldLines = 200;
+
 struct LogState {
-    std::FILE* file = nullptr;
+    RotatingFile file;
     bool capturing = false;
     bool echo = true;
+    bool holding = false;
     std::vector<std::string> lines;
+    std::vector<std::string> held;  // stamped lines waiting for the file
 };
 
 LogState& state() {
@@ -20,22 +29,71 @@ LogState& state() {
 
 }  // namespace
 
+std::string timestamp() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
+    return text;
+}
+
 void write(std::string_view line) {
     LogState& s = state();
     if (s.echo || !s.capturing) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     }
-    if (s.file) {
-        std::fprintf(s.file, "%.*s\n", static_cast<int>(line.size()), line.data());
-        std::fflush(s.file);
+    if (s.file.isOpen() || s.holding) {
+        std::string stamped = timestamp();
+        stamped += ' ';
+        stamped += line;
+        stamped += '\n';
+        if (s.file.isOpen()) {
+            s.file.write(stamped);
+        } else if (s.held.size() < kMaxHeldLines) {
+            s.held.push_back(std::move(stamped));
+        }
     }
     if (s.capturing) s.lines.emplace_back(line);
 }
 
-void attachFile(const std::string& path) {
+void holdUntilAttached() {
+    state().holding = true;
+}
+
+void attachFile(const std::string& path, std::string_view firstLine) {
     LogState& s = state();
-    if (s.file) std::fclose(s.file);
-    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    s.file.close();
+    if (!path.empty()) s.file.open(path);
+    if (s.file.isOpen()) {
+        if (!firstLine.empty()) {
+            // A file the log rotates into mid-run starts with the same line.
+            const std::string stamped = timestamp() + " " + std::string(firstLine) + "\n";
+            s.file.write(stamped);
+            s.file.setHeader(stamped);
+        }
+        for (const std::string& held : s.held) s.file.write(held);
+    }
+    s.held.clear();
+    s.holding = false;
+}
+
+std::string startLine(std::string_view program, std::string_view version, std::string_view renderer,
+                      std::string_view dataFolder, std::string_view gameData) {
+    std::string line(program);
+    line += " ";
+    line += version;
+    line += " starting; renderer: ";
+    line += renderer.empty() ? "none" : renderer;
+    line += "; data folder: ";
+    line += dataFolder;
+    line += "; game data: ";
+    line += gameData;
+    return line;
 }
 
 void startCapture(bool echoToStderr) {

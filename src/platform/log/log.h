@@ -10,8 +10,22 @@ namespace qm::debuglog {
 // Writes one line (no trailing newline needed). Safe to call before anything is set up.
 void write(std::string_view line);
 
-// Also appends every later line to this file (in the data folder). Pass "" to detach.
-void attachFile(const std::string& path);
+// Also appends every later line to this file (in the data folder), each line after its UTC time stamp
+// ("2026-05-01T09:30:00.250Z "). The file is rotated at 1 MiB, keeping one old copy ("<path>.1").
+// `firstLine`, when given, is written first, then any lines held since holdUntilAttached. Pass "" to detach.
+void attachFile(const std::string& path, std::string_view firstLine = {});
+
+// Keeps the lines written from now on (up to a few hundred) until a file is attached, so that a log can start
+// with a line that is only known later (the renderer) and still hold what came before it.
+void holdUntilAttached();
+
+// The first line of a program's log: its name, version, renderer ("none" when it has none), data folder
+// (where the player's save and the logs are) and the folder its authored data is read from.
+std::string startLine(std::string_view program, std::string_view version, std::string_view renderer,
+                      std::string_view dataFolder, std::string_view gameData);
+
+// The current UTC time as the log stamps its lines.
+std::string timestamp();
 
 // While capturing, lines are also kept in memory; echo to stderr can be switched off to keep test output
 // quiet.

@@ -2,7 +2,6 @@
 
 #include <limits>
 #include <map>
-#include <optional>
 
 #include "platform/nrbf/format.h"
 
@@ -595,12 +594,12 @@ class Decoder {
         const std::uint32_t slotIndex =
             m.schemaMember < 0 ? kNoObject
                                : g_.objects[f.object].firstSlot + static_cast<std::uint32_t>(m.schemaMember);
-        const auto kind =
-            m.schemaMember < 0
-                ? std::optional<MemberKind>{}
-                : std::optional<MemberKind>{schema_.classes[static_cast<std::size_t>(meta.classIndex)]
-                                                .members[static_cast<std::size_t>(m.schemaMember)]
-                                                .kind};
+        // An unknown member (skipped) has no schema kind and may hold anything.
+        const bool known = m.schemaMember >= 0;
+        const MemberKind kind = known ? schema_.classes[static_cast<std::size_t>(meta.classIndex)]
+                                            .members[static_cast<std::size_t>(m.schemaMember)]
+                                            .kind
+                                      : MemberKind::Object;
 
         if (m.type == BinaryType::Primitive) {
             std::int32_t value;
@@ -612,7 +611,7 @@ class Decoder {
         std::uint8_t t;
         std::size_t start;
         if (!slotRecordType(t, start)) return false;
-        const bool holdsObject = !kind || *kind == MemberKind::Object;
+        const bool holdsObject = kind == MemberKind::Object;
         switch (static_cast<RecordType>(t)) {
             case RecordType::ObjectNull:
                 // A null in a Boolean or Int32 member declared as Object is no value the schema can take.
@@ -626,9 +625,9 @@ class Decoder {
                 if (!u8(p)) return false;
                 if (!validPrimitive(p)) return fail(ErrorCode::BadPrimitive, pos_ - 1);
                 const auto prim = static_cast<PrimitiveType>(p);
-                if (kind) {
-                    const bool match = (*kind == MemberKind::Boolean && prim == PrimitiveType::Boolean) ||
-                                       (*kind == MemberKind::Int32 && prim == PrimitiveType::Int32);
+                if (known) {
+                    const bool match = (kind == MemberKind::Boolean && prim == PrimitiveType::Boolean) ||
+                                       (kind == MemberKind::Int32 && prim == PrimitiveType::Int32);
                     if (!match) return fail(ErrorCode::BadMemberType, start);
                 }
                 std::int32_t value;

@@ -20,22 +20,18 @@ void LogAnalytics::event(std::string_view name, const AnalyticsParams& params) {
     debuglog::write("analytics: " + analyticsJsonLine(name, params));
 }
 
-JsonLinesAnalytics::JsonLinesAnalytics(std::string path) : path_(std::move(path)) {
-    file_ = std::fopen(path_.c_str(), "a");
-    if (!file_) debuglog::write("analytics: cannot open " + path_ + "; events go to the log only");
+JsonLinesAnalytics::JsonLinesAnalytics(std::string path, std::size_t rotateAtBytes) : path_(std::move(path)) {
+    if (!file_.open(path_, rotateAtBytes))
+        debuglog::write("analytics: cannot open " + path_ + "; events go to the log only");
 }
 
-JsonLinesAnalytics::~JsonLinesAnalytics() {
-    if (file_) std::fclose(file_);
-}
+JsonLinesAnalytics::~JsonLinesAnalytics() = default;
 
 void JsonLinesAnalytics::event(std::string_view name, const AnalyticsParams& params) {
     std::string line = analyticsJsonLine(name, params);
     debuglog::write("analytics: " + line);
-    if (file_) {
-        std::fprintf(file_, "%s\n", line.c_str());
-        std::fflush(file_);
-    }
+    line += '\n';
+    file_.write(line);
 }
 
 }  // namespace qm

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/log/rotating_file.h"
+
 namespace qm {
 
 using AnalyticsParams = std::vector<std::pair<std::string, std::string>>;
@@ -23,9 +25,10 @@ class LogAnalytics : public Analytics {
     void event(std::string_view name, const AnalyticsParams& params = {}) override;
 };
 
+// The file is rotated at 1 MiB, keeping one old copy ("<path>.1").
 class JsonLinesAnalytics : public Analytics {
   public:
-    explicit JsonLinesAnalytics(std::string path);
+    explicit JsonLinesAnalytics(std::string path, std::size_t rotateAtBytes = kRotateAtBytes);
     ~JsonLinesAnalytics() override;
     JsonLinesAnalytics(const JsonLinesAnalytics&) = delete;
     JsonLinesAnalytics& operator=(const JsonLinesAnalytics&) = delete;
@@ -33,7 +36,7 @@ class JsonLinesAnalytics : public Analytics {
 
   private:
     std::string path_;
-    std::FILE* file_ = nullptr;
+    RotatingFile file_;
 };
 
 class RecordingAnalytics : public Analytics {

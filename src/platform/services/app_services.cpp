@@ -29,7 +29,7 @@ std::string DesktopAppServices::dataFolder() {
         } else {
             debuglog::write(std::string("data folder unavailable: ") + SDL_GetError() +
                             "; using the working folder");
-            folder_ = ".";
+            folder_.assign(1, '.');  // (assigning a literal trips a false -Wrestrict in gcc 12)
         }
     }
     return folder_;

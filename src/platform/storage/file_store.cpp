@@ -49,12 +49,17 @@ bool noHardLinks(int error) {
 
 void splitPath(const std::string& path, std::string& folder, std::string& name) {
     const std::size_t slash = path.rfind('/');
+    // Characters and substrings, not literals: assigning a literal trips a false -Wrestrict in gcc 12.
     if (slash == std::string::npos) {
-        folder = ".";
+        folder.assign(1, '.');
         name = path;
     } else {
-        folder = slash == 0 ? "/" : path.substr(0, slash);
-        name = path.substr(slash + 1);
+        if (slash == 0) {
+            folder.assign(1, '/');
+        } else {
+            folder.assign(path, 0, slash);
+        }
+        name.assign(path, slash + 1);
     }
 }
 
@@ -232,6 +237,7 @@ bool SaveStore::acquireLock() {
     int handle = -1;
     const int e = fs_.lock(folder, names_.lock, handle);
     fs_.closeFolder(folder);
+    lockHeldElsewhere_ = e == EWOULDBLOCK;
     if (e) {
         qm::debuglog::write(e == EWOULDBLOCK
                                 ? std::string("save: another copy of the game holds the save lock; "

@@ -85,6 +85,8 @@ class SaveStore {
     // taken; this store then refuses to save, move or delete anything, but can still read.
     bool acquireLock();
     bool hasLock() const { return lockHandle_ >= 0; }
+    // True when the last try to take the lock found another holder (another copy of the game running).
+    bool lockHeldElsewhere() const { return lockHeldElsewhere_; }
     // Removes the temporaries a save interrupted by a crash leaves behind; never valid by construction.
     // Only with the lock (another process may be in the middle of a save).
     void removeStaleTemporaries();
@@ -112,6 +114,7 @@ class SaveStore {
     std::string folder_;
     SaveFileNames names_;
     int lockHandle_ = -1;
+    bool lockHeldElsewhere_ = false;
 };
 
 }  // namespace qm::storage

@@ -1,5 +1,7 @@
 #include "services/promotion/promotion_settings.h"
 
+#include "platform/services/data_location.h"
+
 namespace promo {
 namespace {
 
@@ -31,7 +33,7 @@ std::string catalogueAddress(std::string_view host) {
 }
 
 std::string packagedCataloguePath() {
-    return std::string(QM_DATA_DIR) + std::string(kCataloguePath);
+    return qm::gameDataFolder(QM_DATA_DIR) + std::string(kCataloguePath);
 }
 
 CatalogueChecks catalogueChecks(std::function<bool(std::string_view)> isPicture) {

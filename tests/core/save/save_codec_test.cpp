@@ -167,6 +167,15 @@ TEST(SaveCodec, AcceptsEveryValidEncodingOfTheGraph) {
     add("another version and key", [](Layout& l) {
         l.library = "Quillmoor, Version=2.1.0.7, Culture=neutral, PublicKeyToken=0123456789abcdef";
     });
+    // Other builds of the game: a renamed library, an engine's default name, one long enough for a two-byte
+    // length prefix in the library record and in the list's type name.
+    add("another build's library", [](Layout& l) {
+        l.library = "Quillmoor.Desktop, Version=3.0.1.0, Culture=neutral, PublicKeyToken=null";
+    });
+    add("an engine's default library name", [](Layout& l) { l.library = "Assembly-CSharp"; });
+    add("a long library name", [](Layout& l) {
+        l.library = std::string(300, 'Q') + ", Version=1.2.3.4, Culture=neutral, PublicKeyToken=null";
+    });
     add("unknown members skipped", [](Layout& l) { l.extraMembers = true, l.metadataEach = true; });
     add("array typed Object", [](Layout& l) { l.items = Layout::Items::ObjectArray; });
     add("ArraySingleObject", [](Layout& l) { l.items = Layout::Items::SingleObject; });
@@ -255,8 +264,22 @@ TEST(SaveCodec, RefusesBrokenAndHostileStreams) {
         {"_size over a null slot", with([](Layout& l) { l.size = 3; }), ErrorCode::None},
         {"root class in another case", with([](Layout& l) { l.rootClass = "estadoJuego+DatosAGuardar"; }),
          ErrorCode::UnknownClass},
-        {"root class from another library",
-         with([](Layout& l) { l.library = "Quillmoor2, Version=0.0.0.0"; }), ErrorCode::UnknownClass},
+        // Whatever the library, the classes and members must be the game's.
+        {"another library, another root class",
+         with([](Layout& l) { l.library = "Other, Version=1.0.0.0", l.rootClass = "Estado+DatosAGuardar"; }),
+         ErrorCode::UnknownClass},
+        {"another library, another level class",
+         with([](Layout& l) { l.library = std::string(200, 'x'), l.levelClass = "LevelState"; }),
+         ErrorCode::UnknownClass},
+        {"another library, a member renamed",
+         with([](Layout& l) { l.library = "Other", l.spinTicketsName = "spinTicket"; }),
+         ErrorCode::BadMemberList},
+        {"another library, a member of another type",
+         with([](Layout& l) { l.library = "Other", l.spinTicketsPrimitive = 9; }), ErrorCode::BadMemberType},
+        {"a library with no name", with([](Layout& l) { l.library = ", Version=1.0.0.0"; }),
+         ErrorCode::UnknownClass},
+        {"a library name past the string cap", with([](Layout& l) { l.library = std::string(4097, 'Q'); }),
+         ErrorCode::BadString},
         {"list of Int32",
          with([](Layout& l) { l.listClass = "System.Collections.Generic.List`1[[System.Int32, mscorlib]]"; }),
          ErrorCode::UnknownClass},

@@ -87,6 +87,7 @@ struct Layout {
     std::optional<std::int32_t> headerRootId, levelsRef, itemsRef, metadataRef;
     std::optional<std::int32_t> rootLibraryRef;
     std::optional<std::uint8_t> spinTicketsPrimitive;  // declared primitive type of spinTickets
+    std::string spinTicketsName = "spinTickets";
 };
 
 inline std::vector<std::uint8_t> build(const Layout& o) {
@@ -203,7 +204,7 @@ inline std::vector<std::uint8_t> build(const Layout& o) {
         classRecord(o.rootId, o.rootClass,
                     {{"muteMusic", B, r.muteMusic},
                      {"muteSfx", B, r.muteSfx},
-                     {"spinTickets", I, r.spinTickets},
+                     {o.spinTicketsName, I, r.spinTickets},
                      {"bombasDeColor", I, r.bombasDeColor},
                      {"bombasEnCruz", I, r.bombasEnCruz},
                      {"toquesMagicos", I, r.toquesMagicos},

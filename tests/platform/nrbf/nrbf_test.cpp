@@ -53,7 +53,11 @@ std::vector<std::uint8_t> withExtras(
     savetest::Bytes s;
     s.u8(0).i32(1).i32(-1).i32(1).i32(0).u8(12).i32(2).str("L");
     s.u8(5).i32(1).str(className).i32(static_cast<std::int32_t>(extras.size() + 1));
-    for (std::size_t k = 0; k < extras.size(); ++k) s.str("e" + std::to_string(k));
+    for (std::size_t k = 0; k < extras.size(); ++k) {
+        std::string name(1, 'e');
+        name += std::to_string(k);
+        s.str(name);
+    }
     s.str("x");
     for (std::size_t k = 0; k <= extras.size(); ++k) s.u8(0);
     for (const auto& e : extras) s.u8(e.first);

@@ -4,12 +4,18 @@
 // The save tool goes through the same checks: its dump of the formatter's file, and the file it writes
 // from the formatter's values.
 //   quillmoor_interop_check MONO QUILLMOOR_EXE WORK_DIR SAVE_TOOL
+// With --other-library first, the reference program was built into a library of another name or version:
+// our reader and the save tool must read its files to the formatter's values, and our writer must still
+// name our own library.
+//   quillmoor_interop_check --other-library MONO REFERENCE_EXE WORK_DIR SAVE_TOOL
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/save/save_codec.h"
@@ -49,11 +55,32 @@ std::size_t firstDifference(const std::vector<std::uint8_t>& a, const std::vecto
     return i;
 }
 
+bool contains(const std::vector<std::uint8_t>& bytes, std::string_view text) {
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+// Reads the other library's files: values as the formatter reads them, and our rewrite in our own library.
+void checkOtherLibrary(const std::vector<std::uint8_t>& goldenBytes, const SaveDecodeResult& decoded,
+                       std::vector<std::string>& faults) {
+    if (contains(goldenBytes, kSaveLibraryFullName)) faults.push_back("the file names our own library");
+    const std::vector<std::uint8_t> mine = encodeSave(decoded.record, {});
+    const SaveDecodeResult again = decodeSave(mine);
+    if (!contains(mine, kSaveLibraryFullName) || !again.ok() || !(again.record == decoded.record)) {
+        faults.push_back("our rewrite does not carry the values in our library");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool otherLibrary = argc > 1 && std::string_view(argv[1]) == "--other-library";
+    if (otherLibrary) {
+        --argc;
+        ++argv;
+    }
     if (argc != 5) {
-        std::fputs("usage: quillmoor_interop_check MONO QUILLMOOR_EXE WORK_DIR SAVE_TOOL\n", stderr);
+        std::fputs("usage: quillmoor_interop_check [--other-library] MONO QUILLMOOR_EXE WORK_DIR SAVE_TOOL\n",
+                   stderr);
         return 2;
     }
     const std::string mono = argv[1], exe = argv[2], dir = argv[3], tool = argv[4];
@@ -87,42 +114,47 @@ int main(int argc, char** argv) {
                     faults.push_back("our reader read other values than the formatter: " +
                                      savedRecordToJson(decoded.record));
                 }
-                SaveEncodeOptions options;
-                if (mode == "layout") options.layout = decoded.layout;
-                const std::vector<std::uint8_t> mine = encodeSave(decoded.record, options);
-                if (mode != "read" && mine != goldenBytes) {
-                    faults.push_back("bytes differ from the formatter's at offset " +
-                                     std::to_string(firstDifference(mine, goldenBytes)) + " (ours " +
-                                     std::to_string(mine.size()) + " bytes, formatter's " +
-                                     std::to_string(goldenBytes.size()) + ")");
-                }
-                writeBytes(ours, mine);
-
                 std::string dumped;
                 if (!run(quote(tool) + " dump " + quote(golden), &dumped) ||
                     nlohmann::json::parse(dumped, nullptr, false) != expected) {
                     faults.push_back("quillmoor-save dump differs from the formatter's values: " + dumped);
                 }
-                if (mode == "canonical") {
-                    const std::string json = dir + "/formatter-" + name + ".json";
-                    const std::string written = dir + "/tool-" + name + ".dat";
-                    writeBytes(json, std::vector<std::uint8_t>(reference.begin(), reference.end()));
-                    if (!run(quote(tool) + " write " + quote(json) + " " + quote(written), nullptr) ||
-                        readBytes(written) != goldenBytes) {
-                        faults.push_back("quillmoor-save write does not give the formatter's bytes");
+                if (otherLibrary) {
+                    checkOtherLibrary(goldenBytes, decoded, faults);
+                } else {
+                    SaveEncodeOptions options;
+                    if (mode == "layout") options.layout = decoded.layout;
+                    const std::vector<std::uint8_t> mine = encodeSave(decoded.record, options);
+                    if (mode != "read" && mine != goldenBytes) {
+                        faults.push_back("bytes differ from the formatter's at offset " +
+                                         std::to_string(firstDifference(mine, goldenBytes)) + " (ours " +
+                                         std::to_string(mine.size()) + " bytes, formatter's " +
+                                         std::to_string(goldenBytes.size()) + ")");
                     }
-                }
-                if (!run(formatter + " dump " + quote(ours), &back)) {
-                    faults.push_back("the formatter refused our file");
-                } else if (nlohmann::json::parse(back, nullptr, false) != expected) {
-                    faults.push_back("the formatter read other values from our file: " + back);
+                    writeBytes(ours, mine);
+                    if (mode == "canonical") {
+                        const std::string json = dir + "/formatter-" + name + ".json";
+                        const std::string written = dir + "/tool-" + name + ".dat";
+                        writeBytes(json, std::vector<std::uint8_t>(reference.begin(), reference.end()));
+                        if (!run(quote(tool) + " write " + quote(json) + " " + quote(written), nullptr) ||
+                            readBytes(written) != goldenBytes) {
+                            faults.push_back("quillmoor-save write does not give the formatter's bytes");
+                        }
+                    }
+                    if (!run(formatter + " dump " + quote(ours), &back)) {
+                        faults.push_back("the formatter refused our file");
+                    } else if (nlohmann::json::parse(back, nullptr, false) != expected) {
+                        faults.push_back("the formatter read other values from our file: " + back);
+                    }
                 }
             }
         }
         if (faults.empty()) {
             ++passed;
             std::printf("ok    %-18s %s\n", name.c_str(),
-                        mode == "read" ? "read both ways" : "identical bytes, read both ways, tool agrees");
+                        otherLibrary     ? "read, tool agrees, rewritten in our library"
+                        : mode == "read" ? "read both ways"
+                                         : "identical bytes, read both ways, tool agrees");
         } else {
             ++failed;
             for (const std::string& f : faults) std::printf("FAIL  %-18s %s\n", name.c_str(), f.c_str());

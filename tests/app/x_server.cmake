@@ -1,0 +1,22 @@
+# The game on a real X server (an Xvfb display of the test's own): its window, Play pressed through the X
+# server, the level map, the first level started, a picture that is not blank. x_server_check.py says how.
+find_program(QM_PYTHON3 NAMES python3 REQUIRED)
+find_program(QM_XVFB Xvfb)
+find_program(QM_XDOTOOL xdotool)
+find_program(QM_XWD xwd)
+if(QM_XVFB AND QM_XDOTOOL AND QM_XWD)
+  add_test(NAME x11.play-from-the-main-menu
+           COMMAND ${QM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/x_server_check.py $<TARGET_FILE:quillmoor>
+                   $<TARGET_FILE:quillmoor-shot>)
+  set_tests_properties(x11.play-from-the-main-menu PROPERTIES TIMEOUT 600)
+else()
+  message(WARNING "Xvfb, xdotool or xwd not found: the X server test will fail (run scripts/install-deps.sh)")
+  add_test(NAME x11.play-from-the-main-menu COMMAND ${CMAKE_COMMAND} -E false)
+endif()
+
+# `cmake --install` into a fresh prefix, and the installed game started from there (install_check.py).
+if(QM_XVFB)
+  add_test(NAME desktop.install-and-start
+           COMMAND ${QM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/install_check.py ${CMAKE_BINARY_DIR})
+  set_tests_properties(desktop.install-and-start PROPERTIES TIMEOUT 600)
+endif()

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""The game in a real X server: starts an Xvfb display of its own, starts the game on it with a fresh data
+folder, waits for its window, presses Play, the first level and the info panel's Play through the X server
+(xdotool, which sends the input with the XTest extension), checks in the game's log that the level map and
+then the game scene opened, and that the window's picture (xwd) is not blank. It stops what it started, by
+its process id, whatever happens. Every wait is bounded; the whole check takes well under a minute (a few
+minutes under the sanitizers).
+
+    x_server_check.py GAME SHOT_TOOL
+
+Where to tap comes from the screenshot tool (--where), which lays the scenes out as the game does."""
+import glob
+import os
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+WAIT_SEC = float(os.environ.get("QM_X_WAIT_SEC", "90"))
+
+
+def fail(message):
+    print("x server check: FAIL: " + message, flush=True)
+    sys.exit(1)
+
+
+def wait_for(what, probe, seconds=WAIT_SEC):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = probe()
+        if value:
+            return value
+        time.sleep(0.1)
+    fail("no %s within %.0f s" % (what, seconds))
+
+
+def stop(process, name):
+    """Ends one process we started: SIGTERM, then SIGKILL after 10 s."""
+    if process is None or process.poll() is not None:
+        return
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        print("x server check: %s (pid %d) did not stop; killing it" % (name, process.pid), flush=True)
+        process.kill()
+        process.wait(timeout=10)
+
+
+def start_xvfb():
+    """Xvfb on a free display it picks itself (-displayfd), never on a display someone else uses."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "1280x720x24"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 30
+    os.set_blocking(read_end, False)
+    while time.monotonic() < deadline and not number.endswith(b"\n"):
+        try:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        except BlockingIOError:
+            if xvfb.poll() is not None:
+                break
+            time.sleep(0.05)
+    os.close(read_end)
+    if not number.strip().isdigit():
+        stop(xvfb, "Xvfb")
+        fail("Xvfb did not start (is it installed? scripts/install-deps.sh)")
+    return xvfb, ":" + number.decode().strip()
+
+
+def x(env, *args):
+    result = subprocess.run(list(args), env=env, capture_output=True, timeout=30)
+    return result.stdout.decode(errors="replace").strip() if result.returncode == 0 else None
+
+
+def window_geometry(env, window):
+    out = x(env, "xdotool", "getwindowgeometry", "--shell", window) or ""
+    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    return int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))
+
+
+def where(shot, folder, size, scene, button, *extra):
+    """Where a tap on `button` goes in a window of `size`, as the screenshot tool lays the scene out."""
+    out = subprocess.run(
+        [shot, "--scene", scene, "--size", "%dx%d" % size, "--where", button,
+         "--out", os.path.join(folder, "layout.png"), *extra],
+        env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy"),
+        capture_output=True, timeout=120)
+    for line in out.stdout.decode().splitlines():
+        parts = line.split()
+        if len(parts) == 5 and parts[0] == "where" and parts[1] == button:
+            if parts[4] != "ready":
+                fail("%s on %s is not ready to tap (%s)" % (button, scene, parts[4]))
+            return int(parts[2]), int(parts[3])
+    fail("the screenshot tool did not place %s on %s: %s" % (button, scene, out.stderr.decode()))
+
+
+def press(env, window, point):
+    x(env, "xdotool", "mousemove", "--window", window, str(point[0]), str(point[1]))
+    time.sleep(0.2)
+    x(env, "xdotool", "mousedown", "1")
+    time.sleep(0.1)
+    x(env, "xdotool", "mouseup", "1")
+
+
+def picture_colours(env, window):
+    """The number of distinct pixel values in the window's picture and the share of the commonest."""
+    data = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True, timeout=30).stdout
+    if len(data) < 100:
+        fail("xwd gave no picture of the window")
+    header = struct.unpack(">25I", data[:100])
+    header_size, width, height = header[0], header[4], header[5]
+    bits_per_pixel, bytes_per_line, ncolours = header[11], header[12], header[19]
+    if bits_per_pixel != 32:
+        fail("unexpected xwd pixel size %d" % bits_per_pixel)
+    pixels = data[header_size + 12 * ncolours:]
+    counts = {}
+    for row in range(0, height, 2):
+        line = pixels[row * bytes_per_line: row * bytes_per_line + width * 4]
+        for i in range(0, len(line), 8):
+            value = line[i:i + 3]
+            counts[value] = counts.get(value, 0) + 1
+    total = sum(counts.values())
+    return len(counts), (max(counts.values()) / total if total else 1.0)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    game, shot = sys.argv[1], sys.argv[2]
+    folder = tempfile.mkdtemp(prefix="quillmoor-x-")
+    xvfb = game_process = None
+    try:
+        xvfb, display = start_xvfb()
+        env = dict(os.environ, DISPLAY=display)
+        game_env = dict(env, XDG_DATA_HOME=folder, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+        with open(os.path.join(folder, "game-output.txt"), "wb") as output:
+            game_process = subprocess.Popen([game], env=game_env, stdout=output, stderr=subprocess.STDOUT)
+
+        def log_has(line):
+            def probe():
+                if game_process.poll() is not None:
+                    fail("the game stopped (status %d)" % game_process.returncode)
+                for path in glob.glob(os.path.join(folder, "**", "quillmoor.log"), recursive=True):
+                    with open(path, errors="replace") as f:
+                        if any(l.rstrip("\n").endswith(" " + line) for l in f):
+                            return True
+                return False
+            return probe
+
+        window = wait_for("game window", lambda: (x(env, "xdotool", "search", "--name", "^Quillmoor$") or "").split()[:1])[0]
+        size = window_geometry(env, window)
+        print("x server check: window %s, %dx%d on %s" % (window, size[0], size[1], display), flush=True)
+        wait_for("main menu", log_has("scene: MainScene"))
+        play = where(shot, folder, size, "MainScene", "PlayButton")
+        time.sleep(2.0)  # the menu's opening fade
+        press(env, window, play)
+        wait_for("level map after pressing Play", log_has("scene: LevelSelection"))
+        first = where(shot, folder, size, "LevelSelection", "LevelButton1")
+        time.sleep(2.0)
+        press(env, window, first)
+        time.sleep(1.5)  # the info panel's pop-in
+        start = where(shot, folder, size, "LevelSelection", "PlayButton", "--tap", "LevelButton1@60", "--frames", "150")
+        press(env, window, start)
+        wait_for("game scene after the info panel's Play", log_has("scene: GameScene"))
+        time.sleep(3.0)  # the level's fade and board
+        colours, commonest = picture_colours(env, window)
+        print("x server check: the level's picture has %d colours, the commonest covers %.0f %%"
+              % (colours, 100 * commonest), flush=True)
+        if colours < 64 or commonest > 0.8:
+            fail("the window's picture is blank")
+        print("x server check: ok (main menu -> Play -> level map -> 1 -> Play -> game scene)", flush=True)
+        return 0
+    finally:
+        stop(game_process, "the game")
+        stop(xvfb, "Xvfb")
+        subprocess.run(["rm", "-rf", folder])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
