@@ -20,8 +20,10 @@
 // It aims before it taps: a button is tapped only once it has been seen ready and at rest for a glance.
 //
 // Lines: {"scene":"NAME"} at each scene load; {"level":"W-L","won":B,"stars":S} at the end of each level
-// played; {"panel":"ticket"}, {"panel":"worldCompleted","world":W}, {"panel":"guide"} when the menu shows
-// one; {"error":"stuck","scene":"NAME","waiting":"..."} when it gives up.
+// played (with "powerUps":{"colorBomb":N,...} when it plays with the power-up bar, the stocks being what the
+// campaign's own saved state holds); {"panel":"ticket"}, {"panel":"worldCompleted","world":W},
+// {"panel":"guide"} when the menu shows one; {"error":"stuck","scene":"NAME","waiting":"..."} when it gives
+// up.
 //
 // It stops after the level plays asked for (or, with none asked for, once the catalogue's last level is
 // won), or when it is stuck: no tap for `stuckSec` seconds of simulated (unscaled) time while no level is
@@ -54,6 +56,7 @@ struct CampaignOptions {
     float frameSec = 1.0f / 60.0f;
     float stuckSec = 30.0f;
     float maxLevelSec = 900.0f;  // a level in play longer than this is given up (stuck)
+    bool powerUps = false;       // the levels are played with the power-up bar too (power_choice.h)
 };
 
 struct LevelPlay {

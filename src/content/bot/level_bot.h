@@ -1,6 +1,7 @@
 #pragma once
 // The level bot: plays one level of the game scene headless, with the taps of LevelTaps (level_taps.h),
 // until the level is won or lost, and reports how it went.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,10 @@ struct BotOptions {
     float frameSec = 1.0f / 60.0f;
     float maxSimSec = 900.0f;  // a level that runs longer is given up (reported as lost)
     bool idle = false;         // never tap (the level runs out: the game-over panel)
+    bool powerUps = false;     // uses the power-up bar as well (power_choice.h)
+    // With 0 or more: the four power-up stocks the saved state starts the level with (written to the fresh
+    // data folder's save file before the level opens); below 0 the level gives what a first play gives.
+    int startStock = -1;
 
     // A picture of the screen, for people to look at: taken `shotAtSec` seconds of play after the level
     // opened, or, with a negative value, three seconds after the level ended (its end panel is up by then).
@@ -40,8 +45,11 @@ struct BotResult {
     int taps = 0;
     std::string error;  // set when the level could not be played at all
     bool shotTaken = false;
+    bool powerUpsOn = false;            // played with the power-up bar
+    std::array<int, 4> powerUpsUsed{};  // colour bomb, cross bomb, magic touch, freeze touch
 
-    // One JSON line: {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}
+    // One JSON line: {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}, with
+    // the power-ups used at its end when played with them: ...,"powerUps":{"colorBomb":N,...}}
     std::string json() const;
 };
 

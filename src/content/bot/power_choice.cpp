@@ -1,0 +1,259 @@
+#include "content/bot/power_choice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "content/bot/level_taps.h"
+#include "content/game_scene/game_scene.h"
+#include "core/level/level_controller.h"
+#include "platform/engine/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "play/game_controller.h"
+
+namespace bot {
+
+namespace {
+
+enum : int { kColourBomb = 1, kCrossBomb = 2, kMagicTouch = 3, kFreezeTouch = 4 };
+
+// The bar's slot buttons, by power-up, as the game scene names them.
+constexpr std::string_view kSlotNames[] = {"ColorBombSlot", "CrossBombSlot", "MagicTouchSlot",
+                                           "FreezeTouchSlot"};
+constexpr const char* kJsonNames[] = {"colorBomb", "crossBomb", "magicTouch", "freezeTouch"};
+
+// The time bar is low: a touch is worth it. Below this much of the bar, or just above a star mark that is
+// about to go (the stars a won level gets are the marks still shown).
+constexpr float kLowTime = 0.3f;
+constexpr float kStarMargin = 0.06f;
+// A bomb's points when it is worth its two taps in any case (a match of three gives three).
+constexpr int kBombPoints = 4;
+// Tiles in one row of the board lie within this much of each other's height (world units).
+constexpr float kRowHalfHeight = 0.45f;
+
+bool undimmed(const SeenTile& s) {
+    const auto* sprite = s.tile->getComponent<qm::SpriteRenderer>();
+    return sprite && sprite->color.a == 1.0f;
+}
+
+// The goals as their counters show them: the kind's name and what is left, only those not yet met.
+struct OpenGoal {
+    std::string kind;
+    int left;
+};
+std::vector<OpenGoal> openGoals(const LevelTaps& taps) {
+    std::vector<OpenGoal> out;
+    const LevelController* c = LevelController::levelController.get();
+    if (!c || !c->actualLevel) return out;
+    for (const Goal& g : c->actualLevel->goals) {
+        const qm::GameObject* prefab = g.prefab.get();
+        if (!prefab) continue;
+        const int left = taps.goalLeft(prefab->name);
+        if (left > 0) out.push_back({prefab->name, left});
+    }
+    return out;
+}
+
+// Goal points a clear of these tiles counts: per open goal, its tiles among them, at most what is left.
+template <class Pred>
+int pointsOf(const std::vector<SeenTile>& seen, const std::vector<OpenGoal>& goals, Pred cleared,
+             bool& finishesAGoal) {
+    int points = 0;
+    finishesAGoal = false;
+    for (const OpenGoal& g : goals) {
+        int n = 0;
+        for (const SeenTile& s : seen)
+            if (s.tile->name == g.kind && cleared(s)) ++n;
+        points += std::min(n, g.left);
+        if (n >= g.left) finishesAGoal = true;
+    }
+    return points;
+}
+
+}  // namespace
+
+std::string powerUpsJson(const PowerUpsUsed& used) {
+    std::string out = "{";
+    for (size_t i = 0; i < used.size(); ++i) {
+        if (i > 0) out.append(",");
+        out.append("\"").append(kJsonNames[i]).append("\":").append(std::to_string(used[i]));
+    }
+    out.append("}");
+    return out;
+}
+
+void PowerUpChoice::readBar() {
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& slot = slots_[i];
+        slot.sight = buttons_.look(kSlotNames[i]);
+        slot.count = nullptr;
+        slot.stock = 0;
+        slot.inUse = false;
+        qm::Button* button = slot.sight.button.get();
+        if (slot.sight.sight == Sight::Missing || !button) continue;
+        qm::GameObject* countObject = button->gameObject().find("Count");
+        slot.count = countObject ? countObject->getComponent<qm::UiText>() : nullptr;
+        if (!slot.count) continue;
+        slot.stock = std::max(0, std::atoi(slot.count->text.c_str()));
+        const qm::GameObject* highlight = countObject->child(0);
+        slot.inUse = highlight && highlight->activeInHierarchy();
+        // A count that went down is a power-up spent: a bomb gone off, a touch started.
+        if (lastStock_[i] > slot.stock) used_[i] += lastStock_[i] - slot.stock;
+        lastStock_[i] = slot.stock;
+    }
+}
+
+void PowerUpChoice::tally() {
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        qm::UiText* text = counts_[i].get();
+        if (!text) continue;
+        const int stock = std::max(0, std::atoi(text->text.c_str()));
+        if (lastStock_[i] > stock) used_[i] += lastStock_[i] - stock;
+        lastStock_[i] = stock;
+    }
+}
+
+float PowerUpChoice::timeShown() const {
+    const GameController* gc = gamescene::findParts(engine_).controller.get();
+    const qm::Slider* bar = gc ? gc->timeSlider.get() : nullptr;
+    return bar ? bar->value() : 1.0f;
+}
+
+bool PowerUpChoice::timeLow() const {
+    const float t = timeShown();
+    if (t < kLowTime) return true;
+    for (float mark : {GameController::kStar3Threshold, GameController::kStar2Threshold})
+        if (t >= mark && t < mark + kStarMargin) return true;
+    return false;
+}
+
+bool PowerUpChoice::worthABomb(int points, bool finishesAGoal) const {
+    if (points >= kBombPoints) return true;
+    return points >= 2 && (finishesAGoal || timeLow());
+}
+
+bool PowerUpChoice::colourBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& point) {
+    const std::vector<OpenGoal> goals = openGoals(taps);
+    std::vector<SeenTile>& seen = taps.seen();
+    const float margin = taps.tapMarginSec();
+    SeenTile* best = nullptr;
+    int bestPoints = -1, bestCount = -1;
+    bool bestFinishes = false;
+    // Every tile of the tapped kind in the board goes: the kinds are judged by their tiles on the board.
+    for (SeenTile& s : seen) {
+        if (s.exitSec < margin || !undimmed(s)) continue;
+        const std::string& kind = s.tile->name;
+        bool finishes = false;
+        const int points = pointsOf(
+            seen, goals, [&](const SeenTile& t) { return t.tile->name == kind; }, finishes);
+        const int count = static_cast<int>(
+            std::count_if(seen.begin(), seen.end(), [&](const SeenTile& t) { return t.tile->name == kind; }));
+        if (points < bestPoints || (points == bestPoints && count <= bestCount)) continue;
+        if (!taps.canReach(s)) continue;
+        best = &s;
+        bestPoints = points;
+        bestCount = count;
+        bestFinishes = finishes;
+    }
+    if (!best || (!anyValue && !worthABomb(bestPoints, bestFinishes))) return false;
+    point = best->canvas;
+    return true;
+}
+
+bool PowerUpChoice::crossBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& point) {
+    const std::vector<OpenGoal> goals = openGoals(taps);
+    std::vector<SeenTile>& seen = taps.seen();
+    const float margin = taps.tapMarginSec();
+    SeenTile* best = nullptr;
+    int bestPoints = -1, bestCount = -1;
+    bool bestFinishes = false;
+    // The cones run along the tile's column and its row: what lies there is cleared.
+    for (SeenTile& s : seen) {
+        if (s.exitSec < margin || !undimmed(s)) continue;
+        auto onCross = [&](const SeenTile& t) {
+            return t.column == s.column || std::fabs(t.height - s.height) < kRowHalfHeight;
+        };
+        bool finishes = false;
+        const int points = pointsOf(seen, goals, onCross, finishes);
+        const int count = static_cast<int>(std::count_if(seen.begin(), seen.end(), onCross));
+        if (points < bestPoints || (points == bestPoints && count <= bestCount)) continue;
+        if (!taps.canReach(s)) continue;
+        best = &s;
+        bestPoints = points;
+        bestCount = count;
+        bestFinishes = finishes;
+    }
+    if (!best || (!anyValue && !worthABomb(bestPoints, bestFinishes))) return false;
+    point = best->canvas;
+    return true;
+}
+
+bool PowerUpChoice::touchTarget(LevelTaps& taps, qm::Vec2& point) {
+    // Each tap clears its tile: a tile of an open goal, the soonest to leave first; else any, for its time.
+    const std::vector<OpenGoal> goals = openGoals(taps);
+    auto isGoal = [&](const SeenTile& s) {
+        return std::any_of(goals.begin(), goals.end(),
+                           [&](const OpenGoal& g) { return g.kind == s.tile->name; });
+    };
+    std::vector<SeenTile*> order;
+    for (SeenTile& s : taps.seen())
+        if (s.exitSec >= taps.tapMarginSec() && undimmed(s)) order.push_back(&s);
+    std::sort(order.begin(), order.end(), [&](const SeenTile* a, const SeenTile* b) {
+        const bool ga = isGoal(*a), gb = isGoal(*b);
+        if (ga != gb) return ga;
+        return a->exitSec < b->exitSec;
+    });
+    for (SeenTile* s : order)
+        if (taps.canReach(*s)) {
+            point = s->canvas;
+            return true;
+        }
+    return false;
+}
+
+bool PowerUpChoice::next(LevelTaps& taps, bool midChain, qm::Vec2& point) {
+    readBar();
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].count) counts_[i] = qm::Handle<qm::UiText>(slots_[i].count);
+    // A bomb armed (its highlight shows): its tile, chosen on the board as it is now.
+    for (int n : {kColourBomb, kCrossBomb})
+        if (slots_[static_cast<size_t>(n - 1)].inUse)
+            return n == kColourBomb ? colourBombTarget(taps, true, point)
+                                    : crossBombTarget(taps, true, point);
+    // The magic touch running: every tap clears a tile.
+    if (slots_[kMagicTouch - 1].inUse) return touchTarget(taps, point);
+    if (midChain) return false;
+    if (std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.inUse; })) return false;
+    const std::vector<OpenGoal> goals = openGoals(taps);
+    if (goals.empty()) return false;
+    int pointsLeft = 0;
+    for (const OpenGoal& g : goals) pointsLeft += g.left;
+
+    auto usable = [&](int n) {
+        const Slot& s = slots_[static_cast<size_t>(n - 1)];
+        return s.stock > 0 && s.sight.ready();
+    };
+    auto press = [&](int n) {
+        point = slots_[static_cast<size_t>(n - 1)].sight.point;
+        return true;
+    };
+    // The touches when time runs short, and more than a match or two is still to do.
+    if (timeLow() && pointsLeft > 3) {
+        if (usable(kFreezeTouch)) return press(kFreezeTouch);
+        if (usable(kMagicTouch)) return press(kMagicTouch);
+    }
+    qm::Vec2 target;
+    for (int n : {kColourBomb, kCrossBomb}) {
+        if (!usable(n)) continue;
+        const bool worth =
+            n == kColourBomb ? colourBombTarget(taps, false, target) : crossBombTarget(taps, false, target);
+        if (worth) return press(n);
+    }
+    return false;
+}
+
+}  // namespace bot

@@ -1,0 +1,84 @@
+#pragma once
+// The level bot's use of the power-up bar: when to press which slot and which tile to tap next, as a player
+// who reads the bar (its slots, their counts and in-use highlights), the goal counters, the time bar and the
+// board decides it. Every move is a tap at a canvas point that the level bot makes through the engine's
+// pointer input, as it makes its tile taps; nothing here calls the power-ups' controller.
+//
+// Its way of using them, only with a count above 0 and while no chain is half tapped:
+//  - the colour bomb on the goal kind with the most tiles on the board, when that clears four goal points or
+//    more, finishes what is left of a goal, or the time bar runs low;
+//  - the cross bomb on the tile whose row and column hold the most tiles of unfinished goals, on the same
+//    terms;
+//  - the freeze touch, and then the magic touch, when the time bar runs low (a fifth of it or less) and a
+//  goal
+//    is still open; while the magic touch runs, every tap goes to a tile of an unfinished goal (ice and boxes
+//    too, which only power-ups clear one by one), the soonest to leave first, or to any tile for its time.
+// An armed bomb's tile is chosen again at the moment of the tap, on the board as it is then.
+#include <array>
+#include <string>
+
+#include "content/bot/screen_buttons.h"
+#include "platform/math/vec2.h"
+#include "platform/object/handle.h"
+
+namespace qm {
+class Engine;
+class UiText;
+}  // namespace qm
+
+namespace bot {
+
+class LevelTaps;
+
+// Power-ups used in one level, by power-up (colour bomb, cross bomb, magic touch, freeze touch): how often
+// its count went down while the level was played.
+using PowerUpsUsed = std::array<int, 4>;
+
+// {"colorBomb":N,"crossBomb":N,"magicTouch":N,"freezeTouch":N}
+std::string powerUpsJson(const PowerUpsUsed& used);
+
+class PowerUpChoice {
+  public:
+    explicit PowerUpChoice(qm::Engine& engine) : engine_(engine), buttons_(engine) {}
+
+    // Called when the level bot may tap (the level in play, its clock running, the pause between taps over),
+    // after it has looked the board over. `midChain`: some tiles of a chain are tapped already. True, with
+    // the canvas point, when the next tap is a power-up's: a slot of the bar, or the tile an armed bomb or
+    // the running magic touch goes to.
+    bool next(LevelTaps& taps, bool midChain, qm::Vec2& point);
+
+    // The power-ups used so far, the counts read once more (a bomb that won the level went off after the
+    // last look).
+    const PowerUpsUsed& used() {
+        tally();
+        return used_;
+    }
+
+  private:
+    struct Slot {
+        ButtonSight sight;
+        qm::UiText* count = nullptr;
+        int stock = 0;       // as its count shows it
+        bool inUse = false;  // its highlight is shown
+    };
+
+    void readBar();
+    void tally();
+    bool pickTarget(LevelTaps& taps, int powerUp, bool anyValue, qm::Vec2& point);
+    bool colourBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& point);
+    bool crossBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& point);
+    bool touchTarget(LevelTaps& taps, qm::Vec2& point);
+    float timeShown() const;
+    bool timeLow() const;
+    // Worth a bomb: four goal points or more, or two that finish a goal or come with the time low.
+    bool worthABomb(int points, bool finishesAGoal) const;
+
+    qm::Engine& engine_;
+    ScreenButtons buttons_;
+    std::array<Slot, 4> slots_{};
+    std::array<qm::Handle<qm::UiText>, 4> counts_{};  // the count texts, once seen
+    std::array<int, 4> lastStock_{-1, -1, -1, -1};
+    PowerUpsUsed used_{};
+};
+
+}  // namespace bot
