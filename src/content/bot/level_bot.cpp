@@ -43,22 +43,6 @@ bool takeShot(qm::Engine& engine, const BotOptions& options) {
     return target.savePng(options.shotPath);
 }
 
-// A save holding a first run's state with every power-up stock at `stock`, in the data folder.
-bool writeStartStock(const std::string& folder, int stock, std::string& error) {
-    qm::storage::PosixFileSystem fs;
-    SaveFile file(fs, folder);
-    file.open();
-    LoadedSave loaded = file.load();
-    makeUsable(loaded.record);
-    SavedRecord& r = loaded.record;
-    r.bombasDeColor = r.bombasEnCruz = r.toquesMagicos = r.toquesHelados = stock;
-    if (!file.save(r)) {
-        error = "the starting stock could not be saved in " + folder;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string BotResult::json() const {
@@ -124,6 +108,21 @@ bool LevelBot::step() {
     checkEnd();
     if (finished_ && options_.powerUps) result_.powerUpsUsed = taps_.powerUpsUsed();
     return !finished_;
+}
+
+bool writeStartStock(const std::string& folder, int stock, std::string& error) {
+    qm::storage::PosixFileSystem fs;
+    SaveFile file(fs, folder);
+    file.open();
+    LoadedSave loaded = file.load();
+    makeUsable(loaded.record);
+    SavedRecord& r = loaded.record;
+    r.bombasDeColor = r.bombasEnCruz = r.toquesMagicos = r.toquesHelados = stock;
+    if (!file.save(r)) {
+        error = "the starting stock could not be saved in " + folder;
+        return false;
+    }
+    return true;
 }
 
 BotResult playLevel(int world, int level, const BotOptions& options) {

@@ -76,6 +76,10 @@ class LevelBot {
     double playStartedAt_ = -1.0;  // game time at which the countdown started
 };
 
+// Writes a first run's saved state with every power-up stock at `stock` into the data folder `folder`, for a
+// level opened there next. False, with the reason, when it could not be saved.
+bool writeStartStock(const std::string& folder, int stock, std::string& error);
+
 // A fresh headless engine with a physics world, the game scene open on level W-L, played to its end.
 BotResult playLevel(int world, int level, const BotOptions& options);
 
