@@ -91,7 +91,9 @@ void LevelBot::checkEnd() {
         result_.won = true;
         result_.stars = gc->result();
         result_.timeLeft = std::max(0.0f, gc->timeRemaining);
-    } else if (gc->gameOver || result_.simSeconds > options_.maxSimSec) {
+    } else if (gc->gameOver || result_.simSeconds > options_.maxSimSec ||
+               engine_.time().unscaledTime > options_.maxSimSec) {
+        // Also on the unscaled clock: a panel that stopped the game clock and never closes ends the run.
         finished_ = true;
         result_.won = false;
         result_.stars = 0;

@@ -14,6 +14,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "play/game_controller.h"
+#include "play/tap_chain.h"
 
 namespace bot {
 
@@ -26,12 +27,16 @@ constexpr std::string_view kSlotNames[] = {"ColorBombSlot", "CrossBombSlot", "Ma
                                            "FreezeTouchSlot"};
 constexpr const char* kJsonNames[] = {"colorBomb", "crossBomb", "magicTouch", "freezeTouch"};
 
-// The time bar is low: a touch is worth it. Below this much of the bar, or just above a star mark that is
-// about to go (the stars a won level gets are the marks still shown).
+// The time bar is low: a touch is worth it. Below this much of the bar, or near a star mark: just above it
+// (the star is about to go) or just below it (the clears of a touch can win it back). The stars a won level
+// gets are the marks still shown at its end.
 constexpr float kLowTime = 0.3f;
-constexpr float kStarMargin = 0.06f;
+constexpr float kAboveStarMark = 0.06f;
+constexpr float kBelowStarMark = 0.08f;
 // A bomb's points when it is worth its two taps in any case (a match of three gives three).
 constexpr int kBombPoints = 4;
+// The goal counters standing still this long (seconds of game time) is a stall.
+constexpr double kStallSec = 4.0;
 // Tiles in one row of the board lie within this much of each other's height (world units).
 constexpr float kRowHalfHeight = 0.45f;
 
@@ -127,12 +132,12 @@ bool PowerUpChoice::timeLow() const {
     const float t = timeShown();
     if (t < kLowTime) return true;
     for (float mark : {GameController::kStar3Threshold, GameController::kStar2Threshold})
-        if (t >= mark && t < mark + kStarMargin) return true;
+        if (t >= mark - kBelowStarMark && t < mark + kAboveStarMark) return true;
     return false;
 }
 
 bool PowerUpChoice::worthABomb(int points, bool finishesAGoal) const {
-    if (points >= kBombPoints) return true;
+    if (points >= kBombPoints || (stalled_ && points >= 1)) return true;
     return points >= 2 && (finishesAGoal || timeLow());
 }
 
@@ -192,6 +197,17 @@ bool PowerUpChoice::crossBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& po
     return true;
 }
 
+bool PowerUpChoice::goalTileInReach(LevelTaps& taps) {
+    const std::vector<OpenGoal> goals = openGoals(taps);
+    for (SeenTile& s : taps.seen()) {
+        if (s.exitSec < taps.tapMarginSec() || !undimmed(s)) continue;
+        const bool ofAGoal = std::any_of(goals.begin(), goals.end(),
+                                         [&](const OpenGoal& g) { return g.kind == s.tile->name; });
+        if (ofAGoal && taps.canReach(s)) return true;
+    }
+    return false;
+}
+
 bool PowerUpChoice::touchTarget(LevelTaps& taps, qm::Vec2& point) {
     // Each tap clears its tile: a tile of an open goal, the soonest to leave first; else any, for its time.
     const std::vector<OpenGoal> goals = openGoals(taps);
@@ -241,11 +257,23 @@ bool PowerUpChoice::next(LevelTaps& taps, bool midChain, qm::Vec2& point) {
         point = slots_[static_cast<size_t>(n - 1)].sight.point;
         return true;
     };
-    // The touches when time runs short, and more than a match or two is still to do.
-    if (timeLow() && pointsLeft > 3) {
-        if (usable(kFreezeTouch)) return press(kFreezeTouch);
-        if (usable(kMagicTouch)) return press(kMagicTouch);
+    // Stalled: the goal counters have not moved for a while (what is left may be ice or boxes, which taps
+    // alone do not clear, or kinds that do not come up in threes).
+    const double now = engine_.time().time;
+    if (pointsLeft != lastPointsLeft_) {
+        lastPointsLeft_ = pointsLeft;
+        lastProgressAt_ = now;
     }
+    // Only near the end, or when what is left is of kinds taps never clear: a stall in the middle of a level
+    // is a wait for the next tiles, which a power-up spent on one point would not shorten by much.
+    const bool onlyPowerUpsServe = std::all_of(
+        goals.begin(), goals.end(), [](const OpenGoal& g) { return tapchain::ignoresTaps(g.kind); });
+    stalled_ = now - lastProgressAt_ > kStallSec && (pointsLeft <= 3 || onlyPowerUpsServe);
+    const bool low = timeLow();
+    // The touches when time runs short: the freeze touch while more than a match is still to do, the magic
+    // touch (also when stalled) while a tile of an open goal is in reach.
+    if (low && pointsLeft > 3 && usable(kFreezeTouch)) return press(kFreezeTouch);
+    if ((low || stalled_) && usable(kMagicTouch) && goalTileInReach(taps)) return press(kMagicTouch);
     qm::Vec2 target;
     for (int n : {kColourBomb, kCrossBomb}) {
         if (!usable(n)) continue;

@@ -6,14 +6,18 @@
 //
 // Its way of using them, only with a count above 0 and while no chain is half tapped:
 //  - the colour bomb on the goal kind with the most tiles on the board, when that clears four goal points or
-//    more, finishes what is left of a goal, or the time bar runs low;
+//    more, two or more that finish a goal or come while the time bar runs low, or any at all while the goals
+//    are stalled (their counters still for four seconds with three points or fewer left, or with only ice or
+//    boxes left, which taps alone never clear);
 //  - the cross bomb on the tile whose row and column hold the most tiles of unfinished goals, on the same
 //    terms;
-//  - the freeze touch, and then the magic touch, when the time bar runs low (a fifth of it or less) and a
-//  goal
-//    is still open; while the magic touch runs, every tap goes to a tile of an unfinished goal (ice and boxes
-//    too, which only power-ups clear one by one), the soonest to leave first, or to any tile for its time.
-// An armed bomb's tile is chosen again at the moment of the tap, on the board as it is then.
+//  - when the time bar runs low (under 0.3 of it, or near a star mark: just above it, the star about to go,
+//    or just below, where the clears can win it back): the freeze touch while more than a match is left of
+//    the goals, else the magic touch (also when stalled) while a tile of an open goal is in reach. While the
+//    magic touch runs, every tap goes to a tile of an unfinished goal, the soonest to leave first, or to any
+//    tile for the time it gives back.
+// One power-up at a time: nothing is pressed while a highlight shows one in use. An armed bomb's tile is
+// chosen at the moment of its tap, on the board as it is then.
 #include <array>
 #include <string>
 
@@ -68,9 +72,11 @@ class PowerUpChoice {
     bool colourBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& point);
     bool crossBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& point);
     bool touchTarget(LevelTaps& taps, qm::Vec2& point);
+    bool goalTileInReach(LevelTaps& taps);
     float timeShown() const;
     bool timeLow() const;
-    // Worth a bomb: four goal points or more, or two that finish a goal or come with the time low.
+    // Worth a bomb: four goal points or more, two that finish a goal or come with the time low, or any
+    // while the goals are stalled.
     bool worthABomb(int points, bool finishesAGoal) const;
 
     qm::Engine& engine_;
@@ -79,6 +85,9 @@ class PowerUpChoice {
     std::array<qm::Handle<qm::UiText>, 4> counts_{};  // the count texts, once seen
     std::array<int, 4> lastStock_{-1, -1, -1, -1};
     PowerUpsUsed used_{};
+    int lastPointsLeft_ = -1;
+    double lastProgressAt_ = 0.0;
+    bool stalled_ = false;
 };
 
 }  // namespace bot
