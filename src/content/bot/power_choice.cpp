@@ -45,22 +45,11 @@ bool undimmed(const SeenTile& s) {
     return sprite && sprite->color.a == 1.0f;
 }
 
-// The goals as their counters show them: the kind's name and what is left, only those not yet met.
-struct OpenGoal {
-    std::string kind;
-    int left;
-};
-std::vector<OpenGoal> openGoals(const LevelTaps& taps) {
-    std::vector<OpenGoal> out;
-    const LevelController* c = LevelController::levelController.get();
-    if (!c || !c->actualLevel) return out;
-    for (const Goal& g : c->actualLevel->goals) {
-        const qm::GameObject* prefab = g.prefab.get();
-        if (!prefab) continue;
-        const int left = taps.goalLeft(prefab->name);
-        if (left > 0) out.push_back({prefab->name, left});
-    }
-    return out;
+using OpenGoal = PowerUpChoice::OpenGoal;
+
+bool ofAnOpenGoal(const std::vector<OpenGoal>& goals, const SeenTile& s) {
+    return std::any_of(goals.begin(), goals.end(),
+                       [&](const OpenGoal& g) { return *g.kind == s.tile->name; });
 }
 
 // Goal points a clear of these tiles counts: per open goal, its tiles among them, at most what is left.
@@ -72,7 +61,7 @@ int pointsOf(const std::vector<SeenTile>& seen, const std::vector<OpenGoal>& goa
     for (const OpenGoal& g : goals) {
         int n = 0;
         for (const SeenTile& s : seen)
-            if (s.tile->name == g.kind && cleared(s)) ++n;
+            if (s.tile->name == *g.kind && cleared(s)) ++n;
         points += std::min(n, g.left);
         if (n >= g.left) finishesAGoal = true;
     }
@@ -91,30 +80,57 @@ std::string powerUpsJson(const PowerUpsUsed& used) {
     return out;
 }
 
+void PowerUpChoice::findBar() {
+    // Once per level: the slots by their names, with their counts and highlights. Afterwards the bar is only
+    // read, and a slot is looked at closely (is a tap on it ready to work?) just before it is pressed.
+    barFound_ = true;
+    engine_.forEachLiveObject([&](qm::GameObject& o) {
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            if (o.name != kSlotNames[i]) continue;
+            auto* button = o.getComponent<qm::Button>();
+            qm::GameObject* countObject = o.find("Count");
+            qm::UiText* count = countObject ? countObject->getComponent<qm::UiText>() : nullptr;
+            if (!button || !count) continue;
+            slots_[i].button = qm::Handle<qm::Button>(button);
+            slots_[i].count = qm::Handle<qm::UiText>(count);
+            slots_[i].highlight = qm::Handle<qm::GameObject>(countObject->child(0));
+        }
+    });
+}
+
 void PowerUpChoice::readBar() {
+    if (!barFound_) findBar();
     for (size_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = slots_[i];
-        slot.sight = buttons_.look(kSlotNames[i]);
-        slot.count = nullptr;
-        slot.stock = 0;
-        slot.inUse = false;
-        qm::Button* button = slot.sight.button.get();
-        if (slot.sight.sight == Sight::Missing || !button) continue;
-        qm::GameObject* countObject = button->gameObject().find("Count");
-        slot.count = countObject ? countObject->getComponent<qm::UiText>() : nullptr;
-        if (!slot.count) continue;
-        slot.stock = std::max(0, std::atoi(slot.count->text.c_str()));
-        const qm::GameObject* highlight = countObject->child(0);
-        slot.inUse = highlight && highlight->activeInHierarchy();
+        const qm::Button* button = slot.button.get();
+        const qm::UiText* count = slot.count.get();
+        slot.shown = button && count && button->gameObject().activeInHierarchy();
+        slot.stock = count ? std::max(0, std::atoi(count->text.c_str())) : 0;
+        const qm::GameObject* highlight = slot.highlight.get();
+        slot.inUse = slot.shown && highlight && highlight->activeInHierarchy();
         // A count that went down is a power-up spent: a bomb gone off, a touch started.
-        if (lastStock_[i] > slot.stock) used_[i] += lastStock_[i] - slot.stock;
-        lastStock_[i] = slot.stock;
+        if (count) {
+            if (lastStock_[i] > slot.stock) used_[i] += lastStock_[i] - slot.stock;
+            lastStock_[i] = slot.stock;
+        }
+    }
+}
+
+void PowerUpChoice::readGoals(const LevelTaps& taps) {
+    goals_.clear();
+    const LevelController* c = LevelController::levelController.get();
+    if (!c || !c->actualLevel) return;
+    for (const Goal& g : c->actualLevel->goals) {
+        const qm::GameObject* prefab = g.prefab.get();
+        if (!prefab) continue;
+        const int left = taps.goalLeft(prefab->name);
+        if (left > 0) goals_.push_back({&prefab->name, left});
     }
 }
 
 void PowerUpChoice::tally() {
     for (size_t i = 0; i < slots_.size(); ++i) {
-        qm::UiText* text = counts_[i].get();
+        const qm::UiText* text = slots_[i].count.get();
         if (!text) continue;
         const int stock = std::max(0, std::atoi(text->text.c_str()));
         if (lastStock_[i] > stock) used_[i] += lastStock_[i] - stock;
@@ -142,7 +158,7 @@ bool PowerUpChoice::worthABomb(int points, bool finishesAGoal) const {
 }
 
 bool PowerUpChoice::colourBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& point) {
-    const std::vector<OpenGoal> goals = openGoals(taps);
+    const std::vector<OpenGoal>& goals = goals_;
     std::vector<SeenTile>& seen = taps.seen();
     const float margin = taps.tapMarginSec();
     SeenTile* best = nullptr;
@@ -170,7 +186,7 @@ bool PowerUpChoice::colourBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& p
 }
 
 bool PowerUpChoice::crossBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& point) {
-    const std::vector<OpenGoal> goals = openGoals(taps);
+    const std::vector<OpenGoal>& goals = goals_;
     std::vector<SeenTile>& seen = taps.seen();
     const float margin = taps.tapMarginSec();
     SeenTile* best = nullptr;
@@ -198,28 +214,21 @@ bool PowerUpChoice::crossBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& po
 }
 
 bool PowerUpChoice::goalTileInReach(LevelTaps& taps) {
-    const std::vector<OpenGoal> goals = openGoals(taps);
     for (SeenTile& s : taps.seen()) {
         if (s.exitSec < taps.tapMarginSec() || !undimmed(s)) continue;
-        const bool ofAGoal = std::any_of(goals.begin(), goals.end(),
-                                         [&](const OpenGoal& g) { return g.kind == s.tile->name; });
-        if (ofAGoal && taps.canReach(s)) return true;
+        if (ofAnOpenGoal(goals_, s) && taps.canReach(s)) return true;
     }
     return false;
 }
 
 bool PowerUpChoice::touchTarget(LevelTaps& taps, qm::Vec2& point) {
     // Each tap clears its tile: a tile of an open goal, the soonest to leave first; else any, for its time.
-    const std::vector<OpenGoal> goals = openGoals(taps);
-    auto isGoal = [&](const SeenTile& s) {
-        return std::any_of(goals.begin(), goals.end(),
-                           [&](const OpenGoal& g) { return g.kind == s.tile->name; });
-    };
-    std::vector<SeenTile*> order;
+    std::vector<SeenTile*>& order = order_;
+    order.clear();
     for (SeenTile& s : taps.seen())
         if (s.exitSec >= taps.tapMarginSec() && undimmed(s)) order.push_back(&s);
     std::sort(order.begin(), order.end(), [&](const SeenTile* a, const SeenTile* b) {
-        const bool ga = isGoal(*a), gb = isGoal(*b);
+        const bool ga = ofAnOpenGoal(goals_, *a), gb = ofAnOpenGoal(goals_, *b);
         if (ga != gb) return ga;
         return a->exitSec < b->exitSec;
     });
@@ -233,8 +242,7 @@ bool PowerUpChoice::touchTarget(LevelTaps& taps, qm::Vec2& point) {
 
 bool PowerUpChoice::next(LevelTaps& taps, bool midChain, qm::Vec2& point) {
     readBar();
-    for (size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].count) counts_[i] = qm::Handle<qm::UiText>(slots_[i].count);
+    readGoals(taps);
     // A bomb armed (its highlight shows): its tile, chosen on the board as it is now.
     for (int n : {kColourBomb, kCrossBomb})
         if (slots_[static_cast<size_t>(n - 1)].inUse)
@@ -244,17 +252,21 @@ bool PowerUpChoice::next(LevelTaps& taps, bool midChain, qm::Vec2& point) {
     if (slots_[kMagicTouch - 1].inUse) return touchTarget(taps, point);
     if (midChain) return false;
     if (std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.inUse; })) return false;
-    const std::vector<OpenGoal> goals = openGoals(taps);
-    if (goals.empty()) return false;
+    if (goals_.empty()) return false;
     int pointsLeft = 0;
-    for (const OpenGoal& g : goals) pointsLeft += g.left;
+    for (const OpenGoal& g : goals_) pointsLeft += g.left;
 
     auto usable = [&](int n) {
         const Slot& s = slots_[static_cast<size_t>(n - 1)];
-        return s.stock > 0 && s.sight.ready();
+        return s.shown && s.stock > 0;
     };
+    // The press, once the slot is seen ready for a tap (nothing over it, interactable).
     auto press = [&](int n) {
-        point = slots_[static_cast<size_t>(n - 1)].sight.point;
+        qm::Button* button = slots_[static_cast<size_t>(n - 1)].button.get();
+        if (!button) return false;
+        const ButtonSight sight = buttons_.lookAt(*button);
+        if (!sight.ready()) return false;
+        point = sight.point;
         return true;
     };
     // Stalled: the goal counters have not moved for a while (what is left may be ice or boxes, which taps
@@ -267,7 +279,7 @@ bool PowerUpChoice::next(LevelTaps& taps, bool midChain, qm::Vec2& point) {
     // Only near the end, or when what is left is of kinds taps never clear: a stall in the middle of a level
     // is a wait for the next tiles, which a power-up spent on one point would not shorten by much.
     const bool onlyPowerUpsServe = std::all_of(
-        goals.begin(), goals.end(), [](const OpenGoal& g) { return tapchain::ignoresTaps(g.kind); });
+        goals_.begin(), goals_.end(), [](const OpenGoal& g) { return tapchain::ignoresTaps(*g.kind); });
     stalled_ = now - lastProgressAt_ > kStallSec && (pointsLeft <= 3 || onlyPowerUpsServe);
     const bool low = timeLow();
     // The touches when time runs short: the freeze touch while more than a match is still to do, the magic

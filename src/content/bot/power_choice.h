@@ -20,6 +20,7 @@
 // chosen at the moment of its tap, on the board as it is then.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "content/bot/screen_buttons.h"
 #include "platform/math/vec2.h"
@@ -33,6 +34,7 @@ class UiText;
 namespace bot {
 
 class LevelTaps;
+struct SeenTile;
 
 // Power-ups used in one level, by power-up (colour bomb, cross bomb, magic touch, freeze touch): how often
 // its count went down while the level was played.
@@ -58,15 +60,25 @@ class PowerUpChoice {
         return used_;
     }
 
+    // A goal not met yet, as its counter shows it: its kind's name and what is left.
+    struct OpenGoal {
+        const std::string* kind;
+        int left;
+    };
+
   private:
     struct Slot {
-        ButtonSight sight;
-        qm::UiText* count = nullptr;
+        qm::Handle<qm::Button> button;
+        qm::Handle<qm::UiText> count;
+        qm::Handle<qm::GameObject> highlight;
+        bool shown = false;  // on the bar
         int stock = 0;       // as its count shows it
         bool inUse = false;  // its highlight is shown
     };
 
+    void findBar();
     void readBar();
+    void readGoals(const LevelTaps& taps);
     void tally();
     bool pickTarget(LevelTaps& taps, int powerUp, bool anyValue, qm::Vec2& point);
     bool colourBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& point);
@@ -82,7 +94,9 @@ class PowerUpChoice {
     qm::Engine& engine_;
     ScreenButtons buttons_;
     std::array<Slot, 4> slots_{};
-    std::array<qm::Handle<qm::UiText>, 4> counts_{};  // the count texts, once seen
+    bool barFound_ = false;
+    std::vector<OpenGoal> goals_;  // at this glance
+    std::vector<SeenTile*> order_;
     std::array<int, 4> lastStock_{-1, -1, -1, -1};
     PowerUpsUsed used_{};
     int lastPointsLeft_ = -1;
