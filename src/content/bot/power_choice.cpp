@@ -35,6 +35,9 @@ constexpr float kAboveStarMark = 0.06f;
 constexpr float kBelowStarMark = 0.08f;
 // A bomb's points when it is worth its two taps in any case (a match of three gives three).
 constexpr int kBombPoints = 4;
+// The last unit of a bomb is kept for the level's end (a stall, the time bar low, the last points), unless
+// it clears this many at once.
+constexpr int kLastBombPoints = 6;
 // The goal counters standing still this long (seconds of game time) is a stall.
 constexpr double kStallSec = 4.0;
 // Tiles in one row of the board lie within this much of each other's height (world units).
@@ -152,9 +155,11 @@ bool PowerUpChoice::timeLow() const {
     return false;
 }
 
-bool PowerUpChoice::worthABomb(int points, bool finishesAGoal) const {
-    if (points >= kBombPoints || (stalled_ && points >= 1)) return true;
-    return points >= 2 && (finishesAGoal || timeLow());
+bool PowerUpChoice::worthABomb(int powerUp, int points, bool finishesAGoal) const {
+    if (stalled_ && points >= 1) return true;
+    if (points >= 2 && (timeLow() || points >= pointsLeft_)) return true;
+    if (slots_[static_cast<size_t>(powerUp - 1)].stock <= 1) return points >= kLastBombPoints;
+    return points >= kBombPoints || (points >= 2 && finishesAGoal);
 }
 
 bool PowerUpChoice::colourBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& point) {
@@ -180,7 +185,7 @@ bool PowerUpChoice::colourBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& p
         bestCount = count;
         bestFinishes = finishes;
     }
-    if (!best || (!anyValue && !worthABomb(bestPoints, bestFinishes))) return false;
+    if (!best || (!anyValue && !worthABomb(kColourBomb, bestPoints, bestFinishes))) return false;
     point = best->canvas;
     return true;
 }
@@ -208,7 +213,7 @@ bool PowerUpChoice::crossBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& po
         bestCount = count;
         bestFinishes = finishes;
     }
-    if (!best || (!anyValue && !worthABomb(bestPoints, bestFinishes))) return false;
+    if (!best || (!anyValue && !worthABomb(kCrossBomb, bestPoints, bestFinishes))) return false;
     point = best->canvas;
     return true;
 }
@@ -255,6 +260,7 @@ bool PowerUpChoice::next(LevelTaps& taps, bool midChain, qm::Vec2& point) {
     if (goals_.empty()) return false;
     int pointsLeft = 0;
     for (const OpenGoal& g : goals_) pointsLeft += g.left;
+    pointsLeft_ = pointsLeft;
 
     auto usable = [&](int n) {
         const Slot& s = slots_[static_cast<size_t>(n - 1)];

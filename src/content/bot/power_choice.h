@@ -6,9 +6,10 @@
 //
 // Its way of using them, only with a count above 0 and while no chain is half tapped:
 //  - the colour bomb on the goal kind with the most tiles on the board, when that clears four goal points or
-//    more, two or more that finish a goal or come while the time bar runs low, or any at all while the goals
-//    are stalled (their counters still for four seconds with three points or fewer left, or with only ice or
-//    boxes left, which taps alone never clear);
+//    more or two that finish a goal, two or more that finish the level or come while the time bar runs low,
+//    or any at all while the goals are stalled (their counters still for four seconds with three points or
+//    fewer left, or with only ice or boxes left, which taps alone never clear). The last unit of a bomb is
+//    kept for those ends of a level unless it clears six points or more;
 //  - the cross bomb on the tile whose row and column hold the most tiles of unfinished goals, on the same
 //    terms;
 //  - when the time bar runs low (under 0.3 of it, or near a star mark: just above it, the star about to go,
@@ -87,9 +88,9 @@ class PowerUpChoice {
     bool goalTileInReach(LevelTaps& taps);
     float timeShown() const;
     bool timeLow() const;
-    // Worth a bomb: four goal points or more, two that finish a goal or come with the time low, or any
-    // while the goals are stalled.
-    bool worthABomb(int points, bool finishesAGoal) const;
+    // Worth a bomb: any point while the goals are stalled; two or more with the time low or that finish the
+    // level; otherwise four or more, or two that finish a goal, and for the last unit six or more.
+    bool worthABomb(int powerUp, int points, bool finishesAGoal) const;
 
     qm::Engine& engine_;
     ScreenButtons buttons_;
@@ -99,6 +100,7 @@ class PowerUpChoice {
     std::vector<SeenTile*> order_;
     std::array<int, 4> lastStock_{-1, -1, -1, -1};
     PowerUpsUsed used_{};
+    int pointsLeft_ = 0;  // of every open goal, at this glance
     int lastPointsLeft_ = -1;
     double lastProgressAt_ = 0.0;
     bool stalled_ = false;
