@@ -1,7 +1,10 @@
 // The bot playing whole levels headless: simulated seconds per wall-clock second, and heap allocations per
 // frame during play once the level is set up (pools built, first row on the board).
 //
-//   quillmoor-bench-level [W-L ...]      (default: 1-1 1-14 1-23 1-30, seed 1)
+//   quillmoor-bench-level [--powerups] [W-L ...]      (default: 1-1 1-14 1-23 1-30, seed 1)
+//
+// --powerups: the bot plays with the power-up bar too, each level starting with 99 of every power-up, so
+// that bombs and touches go off whenever the board calls for them; the last column counts them.
 #include <unistd.h>
 
 #include <chrono>
@@ -39,13 +42,22 @@ struct Measure {
     long frames = 0, allocs = 0, worstFrameAllocs = 0, framesAllocating = 0;
     bool won = false;
     int stars = 0;
+    int powerUpsUsed = 0;
 };
 
-Measure run(int world, int level) {
+// Stocks for a --powerups run: more than any level spends.
+constexpr int kBenchStock = 99;
+
+Measure run(int world, int level, bool powerUps) {
     Measure m;
     const auto folder =
         std::filesystem::temp_directory_path() / ("quillmoor-bench-level-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
+    std::string stockError;
+    if (powerUps && !bot::writeStartStock(folder.string(), kBenchStock, stockError)) {
+        std::fprintf(stderr, "quillmoor-bench-level: %s\n", stockError.c_str());
+        return m;
+    }
     {
         qm::FixedAppServices app(folder.string(), "en");
         QuietAnalytics analytics;
@@ -59,6 +71,7 @@ Measure run(int world, int level) {
             return m;
         }
         bot::BotOptions options;
+        options.powerUps = powerUps;
         bot::LevelBot bot(engine, options);
         // Set-up: pools, the first rows rising into the board, and a few seconds of play so that every list
         // (effects, particles, the trigger pass) has grown to its size.
@@ -87,6 +100,7 @@ Measure run(int world, int level) {
         m.simSec = engine.time().time - sim0;
         m.won = bot.result().won;
         m.stars = bot.result().stars;
+        for (int n : bot.result().powerUpsUsed) m.powerUpsUsed += n;
     }
     std::filesystem::remove_all(folder);
     return m;
@@ -98,19 +112,26 @@ int main(int argc, char** argv) {
     qm::debuglog::startCapture(false);
     qm::setMediaWanted(false);  // headless: no pictures or sounds are made
     std::vector<std::pair<int, int>> levels;
+    bool powerUps = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--powerups") {
+            powerUps = true;
+            continue;
+        }
         int w = 0, l = 0;
         if (std::sscanf(argv[i], "%d-%d", &w, &l) == 2) levels.emplace_back(w, l);
     }
     if (levels.empty()) levels = {{1, 1}, {1, 14}, {1, 23}, {1, 30}};
-    std::printf("%-6s %8s %8s %10s %8s %12s %10s %12s\n", "level", "sim s", "wall s", "sim/wall", "frames",
-                "allocs/frame", "worst", "frames alloc");
+    std::printf("%-6s %8s %8s %10s %8s %12s %10s %12s%s\n", "level", "sim s", "wall s", "sim/wall", "frames",
+                "allocs/frame", "worst", "frames alloc", powerUps ? "   power-ups" : "");
     for (auto [w, l] : levels) {
-        const Measure m = run(w, l);
+        const Measure m = run(w, l, powerUps);
         if (m.frames == 0) return 1;
-        std::printf("%d-%-4d %8.1f %8.3f %10.0f %8ld %12.3f %10ld %12ld%s\n", w, l, m.simSec, m.wallSec,
+        std::printf("%d-%-4d %8.1f %8.3f %10.0f %8ld %12.3f %10ld %12ld", w, l, m.simSec, m.wallSec,
                     m.simSec / m.wallSec, m.frames, static_cast<double>(m.allocs) / m.frames,
-                    m.worstFrameAllocs, m.framesAllocating, m.won ? "" : "  (lost)");
+                    m.worstFrameAllocs, m.framesAllocating);
+        if (powerUps) std::printf(" %11d", m.powerUpsUsed);
+        std::printf("%s\n", m.won ? "" : "  (lost)");
     }
     return 0;
 }

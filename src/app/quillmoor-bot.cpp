@@ -1,9 +1,9 @@
 // The level bot: plays levels headless through the taps a player makes and reports how each went.
 //
-//   quillmoor-bot --level W-L [--seed N] [--interval SEC]
-//   quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]
+//   quillmoor-bot --level W-L [--seed N] [--interval SEC] [--powerups [--stock N]]
+//   quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report] [--powerups [--stock N]]
 //   quillmoor-bot --level W-L --shot FILE.png [--shot-at SEC] [--idle]
-//   quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC] [--spend]
+//   quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC] [--spend] [--powerups]
 //
 // One JSON line per level played:
 // {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}.
@@ -14,6 +14,12 @@
 // 1 a level could not be played, 2 bad arguments.
 // --shot saves a picture of the screen (1280 x 720) three seconds after the level ended, or --shot-at SEC
 // seconds after it opened; --idle plays no tap at all (so the level runs out into its game-over panel).
+// --powerups plays with the power-up bar too (content/bot/power_choice.h): bombs and touches when the stock
+// allows and the board calls for them, pressed and aimed with taps like the rest. Each level's line then
+// ends with the power-ups used: ...,"powerUps":{"colorBomb":N,"crossBomb":N,"magicTouch":N,"freezeTouch":N}}
+// (the campaign's level lines too). Every level of --level and --world is played on a fresh saved state, so
+// the stocks are a first play's (the free first units of 1-2, 1-3 and 1-4) unless --stock N starts each
+// level with N of every power-up (the bar still offers only the ones unlocked there).
 //
 // --campaign plays the whole game from the main menu as a player would, only by tapping buttons and tiles on
 // the screen (see content/bot/campaign.h), on the data folder DIR (made when missing; a fresh temporary one
@@ -45,13 +51,14 @@
 namespace {
 
 int usage(const char* why) {
-    std::fprintf(
-        stderr,
-        "quillmoor-bot: %s\n"
-        "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC]\n"
-        "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
-        "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC] [--spend]\n",
-        why);
+    std::fprintf(stderr,
+                 "quillmoor-bot: %s\n"
+                 "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC] [--powerups [--stock N]]\n"
+                 "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
+                 "                     [--powerups [--stock N]]\n"
+                 "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]"
+                 " [--spend] [--powerups]\n",
+                 why);
     return 2;
 }
 
@@ -92,6 +99,10 @@ int main(int argc, char** argv) {
             spend = true;
             continue;
         }
+        if (flag == "--powerups") {
+            options.powerUps = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage(("missing value after " + std::string(flag)).c_str());
         const std::string_view value = argv[++i];
         if (flag == "--level") {
@@ -118,6 +129,9 @@ int main(int argc, char** argv) {
         } else if (flag == "--data") {
             dataFolder = value;
             hasData = true;
+        } else if (flag == "--stock") {
+            if (!number(value, options.startStock) || options.startStock < 0 || options.startStock > 99)
+                return usage("--stock takes 0 to 99");
         } else if (flag == "--interval") {
             if (!seconds(value, options.tapIntervalSec))
                 return usage("--interval takes seconds from 0 to 10");
@@ -130,6 +144,8 @@ int main(int argc, char** argv) {
     if (!campaign && (campaignLevels > 0 || hasData || spend))
         return usage("--levels, --data and --spend go with --campaign");
     if (!campaign && world == 0) return usage("--level, --world or --campaign is needed");
+    if (options.startStock >= 0 && (!options.powerUps || campaign))
+        return usage("--stock goes with --powerups and --level or --world");
     qm::debuglog::startCapture(false);  // the game's log lines stay out of the report
     // Nothing is drawn or heard unless a picture is asked for.
     qm::setMediaWanted(!options.shotPath.empty());
@@ -146,6 +162,7 @@ int main(int argc, char** argv) {
         c.seed = options.seed;
         c.tapIntervalSec = options.tapIntervalSec;
         c.spend = spend;
+        c.powerUps = options.powerUps;
         std::string error;
         const int status = bot::playCampaign(
             folder.path(), c,

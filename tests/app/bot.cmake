@@ -32,3 +32,7 @@ add_test(NAME bot.campaign-bad-arguments COMMAND quillmoor-bot --campaign --leve
 set_tests_properties(bot.campaign-bad-arguments PROPERTIES WILL_FAIL TRUE)
 add_test(NAME bot.spend-without-campaign COMMAND quillmoor-bot --level 1-1 --spend)
 set_tests_properties(bot.spend-without-campaign PROPERTIES WILL_FAIL TRUE)
+add_test(NAME bot.stock-needs-powerups COMMAND quillmoor-bot --level 1-2 --stock 2)
+set_tests_properties(bot.stock-needs-powerups PROPERTIES WILL_FAIL TRUE)
+add_test(NAME bot.stock-not-with-campaign COMMAND quillmoor-bot --campaign --powerups --stock 2)
+set_tests_properties(bot.stock-not-with-campaign PROPERTIES WILL_FAIL TRUE)

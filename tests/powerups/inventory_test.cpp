@@ -497,5 +497,73 @@ TEST_F(PowerUpBar, AVideoThatEndsAfterTheLevelPaysTheSavedStateOnceAndLeavesTheC
     EXPECT_EQ(state().toquesHelados, 1);
 }
 
+TEST_F(PowerUpBar, BarTapsThroughTheLevelsEndSpendNothingOpenNoOfferAndLeaveTheClockRunning) {
+    reachLevel(3, 6);
+    Level& l = level(3, 6);
+    endless(l);
+    stockOf(kColorBomb) = 1;
+    stockOf(kCrossBomb) = 2;
+    stockOf(kMagicTouch) = 0;  // an empty slot, whose tap in play would open its offer and stop the clock
+    stockOf(kFreezeTouch) = 1;
+    open(l);
+    untilBoardHolds(6);
+    winLevel();
+    // From the win through the tiles' burst to the success panel, every slot tapped, every frame (twice in
+    // some): not a unit spent, nothing armed, no offer, and the end runs on to its panel.
+    bool offerSeen = false, clockStopped = false;
+    for (int frame = 0; frame < 240 && !gc().panelSuccess->activeSelf(); ++frame) {
+        for (int n = kColorBomb; n <= kFreezeTouch; ++n) {
+            pressSlot(n);
+            if (frame % 7 == 0) pressSlot(n);
+            offerSeen = offerSeen || pu.offerPanel->activeSelf();
+            clockStopped = clockStopped || engine->timeScale() != 1.0f;
+        }
+        driver->frame();
+    }
+    EXPECT_TRUE(gc().panelSuccess->activeSelf()) << "the level's end reached its panel";
+    EXPECT_FALSE(offerSeen);
+    EXPECT_FALSE(clockStopped);
+    EXPECT_EQ(stockOf(kColorBomb), 1);
+    EXPECT_EQ(stockOf(kCrossBomb), 2);
+    EXPECT_EQ(stockOf(kMagicTouch), 0);
+    EXPECT_EQ(stockOf(kFreezeTouch), 1);
+    EXPECT_FALSE(pc().usandoColorBomb || pc().usandoCrossBomb || pc().usandoMagicTouch ||
+                 pc().usandoFreezeTouch);
+    EXPECT_EQ(objectsNamed("ColorBomb") + objectsNamed("CrossBomb"), 0);
+    EXPECT_EQ(clears->colorBombs + clears->crossBombs, 0);
+}
+
+TEST_F(PowerUpBar, AVideoThatEndsAfterItsLevelWasOpenedAgainIsPaidOnceByTheNewLevel) {
+    reachLevel(3, 6);
+    Level& l = level(3, 6);
+    endless(l);
+    open(l);
+    untilBoardHolds(3);
+    pressSlot(kColorBomb);
+    ASSERT_TRUE(offerShown(kColorBomb));
+    pc().RewardedColorBombRequest();
+    pc().CloseRewardedPanel();
+
+    // The player retries: a new game scene, a new controller in play, when the video ends.
+    open(l);
+    driver->frame();
+    ASSERT_NE(PowerUpsController::inPlay(), nullptr);
+    const int coins = state().adCoins;
+    video->requests.push_back("RewardedColorBomb");  // the service of the earlier scene answers
+    video->watch();
+    EXPECT_EQ(stockOf(kColorBomb), 1);
+    EXPECT_EQ(state().adCoins, coins + 10);
+    EXPECT_EQ(count(kColorBomb), "1") << "the bar of the level in play shows it";
+    EXPECT_EQ(engine->timeScale(), 1.0f);
+
+    // Paid by the level, the request is settled: the same answer again outside any level pays nothing.
+    loadScene("Elsewhere", [](qm::Engine&, qm::Scene&) {});
+    driver->frames(3);
+    ASSERT_EQ(PowerUpsController::inPlay(), nullptr);
+    Bus().PostNotification(nullptr, msg::RewardedColorBomb);
+    EXPECT_EQ(stockOf(kColorBomb), 1);
+    EXPECT_EQ(state().adCoins, coins + 10);
+}
+
 }  // namespace
 }  // namespace poweruptest

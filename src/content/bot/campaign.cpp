@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "content/ads/ad_network.h"
+#include "content/bot/power_choice.h"
 #include "content/game_scene/game_scene.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
@@ -170,7 +171,8 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
         levelTaps_ = std::make_unique<LevelTaps>(
             engine_, TapPace{.seed = options_.seed * 1000003ULL + static_cast<uint64_t>(levelLoads_),
                              .tapIntervalSec = options_.tapIntervalSec,
-                             .hesitationSec = options_.hesitationSec});
+                             .hesitationSec = options_.hesitationSec,
+                             .powerUps = options_.powerUps});
         // A level it did not choose (the one after a replay) is left at once.
         Level* want = wanted();
         const bool asGood = want && levelPlaying_ && isCompleted(*want) && isCompleted(*levelPlaying_) &&
@@ -225,8 +227,12 @@ void Campaign::afterFrame() {
                                .won = won,
                                .stars = won ? gc->result() : 0};
                 plays_.push_back(play);
-                emit("{\"level\":\"" + levelName(*levelPlaying_) + "\",\"won\":" + (won ? "true" : "false") +
-                     ",\"stars\":" + std::to_string(play.stars) + "}");
+                std::string line = "{\"level\":\"" + levelName(*levelPlaying_) +
+                                   "\",\"won\":" + (won ? "true" : "false") +
+                                   ",\"stars\":" + std::to_string(play.stars);
+                if (options_.powerUps && levelTaps_)
+                    line += ",\"powerUps\":" + powerUpsJson(levelTaps_->powerUpsUsed());
+                emit(line + "}");
                 if (won && isFinalLevel(*levelPlaying_)) lastWorldWon_ = levelPlaying_->numWorld;
                 const LevelController* c = catalogue();
                 const bool lastOfCatalogue = c && &c->levels.back() == levelPlaying_;

@@ -27,11 +27,13 @@
 // was asked for, null for none); a ticket video the network never readied says "notReady".
 //
 // Lines: {"scene":"NAME"} at each scene load; {"level":"W-L","won":B,"stars":S} at the end of each level
-// played; {"panel":"ticket"}, {"panel":"worldCompleted","world":W}, {"panel":"guide"} when the menu shows
-// one; {"panel":"guidePage","of":"W-L"} when a level opens on a guide page;
-// {"error":"stuck","scene":"NAME","waiting":"..."} when it gives up. With `spend`, also
-// {"spin":true,"prize":"TAG"} for each prize the wheel pays and {"purchase":"STOCK","adCoins":N} for each
-// purchase (the saved stock's name and the balance after it).
+// played (with "powerUps":{"colorBomb":N,...} when it plays with the power-up bar, the stocks being what the
+// campaign's own saved state holds); {"panel":"ticket"}, {"panel":"worldCompleted","world":W},
+// {"panel":"guide"} when the menu shows one; {"panel":"guidePage","of":"W-L"} when a level opens on a guide
+// page; {"error":"stuck","scene":"NAME","waiting":"..."} when it gives up. With `spend`, also
+// {"video":REWARD,"result":"finished"} for each video watched, {"spin":true,"prize":"TAG"} for each prize the
+// wheel pays and {"purchase":"STOCK","adCoins":N} for each purchase (the saved stock's name and the balance
+// after it).
 //
 // It stops after the level plays asked for (or, with none asked for, once the catalogue's last level is
 // won; with `spend`, once it has then been back to the menu and spent what it had left), or when it is stuck:
@@ -67,11 +69,12 @@ struct CampaignOptions {
     float stuckSec = 30.0f;
     float maxLevelSec = 900.0f;  // a level in play longer than this is given up (stuck)
     // Spends what it earns: watches the videos the game offers (see above), spins the prize wheel while it
-    // holds a ticket (a drag round the wheel, as a player makes it) and buys in the shop while it has 20 coins
-    // (campaign_spend.cpp).
+    // holds a ticket (a drag round the wheel, as a player makes it) and buys in the shop while it has 20
+    // coins (campaign_spend.cpp).
     bool spend = false;
     // How long, in real seconds, the player waits for the ad network to ready a video before giving up on it.
     float adReadyWaitSec = 15.0f;
+    bool powerUps = false;  // the levels are played with the power-up bar too (power_choice.h)
 };
 
 struct LevelPlay {

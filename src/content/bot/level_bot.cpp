@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "content/bot/power_choice.h"
 #include "content/bot/screen_buttons.h"
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/level_start.h"
 #include "core/level/level_controller.h"
+#include "core/save/save_file.h"
+#include "core/save/save_policy.h"
 #include "platform/anim/particle_burst.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless_driver.h"
@@ -17,6 +20,7 @@
 #include "platform/render/renderer.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
+#include "platform/storage/file_system.h"
 #include "play/game_controller.h"
 
 namespace bot {
@@ -50,7 +54,12 @@ std::string BotResult::json() const {
         "{\"level\":\"%d-%d\",\"seed\":%llu,\"won\":%s,\"stars\":%d,\"timeLeft\":%.2f,\"simSeconds\":%.2f}",
         world, level, static_cast<unsigned long long>(seed), won ? "true" : "false", stars, timeLeft,
         simSeconds);
-    return buf;
+    std::string line = buf;
+    if (powerUpsOn) {
+        line.pop_back();
+        line += ",\"powerUps\":" + powerUpsJson(powerUpsUsed) + "}";
+    }
+    return line;
 }
 
 LevelBot::LevelBot(qm::Engine& engine, const BotOptions& options)
@@ -59,8 +68,10 @@ LevelBot::LevelBot(qm::Engine& engine, const BotOptions& options)
       taps_(engine, TapPace{.seed = options.seed,
                             .tapIntervalSec = options.tapIntervalSec,
                             .hesitationSec = options.hesitationSec,
-                            .idle = options.idle}) {
+                            .idle = options.idle,
+                            .powerUps = options.powerUps}) {
     result_.seed = options.seed;
+    result_.powerUpsOn = options.powerUps;
     if (const LevelController* c = LevelController::levelController.get(); c && c->actualLevel) {
         result_.world = c->actualLevel->numWorld;
         result_.level = c->actualLevel->numLevel;
@@ -82,7 +93,9 @@ void LevelBot::checkEnd() {
         result_.won = true;
         result_.stars = gc->result();
         result_.timeLeft = std::max(0.0f, gc->timeRemaining);
-    } else if (gc->gameOver || result_.simSeconds > options_.maxSimSec) {
+    } else if (gc->gameOver || result_.simSeconds > options_.maxSimSec ||
+               engine_.time().unscaledTime > options_.maxSimSec) {
+        // Also on the unscaled clock: a panel that stopped the game clock and never closes ends the run.
         finished_ = true;
         result_.won = false;
         result_.stars = 0;
@@ -125,7 +138,23 @@ bool LevelBot::step() {
     ++result_.frames;
     result_.taps = taps_.taps();
     checkEnd();
+    if (finished_ && options_.powerUps) result_.powerUpsUsed = taps_.powerUpsUsed();
     return !finished_;
+}
+
+bool writeStartStock(const std::string& folder, int stock, std::string& error) {
+    qm::storage::PosixFileSystem fs;
+    SaveFile file(fs, folder);
+    file.open();
+    LoadedSave loaded = file.load();
+    makeUsable(loaded.record);
+    SavedRecord& r = loaded.record;
+    r.bombasDeColor = r.bombasEnCruz = r.toquesMagicos = r.toquesHelados = stock;
+    if (!file.save(r)) {
+        error = "the starting stock could not be saved in " + folder;
+        return false;
+    }
+    return true;
 }
 
 BotResult playLevel(int world, int level, const BotOptions& options) {
@@ -138,6 +167,8 @@ BotResult playLevel(int world, int level, const BotOptions& options) {
         failed.error = folder.error();
         return failed;
     }
+    if (options.startStock >= 0 && !writeStartStock(folder.path(), options.startStock, failed.error))
+        return failed;
     BotResult result;
     {
         qm::FixedAppServices app(folder.path(), "en");

@@ -1,6 +1,7 @@
 #pragma once
 // The level bot: plays one level of the game scene headless, with the taps of LevelTaps (level_taps.h),
 // until the level is won or lost, and reports how it went.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,10 @@ struct BotOptions {
     float frameSec = 1.0f / 60.0f;
     float maxSimSec = 900.0f;  // a level that runs longer is given up (reported as lost)
     bool idle = false;         // never tap (the level runs out: the game-over panel)
+    bool powerUps = false;     // uses the power-up bar as well (power_choice.h)
+    // With 0 or more: the four power-up stocks the saved state starts the level with (written to the fresh
+    // data folder's save file before the level opens); below 0 the level gives what a first play gives.
+    int startStock = -1;
 
     // A picture of the screen, for people to look at: taken `shotAtSec` seconds of play after the level
     // opened, or, with a negative value, three seconds after the level ended (its end panel is up by then).
@@ -41,8 +46,11 @@ struct BotResult {
     int taps = 0;
     std::string error;  // set when the level could not be played at all
     bool shotTaken = false;
+    bool powerUpsOn = false;            // played with the power-up bar
+    std::array<int, 4> powerUpsUsed{};  // colour bomb, cross bomb, magic touch, freeze touch
 
-    // One JSON line: {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}
+    // One JSON line: {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}, with
+    // the power-ups used at its end when played with them: ...,"powerUps":{"colorBomb":N,...}}
     std::string json() const;
 };
 
@@ -74,6 +82,10 @@ class LevelBot {
     float guideWaitSec_ = 0.0f;  // how long a page has stood with its button out of reach
     qm::Vec2 guideClosePoint_{};
 };
+
+// Writes a first run's saved state with every power-up stock at `stock` into the data folder `folder`, for a
+// level opened there next. False, with the reason, when it could not be saved.
+bool writeStartStock(const std::string& folder, int stock, std::string& error);
 
 // A fresh headless engine with a physics world, the game scene open on level W-L, played to its end.
 BotResult playLevel(int world, int level, const BotOptions& options);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "content/bot/power_choice.h"
 #include "content/game_scene/game_scene.h"
 #include "core/level/level_controller.h"
 #include "platform/engine/engine.h"
@@ -41,6 +42,17 @@ LevelTaps::LevelTaps(qm::Engine& engine, const TapPace& pace)
     : engine_(engine), pace_(pace), rng_(pace.seed * 0x9E3779B97F4A7C15ULL + 7) {
     seen_.reserve(64);
     plan_.reserve(8);
+    if (pace.powerUps) powerUps_ = std::make_unique<PowerUpChoice>(engine);
+}
+
+LevelTaps::~LevelTaps() = default;
+
+std::array<int, 4> LevelTaps::powerUpsUsed() const {
+    return powerUps_ ? powerUps_->used() : std::array<int, 4>{};
+}
+
+float LevelTaps::tapMarginSec() const {
+    return pace_.tapIntervalSec + pace_.hesitationSec + kExitMarginSec;
 }
 
 void LevelTaps::beforeFrame() {
@@ -209,6 +221,18 @@ void LevelTaps::decide() {
     if (plannedTaps_ >= plan_.size()) {
         plan_.clear();
         plannedTaps_ = 0;
+    }
+
+    // A power-up's tap: a slot of the bar, or the tile an armed bomb or a running magic touch goes to. The
+    // chain is planned afresh afterwards (a clear by a power-up lets go of the tiles tapped so far).
+    if (powerUps_) {
+        qm::Vec2 p;
+        if (powerUps_->next(*this, plannedTaps_ > 0, p)) {
+            plan_.clear();
+            plannedTaps_ = 0;
+            tap(p);
+            return;
+        }
     }
 
     if (plan_.empty()) {

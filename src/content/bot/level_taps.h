@@ -12,7 +12,9 @@
 // kind whose goal is not met yet (the one furthest from done first), preferring tiles that would soon leave
 // the top and, for ice goals, tiles low in columns that carry ice; with no goal it can serve, any match, for
 // the time it gives back. Tiles under a cobweb are seen but cannot be reached, so they are left alone.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,16 +29,33 @@ class GameObject;
 
 namespace bot {
 
+class PowerUpChoice;
+
+// A tile on the board as the bot sees it.
+struct SeenTile {
+    qm::GameObject* tile;
+    int kind;  // index of its kind word, -1 for kinds taps ignore
+    int column;
+    float height;    // world y
+    float exitSec;   // seconds until it leaves the board at the top
+    int reach = -1;  // -1 not looked at yet, 0 hidden (a cobweb over it), 1 reachable at `canvas`
+    qm::Vec2 canvas{};
+};
+
 struct TapPace {
     uint64_t seed = 1;            // the hesitations drawn
     float tapIntervalSec = 0.3f;  // the shortest wait between two taps
     float hesitationSec = 0.1f;   // up to this much more, drawn per tap
     bool idle = false;            // never tap
+    bool powerUps = false;        // uses the power-up bar (power_choice.h)
 };
 
 class LevelTaps {
   public:
     LevelTaps(qm::Engine& engine, const TapPace& pace);
+    ~LevelTaps();
+    LevelTaps(const LevelTaps&) = delete;
+    LevelTaps& operator=(const LevelTaps&) = delete;
 
     // Before each frame: lets go of the press made before the last frame, or, while the level is in play and
     // its clock runs, maybe presses on a tile or a spider. At most one pointer event per frame.
@@ -44,17 +63,20 @@ class LevelTaps {
     // A press is down (it is let go before the next frame).
     bool pressing() const { return !released_; }
     int taps() const { return taps_; }
+    // The power-ups used so far (all 0 without TapPace::powerUps).
+    std::array<int, 4> powerUpsUsed() const;
+
+    // What the last look at the board saw, for the power-up choice.
+    std::vector<SeenTile>& seen() { return seen_; }
+    // Whether a tap can reach the tile (found out once per look).
+    bool canReach(SeenTile& s) const { return reachable(s); }
+    // What the goal counter of that kind shows (0 when it is no goal).
+    int goalLeft(const std::string& kind) const;
+    // The shortest time a tile must stay on the board to be worth a tap.
+    float tapMarginSec() const;
 
   private:
-    struct Seen {
-        qm::GameObject* tile;
-        int kind;  // index of its kind word, -1 for kinds taps ignore
-        int column;
-        float height;    // world y
-        float exitSec;   // seconds until it leaves the board at the top
-        int reach = -1;  // -1 not looked at yet, 0 hidden (a cobweb over it), 1 reachable at `canvas`
-        qm::Vec2 canvas{};
-    };
+    using Seen = SeenTile;
 
     // What is on the board, as a glance shows it; whether a tile can be reached is found out only for the
     // tiles the bot considers (a tap test per point looked at).
@@ -65,7 +87,6 @@ class LevelTaps {
     void decide();
     bool pickChain();
     void tap(qm::Vec2 canvasPoint);
-    int goalLeft(const std::string& kind) const;
 
     qm::Engine& engine_;
     TapPace pace_;
@@ -79,6 +100,7 @@ class LevelTaps {
     std::vector<qm::Handle<qm::GameObject>> plan_;  // the tiles of the chain being tapped, in order
     size_t plannedTaps_ = 0;                        // how many of them have been tapped
     qm::Vec2 lastTapPoint_{};
+    std::unique_ptr<PowerUpChoice> powerUps_;
 };
 
 }  // namespace bot

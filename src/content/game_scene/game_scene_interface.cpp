@@ -73,15 +73,16 @@ GameObject& modeIndicator(qm::Engine& e, GameObject& parent, const ModeLook& mod
         {.anchorMin = {1, 0}, .anchorMax = {1, 1}, .pivot = {1, 0}, .size = {kEdge, 0}},
     };
     for (const kit::Place& strip : strips) kit::plain(kit::widget(e, o, "Edge", strip), mode.color);
-    // Beside the board, under the goals panel: the caption never hides a tile.
+    // Beside the board, under the goals panel and above the pause button: the caption never hides a tile
+    // or the button.
     const Color c = mode.color;
     kit::panel(e, o,
                {.name = "Caption",
-                .place = kit::centred({1.0f, 0.0f}, {470.0f, 96.0f}, {-265.0f, 70.0f}),
+                .place = kit::centred({1.0f, 0.0f}, {600.0f, 90.0f}, {-328.0f, 205.0f}),
                 .frame = "PanelInner",
                 .color = {c.r, c.g, c.b, 0.9f},
                 .taps = kit::Taps::PassThrough,
-                .title = kit::TextDef{.label = {.text = mode.caption, .size = 40}}});
+                .title = kit::TextDef{.label = {.text = mode.caption, .size = 30}}});
     o.setActive(false);
     return o;
 }

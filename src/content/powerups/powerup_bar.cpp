@@ -268,8 +268,9 @@ GameObject& buildNewPowerUpPanel(qm::Engine& e, GameObject& canvas, PowerUpsCont
             kit::widget(e, page, "Picture", kit::centred({0.5f, 0.5f}, {230.0f, 230.0f}, {0.0f, 120.0f})),
             look.art);
         kit::text(e, page, inkText("Name", look.title, {0.0f, -35.0f}, 64));
-        kit::text(e, page, inkText("Line1", look.line1, {0.0f, -110.0f}, 42));
-        kit::text(e, page, inkText("Line2", look.line2, {0.0f, -165.0f}, 42));
+        // Small enough that the longest line, in either language, stays inside the window.
+        kit::text(e, page, inkText("Line1", look.line1, {0.0f, -110.0f}, 34));
+        kit::text(e, page, inkText("Line2", look.line2, {0.0f, -158.0f}, 34));
         page.setActive(false);
     }
     panel.setActive(false);
