@@ -10,11 +10,13 @@
 #include "content/kit/widgets.h"
 #include "core/sound/sound_manager.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "play/game_board.h"
 #include "play/game_controller.h"
 
 namespace gamescene {
@@ -73,6 +75,7 @@ void LevelFeedback::update() {
     animateMarker(engine().time().unscaledDeltaTime);
     watchGoals(engine().time().unscaledDeltaTime);
     bounceMarkerSlots(engine().time().unscaledDeltaTime);
+    squashLandings(dt);
     animateMascot(dt);
 }
 
@@ -180,6 +183,34 @@ void LevelFeedback::bounceMarkerSlots(float dt) {
         const float k = 1.0f + 0.3f * std::sin(kPi * s.bounce / kBumpSec);
         img->transform().localScale = {k, k};
     }
+}
+
+void LevelFeedback::squashLandings(float dt) {
+    constexpr float kSquashSec = 0.16f;
+    constexpr float kFallingSpeed = -1.5f;  // world units a second
+    std::vector<Fall> now;
+    now.reserve(GameBoard::tilesInBoard.size());
+    for (const auto& h : GameBoard::tilesInBoard) {
+        const qm::GameObject* tile = h.get();
+        const auto* body = tile ? tile->getComponent<qm::RigidBody>() : nullptr;
+        if (!body) continue;
+        const float vy = body->velocity().y;
+        const auto before =
+            std::find_if(falls_.begin(), falls_.end(), [&](const Fall& f) { return f.tile == h.id(); });
+        if (before != falls_.end() && before->speed < kFallingSpeed && vy > kFallingSpeed * 0.2f)
+            squashes_.push_back({h, kSquashSec});
+        now.push_back({h.id(), vy});
+    }
+    falls_ = std::move(now);
+    for (Squash& s : squashes_) {
+        s.left = std::max(0.0f, s.left - dt);
+        qm::GameObject* tile = s.tile.get();
+        auto* sprite = tile ? tile->getComponent<qm::SpriteRenderer>() : nullptr;
+        if (!sprite) continue;
+        const float k = tile->activeInHierarchy() ? std::sin(kPi * s.left / kSquashSec) : 0.0f;
+        sprite->drawScale = {1.0f + 0.12f * k, 1.0f - 0.12f * k};
+    }
+    std::erase_if(squashes_, [](const Squash& s) { return s.left <= 0.0f; });
 }
 
 void LevelFeedback::animateMascot(float dt) {

@@ -4,6 +4,7 @@
 // - a warm glow under each tile of the current chain (a marked tile keeps its dimmed colour, which is what
 //   keeps it from being tapped again; the glow is what tells the player it is chosen);
 // - each slot of the chain marker bounces as a tile fills it;
+// - a tile that lands after a fall squashes a little (its picture only: its body keeps its size);
 // - a shake of the chain marker and a soft sound when a tap of another kind starts the chain again;
 // - a goal's count bumps when it drops, and a tick replaces it once the goal is met;
 // - the mascot bobs at rest, hops on each match, fidgets in the last seconds and cheers at a win.
@@ -54,6 +55,7 @@ class LevelFeedback : public qm::Behaviour<LevelFeedback> {
     void animateMarker(float dt);
     void watchGoals(float dt);
     void bounceMarkerSlots(float dt);
+    void squashLandings(float dt);
     void animateMascot(float dt);
 
     std::vector<qm::ObjectId> chain_;
@@ -64,6 +66,16 @@ class LevelFeedback : public qm::Behaviour<LevelFeedback> {
     };
     std::vector<SlotLook> slots_;
     const void* emptySlot_ = nullptr;
+    struct Fall {
+        qm::ObjectId tile;
+        float speed = 0.0f;  // vertical speed last frame (negative: falling)
+    };
+    std::vector<Fall> falls_;
+    struct Squash {
+        qm::Handle<qm::GameObject> tile;
+        float left = 0.0f;
+    };
+    std::vector<Squash> squashes_;
     bool goalsFound_ = false;
     float shake_ = 0.0f;
     qm::Vec2 markerHome_{};

@@ -77,7 +77,7 @@ bool SpriteRenderer::visibleInWorld(const Camera& camera) const {
 void SpriteRenderer::drawInWorld(Renderer& renderer, const Camera& camera) const {
     const Letterbox& viewport = renderer.viewport();
     const Transform& t = gameObject().transform();
-    const Vec2 scale = t.lossyScale();
+    const Vec2 scale = Vec2::scaled(t.lossyScale(), drawScale);
     const Vec2 size = sprite->sizeUnits();
     const float w = std::fabs(size.x * scale.x), h = std::fabs(size.y * scale.y);
     const Vec2 pos = t.position();

@@ -15,6 +15,9 @@ class SpriteRenderer : public Behaviour<SpriteRenderer, Drawable> {
   public:
     SpriteRef sprite;
     Color color = Color::white();
+    // A squash or stretch of the picture alone, around its pivot (a tile landing): bounds, hit tests and
+    // physics keep the transform's size.
+    Vec2 drawScale{1.0f, 1.0f};
     bool flipX = false;
     bool flipY = false;
     int sortingLayer = 0;  // higher layers draw above

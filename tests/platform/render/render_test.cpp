@@ -399,3 +399,19 @@ TEST(Fonts, AMissingFacePackageFallsBackToDejaVuWithOneLogLine) {
     for (const qm::FontRef& f : {qm::defaultFont(), qm::boldFont()})
         EXPECT_TRUE(std::filesystem::exists(f->path));
 }
+
+TEST_F(RenderTest, ADrawScaleSquashesThePictureAloneNotItsBounds) {
+    qm::SpriteRenderer* red = engine->findByName("Red")->getComponent<qm::SpriteRenderer>();
+    const qm::Rect before = red->bounds();
+    const qm::Image plain = frame();
+    red->drawScale = {1.0f, 0.5f};
+    const qm::Image squashed = frame();
+    const qm::Rect after = red->bounds();
+    EXPECT_FLOAT_EQ(after.h, before.h) << "hit tests and the board keep the transform's size";
+    // The top quarter of the red square now shows the background; its middle is still red.
+    const float unit = 108, cx = 960 - 2 * unit, cy = 540;
+    expectColour(at(plain, {cx - 0.4f * unit, cy + 0.2f * unit}), 255, 0, 0);
+    expectColour(at(squashed, {cx - 0.4f * unit, cy + 0.2f * unit}), 255, 0, 0);
+    expectColour(at(plain, {cx - 0.4f * unit, cy + 0.4f * unit}), 255, 0, 0);
+    expectColour(at(squashed, {cx - 0.4f * unit, cy + 0.4f * unit}), 51, 102, 153);
+}
