@@ -280,12 +280,15 @@ TEST_F(CrossPromotionTest, VideoThatDoesNotComeGivesWayToThePicture) {
         EXPECT_GT(player->transform().localPosition.y, 1000.0f);  // out of view while it prepares
         std::vector<qm::UiImage*> images;
         root().getComponentsInChildren(images, true);
-        // Real time for the worker; the engine's clock runs as fast as frames go.
+        // Real time for the worker. A failing download frames at the game's pace (a frame of real time a
+        // frame), so the controller's limit, on the game's real-time clock, is as long as on a player's
+        // machine however busy this one is; a hanging one runs 200 quick frames, well inside the limit.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(hangs ? 0 : 20);
         for (int i = 0;
              (i < 200 || std::chrono::steady_clock::now() < giveUp) && images[1]->sprite == nullptr; ++i) {
             driver->frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(hangs ? std::chrono::microseconds(2000)
+                                              : std::chrono::microseconds(16667));
             if (hangs && i >= 200) break;
         }
         if (!hangs) {

@@ -1,11 +1,14 @@
 #include "content/game_scene/scene_assets.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "content/board/board_layout.h"
 #include "content/kit/burst.h"
 #include "content/kit/media.h"
 #include "content/kit/widgets.h"
+#include "content/sprites/sprite_library.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/particle_burst.h"
 #include "platform/engine/engine.h"
@@ -163,6 +166,45 @@ qm::GameObject& effectTemplate(qm::Engine& e, const EffectLook& look) {
     return kit::burstTemplate(e, look.name, kit::worldSprite(look.particle), look.burst());
 }
 
+// A cleared tile pops before it bursts: a copy of its picture swells and fades in a blink, under the burst's
+// particles. Game time, so a pause holds it.
+class TilePop : public qm::Behaviour<TilePop> {
+  public:
+    static constexpr float kSec = 0.18f;
+    void onEnable() override {
+        left_ = kSec;
+        show();
+    }
+    void update() override {
+        left_ = std::max(0.0f, left_ - engine().time().deltaTime);
+        show();
+    }
+
+  private:
+    void show() {
+        const float t = 1.0f - left_ / kSec;
+        const float s = 1.0f + 0.35f * t;
+        transform().localScale = {s, s};
+        if (auto* sprite = getComponent<qm::SpriteRenderer>()) sprite->color.a = 0.85f * (1.0f - t);
+    }
+    float left_ = 0.0f;
+};
+
+// The tile bursts: each with its tile's pop.
+qm::GameObject& tileBurstTemplate(qm::Engine& e, const EffectLook& look, std::string_view tileArt) {
+    qm::GameObject& burst = effectTemplate(e, look);
+    qm::GameObject& pop = e.createObject("Pop", &burst);
+    auto& sprite = pop.addComponent<qm::SpriteRenderer>();
+    // The board's tiles: their art's height in world units at the spawner's scale.
+    const qm::SpriteRef art = qm::gameSprite(tileArt);
+    const float tileUnits = art ? art->sizeUnits().y * board::kTileLocal * board::kSpawnerScale : 1.0f;
+    sprite.sprite = kit::worldSprite(tileArt, tileUnits);
+    sprite.sortingLayer = kEffectLayer;
+    sprite.sortingOrder = -1;
+    pop.addComponent<TilePop>();
+    return burst;
+}
+
 // "+10" / "+20" with a coin, rising and fading, gone after 1.6 s.
 qm::GameObject& coinPopup(qm::Engine& e) {
     qm::GameObject& o = e.createTemplate("AdCoinObtained");
@@ -192,8 +234,10 @@ qm::GameObject& coinPopup(qm::Engine& e) {
 
 SceneTemplates makeTemplates(qm::Engine& e) {
     SceneTemplates t;
+    static constexpr const char* kTileArt[9] = {"Red",    "Yellow", "Green",  "Blue", "Purple",
+                                                "Orange", "Box",    "Cookie", "Ice"};
     for (size_t i = 0; i < t.tileBursts.size(); ++i)
-        t.tileBursts[i] = qm::Handle<qm::GameObject>(&effectTemplate(e, kTileBursts[i]));
+        t.tileBursts[i] = qm::Handle<qm::GameObject>(&tileBurstTemplate(e, kTileBursts[i], kTileArt[i]));
     for (const EffectLook& look : kEffects)
         t.*look.slot = qm::Handle<qm::GameObject>(&effectTemplate(e, look));
     t.coinPopup = coinPopupTemplate(e);

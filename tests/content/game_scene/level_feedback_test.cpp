@@ -102,3 +102,33 @@ TEST_F(LevelFeedbackInPlay, ShowsSecondsGlowsUnderTheChainAndShakesTheMarkerOnAW
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelFeedbackInPlay, AClearedTilePopsBeforeItsBurst) {
+    std::string error;
+    ASSERT_TRUE(gamescene::openLevel(*engine, 1, 5, error)) << error;
+    GameController& gc = *gamescene::findParts(*engine).controller;
+    driver->frame();
+    qmtest::closeGuidePage(*engine, *driver);
+    for (int i = 0; i < 60 * 20 && !gc.isGameStarted; ++i) driver->frame();
+    driver->runFor(2.0f);
+    ASSERT_FALSE(GameBoard::tilesInBoard.empty());
+    qm::GameObject& tile = *GameBoard::tilesInBoard.front();
+    gc.efectoTile(tile);
+    driver->frame();
+    // The burst copy for the tile's kind now shows, with its pop: the tile's picture, swelling and fading.
+    qm::GameObject* pop = nullptr;
+    engine->forEachLiveObject([&](qm::GameObject& o) {
+        if (o.name == "Pop" && o.activeInHierarchy()) pop = &o;
+    });
+    ASSERT_NE(pop, nullptr);
+    const auto* sprite = pop->getComponent<qm::SpriteRenderer>();
+    EXPECT_EQ(sprite->sprite->name, tile.getComponent<qm::SpriteRenderer>()->sprite->name);
+    EXPECT_GT(pop->transform().localScale.x, 1.0f);
+    EXPECT_LT(sprite->color.a, 0.85f);
+    driver->runFor(0.25f);
+    EXPECT_FLOAT_EQ(sprite->color.a, 0.0f) << "gone within a blink";
+}
+
+}  // namespace
