@@ -34,11 +34,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    state_->destroyWorld();
     // Components outlive the world only when their engine does: they forget it and make nothing more.
     for (physics_detail::ColliderSlot& s : state_->slots)
         if (s.collider) s.collider->rt_.reset();
     for (RigidBody* rb : state_->owners) rb->rt_.reset();
-    state_->world.reset();
     state_->engine.removeSystem(this);
     if (g_current == state_.get()) g_current = nullptr;
 }
