@@ -57,9 +57,9 @@ void PhysicsWorld::adoptLiveComponents() {
     state_->engine.forEachLiveObject([&](GameObject& o) {
         for (const auto& c : o.components()) {
             if (!c->isActiveAndEnabled()) continue;
-            if (auto* rb = dynamic_cast<RigidBody*>(c.get()))
+            if (auto* rb = componentCast<RigidBody>(c.get()))
                 rbs.push_back(rb);
-            else if (auto* col = dynamic_cast<Collider*>(c.get()))
+            else if (auto* col = componentCast<Collider>(c.get()))
                 cols.push_back(col);
         }
     });

@@ -70,7 +70,7 @@ ShapeBuilder::ShapeBuilder(WorldState& w) : w_(w) {
 RigidBody* ShapeBuilder::nearestBody(const Collider& c) {
     for (const GameObject* o = &c.gameObject(); o; o = o->parent())
         for (const auto& comp : o->components())
-            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && !rb->rt_.dead) return rb;
+            if (auto* rb = componentCast<RigidBody>(comp.get()); rb && !rb->rt_.dead) return rb;
     return nullptr;
 }
 

@@ -31,7 +31,7 @@ GameObject* hitNode(GameObject& o, Vec2 p) {
     const auto* rt = o.getComponent<RectTransform>();
     if (!rt) return nullptr;
     for (const auto& c : o.components()) {
-        const auto* g = dynamic_cast<const UiGraphic*>(c.get());
+        const auto* g = componentCast<UiGraphic>(c.get());
         if (g && g->raycastTarget && g->isActiveAndEnabled() && rt->containsCanvasPoint(p)) return &o;
     }
     return nullptr;
@@ -45,7 +45,7 @@ void drawNode(GameObject& o, float groupAlpha, Renderer& renderer) {
     }
     for (const auto& c : o.components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (const auto* d = dynamic_cast<const Drawable*>(c.get())) d->drawInCanvas(renderer, groupAlpha);
+        if (const auto* d = componentCast<Drawable>(c.get())) d->drawInCanvas(renderer, groupAlpha);
     }
     for (const auto& child : o.children()) drawNode(*child, groupAlpha, renderer);
 }
@@ -85,11 +85,16 @@ void UiCanvas::layout() {
         rt->discardTransformMove();
     }
     layoutUiTree(gameObject());
+    laidOutAt_ = engine().interfaceEpoch();
+}
+
+void UiCanvas::layoutIfChanged() {
+    if (laidOutAt_ != engine().interfaceEpoch()) layout();
 }
 
 GameObject* UiCanvas::hitTest(Vec2 canvasPoint) {
     if (!isActiveAndEnabled()) return nullptr;
-    layout();
+    layoutIfChanged();
     return hitNode(gameObject(), canvasPoint);
 }
 

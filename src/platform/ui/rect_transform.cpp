@@ -82,7 +82,7 @@ void RectTransform::discardTransformMove() {
 }
 
 void RectTransform::worldCorners(Vec2 out[4]) const {
-    if (UiCanvas* canvas = UiCanvas::of(gameObject())) canvas->layout();
+    if (UiCanvas* canvas = UiCanvas::of(gameObject())) canvas->layoutIfChanged();
     const Rect r = rect();
     const Transform& t = gameObject().transform();
     out[0] = t.transformPoint({r.x, r.y});

@@ -49,7 +49,8 @@ class RectTransform : public Behaviour<RectTransform> {
     // Where the pivot sits in the parent's frame (relative to the parent's pivot).
     Vec2 pivotInParent() const;
     // The rectangle's corners in canvas units (lower-left, upper-left, upper-right, lower-right), with every
-    // transform's scale and rotation applied. Lays out the widget's canvas first.
+    // transform's scale and rotation applied. Lays out the widget's canvas first if the interface may have
+    // changed.
     void worldCorners(Vec2 out[4]) const;
     // True when the canvas point falls inside the (possibly scaled or rotated) rectangle.
     bool containsCanvasPoint(Vec2 canvasPoint) const;
