@@ -1,6 +1,9 @@
 // The game: a window on the main menu, played with the mouse or a touch screen. Takes no options.
 #include <SDL.h>
 
+#include <cstdio>
+#include <string>
+
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
 #include "menus/ui_buttons.h"
@@ -16,6 +19,11 @@
 #include "platform/window/window.h"
 
 int main(int, char**) {
+    // Without a display the game says so and stops, before anything else is set up.
+    if (const std::string problem = qm::visibleDisplayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "quillmoor: %s\n", problem.c_str());
+        return 1;
+    }
     qm::httpGlobalInit();                    // before any other thread exists
     qm::BackgroundJobsScope backgroundJobs;  // art still being drawn when the player quits is stopped first
     qm::DesktopAppServices app;

@@ -28,6 +28,22 @@ std::optional<KeyChord> chordOf(const SDL_KeyboardEvent& key) {
 
 }  // namespace
 
+std::string visibleDisplayProblem() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return std::string("no display could be opened (") + SDL_GetError() +
+               "). Start the game from a desktop session, or set DISPLAY or WAYLAND_DISPLAY.";
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !(asked && *asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return "no display was found (DISPLAY and WAYLAND_DISPLAY are not set, or the display cannot be "
+               "reached), so the game would run in a window nobody can see. Start it from a desktop session, "
+               "or set DISPLAY or WAYLAND_DISPLAY.";
+    }
+    return {};
+}
+
 Window::Window(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS,
                 "1");  // kept, and dropped below, so mice on touch laptops still work

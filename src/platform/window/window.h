@@ -66,6 +66,12 @@ class Window : public EngineSystem {
     bool videoInit_ = false;
 };
 
+// The game needs a screen the player can see. Starts SDL's video and returns what to tell the player when it
+// has none: SDL's video would not start, or SDL found no display and fell back on a hidden driver (offscreen,
+// dummy) that nobody asked for through SDL_VIDEODRIVER (the tools and tests ask for dummy that way). Empty
+// when there is a display; SDL's video then stays started for the window.
+std::string visibleDisplayProblem();
+
 // Paces the frame loop: measures each frame's real length and sleeps (rather than spins) until the next frame
 // is due at the target rate.
 class FrameClock {
