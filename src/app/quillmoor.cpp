@@ -48,6 +48,8 @@ int main(int, char**) {
     }
     qm::Renderer renderer(window.renderer());
     renderer.presentAfterDrawing = true;
+    renderer.skipUnchangedFrames = true;  // an idle screen costs nothing: same picture, no drawing
+    window.onRedrawNeeded = [&renderer] { renderer.redrawNextFrame(); };
     qm::MixerAudio audio;
     audio.open();  // without a device the game plays silently
 

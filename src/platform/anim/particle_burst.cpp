@@ -153,7 +153,7 @@ void ParticleBurst::draw(Renderer& renderer, const Camera* camera, float groupAl
         const Vec2 at = viewport.canvasToOutput(inCanvas ? p.position : camera->worldToCanvas(p.position));
         const SDL_FRect dst{at.x - sizePx * 0.5f, at.y - sizePx * 0.5f, sizePx, sizePx};
         Renderer::modulate(tex, c);
-        SDL_RenderCopyF(renderer.sdl(), tex, nullptr, &dst);
+        renderer.copy(tex, nullptr, dst);
         ++renderer.stats().particles;
     }
 }
