@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
@@ -11,11 +12,18 @@
 
 namespace qm {
 namespace {
-void layoutNode(GameObject& o) {
-    if (auto* rt = o.getComponent<RectTransform>()) rt->syncTransform();
+// `parentRect`: what RectTransform::parentRect() gives for `o`, handed down so that no widget asks up the
+// tree.
+void layoutNode(GameObject& o, const Rect& parentRect) {
+    auto* rt = o.getComponent<RectTransform>();
+    if (rt) rt->syncTransformIn(parentRect);
     if (auto* grid = o.getComponent<GridLayout>(); grid && grid->enabled()) grid->arrange();
     if (auto* slider = o.getComponent<Slider>(); slider && slider->enabled()) slider->updateVisuals();
-    for (const auto& child : o.children()) layoutNode(*child);
+    if (o.children().empty()) return;
+    const Rect mine = rt                           ? rt->rectIn(parentRect)
+                      : o.getComponent<UiCanvas>() ? Rect{0, 0, kCanvasWidth, kCanvasHeight}
+                                                   : Rect{};
+    for (const auto& child : o.children()) layoutNode(*child, mine);
 }
 
 // The topmost raycast target in `o`'s subtree: children are drawn after their parent and later siblings after
@@ -52,7 +60,8 @@ void drawNode(GameObject& o, float groupAlpha, Renderer& renderer) {
 }  // namespace
 
 void layoutUiTree(GameObject& root) {
-    layoutNode(root);
+    const RectTransform* rt = root.getComponent<RectTransform>();
+    layoutNode(root, rt ? rt->parentRect() : Rect{0, 0, kCanvasWidth, kCanvasHeight});
 }
 
 void UiCanvas::onEnable() {
