@@ -40,6 +40,7 @@ int main() {
     }
     std::printf("  all clips      %7.2f ms\n", soundTotal * 1000);
 
+    std::vector<std::pair<std::string, double>> figures{{"all_clips_ms", soundTotal * 1000}};
     for (double factor : {1.0, 0.5}) {
         std::printf("art book at %.0f%% of the recommended sizes\n", factor * 100);
         double total = 0, backgrounds = 0, slowest = 0;
@@ -57,6 +58,10 @@ int main() {
         std::printf("  %zu items      %7.2f ms  (backgrounds %.2f ms; slowest %s %.2f ms)\n",
                     qm::artCatalogue().size(), total * 1000, backgrounds * 1000, slowestName.c_str(),
                     slowest * 1000);
+        const std::string at = factor == 1.0 ? "full" : "half";
+        figures.emplace_back("art_" + at + "_ms", total * 1000);
+        figures.emplace_back("backgrounds_" + at + "_ms", backgrounds * 1000);
     }
+    for (const auto& [key, value] : figures) std::printf("%s: %.2f\n", key.c_str(), value);
     return 0;
 }

@@ -2,9 +2,10 @@
 // twenty tiles in the board, rows rising and tiles falling into the gaps that clears leave. Prints the
 // physics world's step (Box2D, the trigger pass and the trigger handlers it calls) apart from the rest of the
 // frame (the tiles' and the spawner's own work, starts, updates, routines), and heap allocations per frame
-// after warm-up.
+// after warm-up (the main thread's). No pictures are made (the art workers stay idle), and the measured
+// frames go on until they add up to at least 2 s of wall time. Ends with the figures as key: value lines.
 //
-//   quillmoor-bench-board [FRAMES]      (default 6000 measured frames of 1/60 s, after 30 s of warm-up)
+//   quillmoor-bench-board [FRAMES]      (at least 6000 measured frames of 1/60 s, after 30 s of warm-up)
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,7 +71,7 @@ double percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long measured = argc > 1 ? std::atol(argv[1]) : 6000;
+    long measured = argc > 1 ? std::atol(argv[1]) : 6000;
     if (measured < 1) {
         std::fprintf(stderr, "usage: quillmoor-bench-board [FRAMES]\n");
         return 2;
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("quillmoor-bench-board-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
+    qm::setMediaWanted(false);  // headless: the tiles' pictures are never made
     {
         qm::FixedAppServices app(folder.string(), "en");
         QuietAnalytics analytics;
@@ -121,9 +123,12 @@ int main(int argc, char** argv) {
         }
 
         std::vector<double> frameUs, physicsUs, restUs;
-        frameUs.reserve(static_cast<size_t>(measured));
-        physicsUs.reserve(static_cast<size_t>(measured));
-        restUs.reserve(static_cast<size_t>(measured));
+        constexpr double kWallSec = 2.0;
+        // Room for 2 s of frames at 5 us each: the vectors never grow while measuring.
+        const size_t room = std::max<size_t>(static_cast<size_t>(measured), 400000);
+        frameUs.reserve(room);
+        physicsUs.reserve(room);
+        restUs.reserve(room);
         long allocs = 0, worstAllocs = 0, framesAllocating = 0, inBoardSum = 0, fallingSum = 0, steps = 0;
         // A pooled copy's first activation in the level runs its first frame (the tile registers with the
         // bus), which grows the bus's and the engine's lists now and then; those frames are counted apart.
@@ -139,7 +144,9 @@ int main(int argc, char** argv) {
         };
         markUsed();
         long firstUseFrames = 0, firstUseAllocs = 0;
-        for (long f = 0; f < measured; ++f) {
+        double wallSec = 0;
+        long f = 0;
+        for (; (f < measured || wallSec < kWallSec) && frameUs.size() < room; ++f) {
             clearSome();
             const double stepBefore = timed.stepSec;
             const long stepsBefore = timed.steps;
@@ -147,6 +154,7 @@ int main(int argc, char** argv) {
             const auto t0 = Clock::now();
             driver.frame();
             const double total = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+            wallSec += total * 1e-6;
             const long a = qmbench::allocations() - allocBefore;
             const double phys = (timed.stepSec - stepBefore) * 1e6;
             frameUs.push_back(total);
@@ -165,6 +173,7 @@ int main(int argc, char** argv) {
                 if (const auto* c = h ? h->getComponent<TileController>() : nullptr; c && c->falling)
                     ++fallingSum;
         }
+        measured = f;
         const double n = static_cast<double>(measured);
         auto mean = [n](const std::vector<double>& v) {
             double s = 0;
@@ -187,6 +196,14 @@ int main(int argc, char** argv) {
             "  of which %ld in the %ld frames that used a pooled copy for the first time; %ld in the "
             "others\n",
             firstUseAllocs, firstUseFrames, allocs - firstUseAllocs);
+        std::printf("frames: %ld\n", measured);
+        std::printf("frame_us_median: %.2f\n", percentile(frameUs, 0.5));
+        std::printf("frame_us_p99: %.2f\n", percentile(frameUs, 0.99));
+        std::printf("physics_us_median: %.2f\n", percentile(physicsUs, 0.5));
+        std::printf("physics_us_mean: %.2f\n", mean(physicsUs));
+        std::printf("rest_us_median: %.2f\n", percentile(restUs, 0.5));
+        std::printf("allocs_per_frame: %.4f\n", static_cast<double>(allocs) / n);
+        std::printf("allocs_outside_first_use: %ld\n", allocs - firstUseAllocs);
         engine.removeSystem(&timed);
         engine.addSystem(&physics);
     }

@@ -1,5 +1,8 @@
 // The bot playing whole levels headless: simulated seconds per wall-clock second, and heap allocations per
-// frame during play once the level is set up (pools built, first row on the board).
+// frame during play once the level is set up (pools built, first row on the board). Each level is played
+// again, in-process and with the same seed, until its timed play adds up to at least 2 s of wall time; the
+// table gives medians over those runs, and the key: value lines at the end the figures to compare.
+// Allocations are those of the main thread, where the frame runs.
 //
 //   quillmoor-bench-level [--powerups] [W-L ...]      (default: 1-1 1-14 1-23 1-30, seed 1)
 //
@@ -7,6 +10,7 @@
 // that bombs and touches go off whenever the board calls for them; the last column counts them.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -39,7 +43,10 @@ class QuietAnalytics : public qm::Analytics {
 
 struct Measure {
     double simSec = 0, wallSec = 0;
+    // Frames of play, up to the one in which the level is decided; the ending (saving, the result panels)
+    // is counted apart.
     long frames = 0, allocs = 0, worstFrameAllocs = 0, framesAllocating = 0;
+    long endingFrames = 0, endingAllocs = 0;
     bool won = false;
     int stars = 0;
     int powerUpsUsed = 0;
@@ -85,18 +92,25 @@ Measure run(int world, int level, bool powerUps) {
 
         const double sim0 = engine.time().time;
         const auto t0 = Clock::now();
-        long before = qmbench::allocations();
+        qmbench::tracing(true);
         while (true) {
             const long a0 = qmbench::allocations();
             const bool more = bot.step();
             const long used = qmbench::allocations() - a0;
-            ++m.frames;
-            m.worstFrameAllocs = std::max(m.worstFrameAllocs, used);
-            m.framesAllocating += used > 0;
+            if (GameController::isGameFinished) {
+                qmbench::tracing(false);
+                ++m.endingFrames;
+                m.endingAllocs += used;
+            } else {
+                ++m.frames;
+                m.allocs += used;
+                m.worstFrameAllocs = std::max(m.worstFrameAllocs, used);
+                m.framesAllocating += used > 0;
+            }
             if (!more) break;
         }
+        qmbench::tracing(false);
         m.wallSec = std::chrono::duration<double>(Clock::now() - t0).count();
-        m.allocs = qmbench::allocations() - before;
         m.simSec = engine.time().time - sim0;
         m.won = bot.result().won;
         m.stars = bot.result().stars;
@@ -107,6 +121,17 @@ Measure run(int world, int level, bool powerUps) {
 }
 
 }  // namespace
+
+template <class T, class F>
+double median(const std::vector<T>& runs, F value) {
+    std::vector<double> v;
+    for (const T& r : runs) v.push_back(value(r));
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+constexpr double kWallPerLevelSec = 2.0;
 
 int main(int argc, char** argv) {
     qm::debuglog::startCapture(false);
@@ -122,16 +147,55 @@ int main(int argc, char** argv) {
         if (std::sscanf(argv[i], "%d-%d", &w, &l) == 2) levels.emplace_back(w, l);
     }
     if (levels.empty()) levels = {{1, 1}, {1, 14}, {1, 23}, {1, 30}};
-    std::printf("%-6s %8s %8s %10s %8s %12s %10s %12s%s\n", "level", "sim s", "wall s", "sim/wall", "frames",
-                "allocs/frame", "worst", "frames alloc", powerUps ? "   power-ups" : "");
+    std::printf("%-6s %5s %8s %8s %10s %8s %12s %8s %12s %14s%s\n", "level", "runs", "sim s", "wall s",
+                "sim/wall", "frames", "allocs/frame", "worst", "frames alloc", "ending allocs",
+                powerUps ? "   power-ups" : "");
+    struct Row {
+        std::string name;
+        double simPerWall;
+        long worstFrameAllocs;
+        double allocsPerFrame;
+    };
+    std::vector<Row> rows;
     for (auto [w, l] : levels) {
-        const Measure m = run(w, l, powerUps);
-        if (m.frames == 0) return 1;
-        std::printf("%d-%-4d %8.1f %8.3f %10.0f %8ld %12.3f %10ld %12ld", w, l, m.simSec, m.wallSec,
-                    m.simSec / m.wallSec, m.frames, static_cast<double>(m.allocs) / m.frames,
-                    m.worstFrameAllocs, m.framesAllocating);
-        if (powerUps) std::printf(" %11d", m.powerUpsUsed);
-        std::printf("%s\n", m.won ? "" : "  (lost)");
+        std::vector<Measure> runs;
+        double wall = 0;
+        while (wall < kWallPerLevelSec) {
+            runs.push_back(run(w, l, powerUps));
+            if (runs.back().frames == 0) return 1;
+            wall += runs.back().wallSec;
+        }
+        long worst = 0;
+        bool allWon = true;
+        for (const Measure& m : runs) {
+            worst = std::max(worst, m.worstFrameAllocs);
+            allWon = allWon && m.won;
+        }
+        const double simPerWall = median(runs, [](const Measure& m) { return m.simSec / m.wallSec; });
+        const double allocsPerFrame =
+            median(runs, [](const Measure& m) { return static_cast<double>(m.allocs) / m.frames; });
+        std::printf("%d-%-4d %5zu %8.1f %8.3f %10.0f %8.0f %12.3f %8ld %12.0f %14.0f", w, l, runs.size(),
+                    median(runs, [](const Measure& m) { return m.simSec; }),
+                    median(runs, [](const Measure& m) { return m.wallSec; }), simPerWall,
+                    median(runs, [](const Measure& m) { return static_cast<double>(m.frames); }),
+                    allocsPerFrame, worst,
+                    median(runs, [](const Measure& m) { return static_cast<double>(m.framesAllocating); }),
+                    median(runs, [](const Measure& m) { return static_cast<double>(m.endingAllocs); }));
+        if (powerUps)
+            std::printf(" %11.0f", median(runs, [](const Measure& m) { return static_cast<double>(m.powerUpsUsed); }));
+        std::printf("%s\n", allWon ? "" : "  (lost)");
+        rows.push_back({std::to_string(w) + "_" + std::to_string(l), simPerWall, worst, allocsPerFrame});
     }
+    double minSimPerWall = rows.front().simPerWall;
+    long maxAllocs = 0;
+    for (const Row& r : rows) {
+        std::printf("sim_per_wall_%s: %.0f\n", r.name.c_str(), r.simPerWall);
+        std::printf("allocs_per_frame_%s: %.3f\n", r.name.c_str(), r.allocsPerFrame);
+        minSimPerWall = std::min(minSimPerWall, r.simPerWall);
+        maxAllocs = std::max(maxAllocs, r.worstFrameAllocs);
+    }
+    // The slowest level's median, and the most any one frame of play of any run allocated.
+    std::printf("min_sim_per_wall: %.0f\n", minSimPerWall);
+    std::printf("max_allocs_per_frame: %ld\n", maxAllocs);
     return 0;
 }

@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
     qm::BackgroundJobsScope backgroundJobs;  // the busy scene's music may still be in the making at the end
 
     const int frames = 300;
+    std::vector<std::pair<std::string, double>> figures;  // printed as key: value lines at the end
     std::printf("busy scene at 1280x720, %d frames after a warm-up (ms)\n", frames);
     {
         qm::FixedAppServices app("/tmp", "en");
@@ -174,6 +175,8 @@ int main(int argc, char** argv) {
             "  per frame: %d sprites, %d images, %d labels, %d particles; labels re-rendered in the "
             "measured frames: %ld\n",
             st.sprites, st.images, st.labels, st.particles, labels);
+        figures.emplace_back("surface_draw_ms_median", s.p50);
+        figures.emplace_back("surface_frame_ms_median", w.p50);
 
         qm::Window window(qm::WindowOptions{"bench", 1280, 720, false, false});
         if (window.ok()) {
@@ -186,6 +189,7 @@ int main(int argc, char** argv) {
             std::printf(
                 "  dummy-driver window (%s), frame with present: mean %.2f  p50 %.2f  p95 %.2f  max %.2f\n",
                 window.rendererName().c_str(), d.mean, d.p50, d.p95, d.max);
+            figures.emplace_back("window_frame_ms_median", d.p50);
         }
     }
 
@@ -233,6 +237,10 @@ int main(int argc, char** argv) {
     const Summary f = summarise(firsts), c = summarise(completes);
     std::printf("  first presented frame: median %.1f  max %.1f;  all art on screen: median %.1f\n", f.p50,
                 f.max, c.p50);
-    std::printf("menu_idle_frame_ms_p50: %.3f\nmenu_idle_frame_ms_mean: %.3f\n", menuP50, menuMean);
+    figures.emplace_back("first_frame_ms_median", f.p50);
+    figures.emplace_back("all_art_ms_median", c.p50);
+    figures.emplace_back("menu_idle_frame_ms_p50", menuP50);
+    figures.emplace_back("menu_idle_frame_ms_mean", menuMean);
+    for (const auto& [key, value] : figures) std::printf("%s: %.2f\n", key.c_str(), value);
     return 0;
 }

@@ -42,8 +42,11 @@ Stats measure(int runs, F&& f) {
     return {us[us.size() / 2], us[us.size() * 95 / 100]};
 }
 
-void print(const char* what, Stats s) {
+std::vector<std::pair<std::string, double>> g_figures;  // printed as key: value lines at the end
+
+void print(const char* what, Stats s, const std::string& key) {
     std::printf("%-58s median %8.1f us   p95 %8.1f us\n", what, s.medianUs, s.p95Us);
+    g_figures.emplace_back(key + "_us_median", s.medianUs);
 }
 
 }  // namespace
@@ -59,12 +62,15 @@ int main() {
     std::printf("state with 120 levels: %zu bytes\n", bytes.size());
 
     volatile std::size_t sink = 0;
-    print("encode", measure(20000, [&] { sink = sink + encodeSave(record).size(); }));
-    print("decode and make usable", measure(20000, [&] {
-              SaveDecodeResult d = decodeSave(bytes);
-              makeUsable(d.record);
-              sink = sink + d.record.levels->size();
-          }));
+    print("encode", measure(20000, [&] { sink = sink + encodeSave(record).size(); }), "encode");
+    print("decode and make usable",
+          measure(20000,
+                  [&] {
+                      SaveDecodeResult d = decodeSave(bytes);
+                      makeUsable(d.record);
+                      sink = sink + d.record.levels->size();
+                  }),
+          "decode");
 
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("quillmoor-bench-save-" + std::to_string(::getpid()));
@@ -81,12 +87,15 @@ int main() {
         file.open();
         const std::string save = std::string("save, no flushes (encode, write, link, rename), ") + where;
         const std::string load = std::string("load (read, decode, make usable), ") + where;
-        print(save.c_str(), measure(2000, [&] { file.save(record); }));
-        print(load.c_str(), measure(2000, [&] {
-                  LoadedSave l = file.load();
-                  makeUsable(l.record);
-                  sink = sink + l.record.levels->size();
-              }));
+        print(save.c_str(), measure(2000, [&] { file.save(record); }), std::string("save_") + where);
+        print(load.c_str(),
+              measure(2000,
+                      [&] {
+                          LoadedSave l = file.load();
+                          makeUsable(l.record);
+                          sink = sink + l.record.levels->size();
+                      }),
+              std::string("load_") + where);
     }
     std::filesystem::remove_all(memory);
     {
@@ -94,8 +103,10 @@ int main() {
         SaveFile file(real, dir.string());
         file.open();
         const Stats durable = measure(200, [&] { file.save(record); });
-        print("save with the disk flushes (file and folder), disk", durable);
+        print("save with the disk flushes (file and folder), disk", durable, "durable_save_disk");
     }
     std::filesystem::remove_all(dir);
+    std::printf("save_bytes: %zu\n", bytes.size());
+    for (const auto& [key, value] : g_figures) std::printf("%s: %.1f\n", key.c_str(), value);
     return 0;
 }

@@ -1,6 +1,9 @@
 // The game: a window on the main menu, played with the mouse or a touch screen. Takes no options.
 #include <SDL.h>
 
+#include <cstdio>
+#include <string>
+
 #include "content/ads/ad_network.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
@@ -22,6 +25,11 @@
 #include "services/review/review_settings.h"
 
 int main(int, char**) {
+    // Without a display the game says so and stops, before anything else is set up.
+    if (const std::string problem = qm::visibleDisplayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "quillmoor: %s\n", problem.c_str());
+        return 1;
+    }
     qm::httpGlobalInit();                    // before any other thread exists
     qm::BackgroundJobsScope backgroundJobs;  // art still being drawn when the player quits is stopped first
     qm::DesktopAppServices app;
@@ -71,6 +79,8 @@ int main(int, char**) {
     startLog(window.rendererName());
     qm::Renderer renderer(window.renderer());
     renderer.presentAfterDrawing = true;
+    renderer.skipUnchangedFrames = true;  // an idle screen costs nothing: same picture, no drawing
+    window.onRedrawNeeded = [&renderer] { renderer.redrawNextFrame(); };
     qm::MixerAudio audio;
     audio.open();  // without a device the game plays silently
 

@@ -42,18 +42,22 @@ qm::GameObject* EffectPool::makeCopy(qm::Engine& engine, Entry& entry, const qm:
     qm::GameObject* copy = engine.instantiate(effect, worldPosition, parent);
     if (!copy) return nullptr;
     copy->transform().localRotationDeg = rotationDeg;
-    if (auto* burst = copy->getComponent<qm::ParticleBurst>()) burst->destroyWhenDone = false;
+    if (auto* burst = copy->getComponent<qm::ParticleBurst>()) {
+        burst->destroyWhenDone = false;
+        burst->reserveParticles();
+    }
     copy->addComponent<EffectRecycler>();
     entry.copies.emplace_back(copy);
     ++made_;
     return copy;
 }
 
-void EffectPool::prewarm(qm::Engine& engine, const qm::GameObject* effect, size_t count) {
+void EffectPool::prewarm(qm::Engine& engine, const qm::GameObject* effect, size_t count,
+                         qm::GameObject* parent) {
     if (!effect || !effect->getComponent<qm::ParticleBurst>()) return;
     Entry& entry = entryFor(effect);
     while (entry.copies.size() < count) {
-        qm::GameObject* copy = makeCopy(engine, entry, effect, {}, 0.0f, nullptr);
+        qm::GameObject* copy = makeCopy(engine, entry, effect, {}, 0.0f, parent);
         if (!copy) return;
         copy->setActive(false);
     }

@@ -29,8 +29,9 @@ class EffectPool {
                          float rotationDeg, qm::GameObject* parent = nullptr);
 
     // Makes hidden copies of `effect` until it has `count`, so that the bursts of a level's first seconds
-    // make no objects either (level start is the time to pay for them).
-    void prewarm(qm::Engine& engine, const qm::GameObject* effect, size_t count);
+    // make no objects either (level start is the time to pay for them). `parent`: where they will play.
+    void prewarm(qm::Engine& engine, const qm::GameObject* effect, size_t count,
+                 qm::GameObject* parent = nullptr);
 
     // Copies made so far (for tests and benchmarks).
     size_t copiesMade() const { return made_; }

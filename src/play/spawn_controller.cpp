@@ -77,6 +77,13 @@ void SpawnController::StartPoolObjects() {
     }
     free_.reserve(poolSize);
     row_.reserve(static_cast<size_t>(numColumns));
+    // Each copy's tile registers with the bus at its first frame in play: room for all of them now.
+    const TileController* anyTile = nullptr;
+    for (const auto& pool : tilesPool)
+        for (const auto& h : pool)
+            if (const qm::GameObject* copy = h.get(); copy && !anyTile)
+                anyTile = copy->getComponent<TileController>();
+    if (anyTile) Bus().ReserveObservers(*anyTile, poolSize * tilesPool.size());
     if (qm::EdgeCollider* line = myCollider2D.get()) {
         if (const float height = spawnLineHeight(numColumns, w); height != 0.0f)
             line->setOffset({0.0f, height});

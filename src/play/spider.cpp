@@ -93,6 +93,14 @@ void Spider::CheckUnspawnTelarana() {
     --actualIndexTelarana;
 }
 
+void Spider::PrewarmEffects() {
+    const qm::GameObject* web = telaranas.get();
+    const size_t pieces = web ? web->childCount() : 0;
+    effects_.prewarm(engine(), efectoTelarana.get(), pieces, gameObject().parent());
+    effects_.prewarm(engine(), efectoToque.get(), kTapsToKill);
+    effects_.prewarm(engine(), efectoMataArana.get(), 1, &gameObject());
+}
+
 void Spider::onPointerDown(const qm::PointerEvent&) {
     Tap();
 }

@@ -52,6 +52,9 @@ class Spider : public qm::Behaviour<Spider> {
 
     void CheckSpawnTelarana();
     void CheckUnspawnTelarana();
+    // Makes the copies of its effects that one descent can show together, at level start, so that a spider
+    // coming down during play makes no objects.
+    void PrewarmEffects();
 
   private:
     void PutAway();

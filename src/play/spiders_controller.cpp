@@ -50,6 +50,7 @@ void SpidersController::start() {
         if (!s) continue;
         s->tileWidth = tileWidth;
         s->targetYPositions = targetYPositions;
+        s->PrewarmEffects();
     }
     startRoutine(CheckSpawnSpiders());
 }

@@ -42,6 +42,9 @@ LevelTaps::LevelTaps(qm::Engine& engine, const TapPace& pace)
     : engine_(engine), pace_(pace), rng_(pace.seed * 0x9E3779B97F4A7C15ULL + 7) {
     seen_.reserve(64);
     plan_.reserve(8);
+    // Room for every tile on a board in each list, so the bot's choices never allocate during play.
+    for (auto& list : candidates_) list.reserve(64);
+    best_.reserve(8);
     if (pace.powerUps) powerUps_ = std::make_unique<PowerUpChoice>(engine);
 }
 

@@ -31,6 +31,15 @@ void NotificationCenter::AddObservers(qm::Component* observer) {
     for (const std::string& name : observer->handlers().names()) AddObserver(observer, name);
 }
 
+void NotificationCenter::ReserveObservers(const qm::Component& like, size_t count) {
+    for (const std::string& name : like.handlers().names()) {
+        auto it = notifications.find(name);
+        if (it == notifications.end())
+            it = notifications.emplace(name, std::vector<qm::Handle<qm::Component>>{}).first;
+        it->second.reserve(it->second.size() + count);
+    }
+}
+
 void NotificationCenter::RemoveObserver(qm::Component* observer, std::string_view name) {
     auto it = notifications.find(name);
     if (it == notifications.end()) return;

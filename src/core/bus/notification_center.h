@@ -20,6 +20,9 @@ class NotificationCenter : public qm::Behaviour<NotificationCenter> {
     // Registers the observer for every name of its class's handler table, in the table's order: the one call
     // of a component that takes all it handles from the bus. A name outside the table is not registered.
     void AddObservers(qm::Component* observer);
+    // Makes room for `count` more observers of every name `like`'s class handles, so that `count` pooled
+    // copies of it registering later (at their first frame, during play) allocate nothing.
+    void ReserveObservers(const qm::Component& like, size_t count);
     void RemoveObserver(qm::Component* observer, std::string_view name);
     void PostNotification(qm::Component* sender, std::string_view name);
     void PostNotification(qm::Component* sender, std::string_view name, Notification::Data data);

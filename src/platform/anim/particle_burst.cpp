@@ -37,7 +37,9 @@ void ParticleBurst::emit(int count) {
     const float k = std::fabs(t.lossyScale().x);
     const float baseDeg = angleDeg + t.rotationDeg();
     constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
-    particles_.reserve(particles_.size() + static_cast<size_t>(count));
+    if (particles_.capacity() < particles_.size() + static_cast<size_t>(count))
+        particles_.reserve(
+            std::max(particles_.size() + static_cast<size_t>(count), 2 * particles_.capacity()));
     for (int i = 0; i < count; ++i) {
         Particle p;
         const float a = (baseDeg + rng.range(-spreadDeg, spreadDeg)) * kDeg;
@@ -91,9 +93,20 @@ void ParticleBurst::onDisable() {
     leaveWorld();
 }
 
+size_t ParticleBurst::mostAlive() const {
+    const float rateSec = std::max(lifeMinSec, lifeMaxSec);
+    const float fromRate = std::max(0.0f, ratePerSec) * rateSec;
+    return static_cast<size_t>(std::max(0, burstCount)) + static_cast<size_t>(std::ceil(fromRate)) + 2;
+}
+
+void ParticleBurst::reserveParticles() {
+    if (particles_.capacity() < mostAlive()) particles_.reserve(mostAlive());
+}
+
 void ParticleBurst::onEnable() {
     enlistInWorld();
     particles_.clear();
+    reserveParticles();
     elapsedSec_ = 0;
     rateCarry_ = 0;
     started_ = false;
@@ -140,7 +153,7 @@ void ParticleBurst::draw(Renderer& renderer, const Camera* camera, float groupAl
         const Vec2 at = viewport.canvasToOutput(inCanvas ? p.position : camera->worldToCanvas(p.position));
         const SDL_FRect dst{at.x - sizePx * 0.5f, at.y - sizePx * 0.5f, sizePx, sizePx};
         Renderer::modulate(tex, c);
-        SDL_RenderCopyF(renderer.sdl(), tex, nullptr, &dst);
+        renderer.copy(tex, nullptr, dst);
         ++renderer.stats().particles;
     }
 }

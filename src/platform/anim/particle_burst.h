@@ -53,6 +53,12 @@ class ParticleBurst : public Behaviour<ParticleBurst, Drawable> {
     bool destroyWhenDone = true;
     bool unscaledTime = false;
 
+    // The most particles alive at once: the burst and a life's worth of the rate.
+    size_t mostAlive() const;
+    // Makes room for mostAlive() particles (done each time the effect is shown, and by pools when they make
+    // a copy at level start), so that playing it again allocates nothing.
+    void reserveParticles();
+
     const std::vector<Particle>& particles() const { return particles_; }
     // True once a non-looping effect has emitted everything and its last particle has died.
     bool isDone() const;

@@ -149,6 +149,7 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
 // --- objects
 
 GameObject& Engine::createObject(std::string name, GameObject* parent) {
+    interfaceChanged();
     auto owned = std::make_unique<GameObject>(std::move(name));
     GameObject& ref = *owned;
     if (parent) {
@@ -218,6 +219,7 @@ GameObject* Engine::instantiateImpl(const GameObject* original, GameObject* pare
 }
 
 void Engine::markPendingDestroy(GameObject& o) {
+    interfaceChanged();
     o.pendingDestroy_ = true;
     for (auto& c : o.children_) markPendingDestroy(*c);
 }
@@ -235,6 +237,7 @@ void Engine::destroy(GameObject* object, float delaySec) {
 
 void Engine::destroyImmediate(GameObject* object) {
     if (!object) return;
+    interfaceChanged();
     Handle<GameObject> h(object);
     tearDown(*object);
     GameObject* o = h.get();
@@ -257,6 +260,7 @@ void Engine::destroyImmediate(GameObject* object) {
 
 void Engine::destroy(Component* component) {
     if (!component || !component->owner_) return;
+    interfaceChanged();
     GameObject* owner = component->owner_;
     disable(*component);
     if (component->awoken_ && component->hasHook(kHookOnDestroy)) component->onDestroy();
@@ -321,14 +325,17 @@ void Engine::setTimeScale(float scale) {
 // is being moved, so each transition checks what is left after a hook before it goes on.
 
 void Engine::componentAdded(Component& c) {
+    interfaceChanged();
     refreshLiveness(c);
 }
 
 void Engine::enabledChanged(Component& c) {
+    interfaceChanged();
     refreshLiveness(c);
 }
 
 void Engine::hierarchyChanged(GameObject& o) {
+    interfaceChanged();
     refreshSubtree(o);
 }
 
@@ -464,6 +471,7 @@ void Engine::endScheduledWork(ObjectId owner) {
 
 void Engine::endBatch() {
     if (--batchDepth_ > 0) return;
+    interfaceChanged();
     // Awake for every component first, then onEnable, in build order, as a freshly loaded scene expects.
     std::vector<Handle<Component>> pending;
     pending.swap(batchPending_);
@@ -691,6 +699,7 @@ void Engine::runFrame(float realDeltaSec) {
     time_.time += gameDelta;
     ++time_.frameCount;
     scheduler_.setClock({time_.time, time_.unscaledTime, time_.frameCount});
+    interfaceChanged();  // the last frame's code may have moved widgets
 
     // 1. input
     backPressed_ = false;
@@ -701,6 +710,7 @@ void Engine::runFrame(float realDeltaSec) {
         switch (e.kind) {
             case InputEvent::Kind::Pointer:
                 deliverPointer(e);
+                interfaceChanged();  // its handlers may have moved anything
                 break;
             case InputEvent::Kind::BackKey:
                 backPressed_ = true;

@@ -128,6 +128,13 @@ class Engine : public ObjectHost {
     void removeHitTester(PointerHitTester* tester);
     // The topmost object under a canvas point, asking the hit testers in priority order.
     GameObject* hitTest(Vec2 canvasPoint);
+    // Moves on whenever the interface may have changed: at each frame, after each pointer event delivered,
+    // and whenever an object or component is added, removed, switched on or off or moved in the tree.
+    // Interface trees lay themselves out for hit tests only when it has moved since their last layout (so a
+    // frame's many hit tests share one layout); code that moves widgets outside a frame and hit-tests them
+    // before the next one calls interfaceChanged().
+    uint64_t interfaceEpoch() const { return interfaceEpoch_; }
+    void interfaceChanged() { ++interfaceEpoch_; }
     // Watchers see every pointer event before it is delivered, with `over` set to what the pointer is over
     // and `target` to the object holding the pointer (for a press: the one about to take it), or null. A
     // watcher may hand the pointer on with takePointer (the event then goes to the new holder); it must not
@@ -223,6 +230,7 @@ class Engine : public ObjectHost {
     std::vector<InputEvent> inputQueue_;
     std::vector<InputEvent> inputBatch_;
     std::vector<PointerHitTester*> hitTesters_;
+    uint64_t interfaceEpoch_ = 1;
     Handle<GameObject> pointerCapture_[8];
     Vec2 pointerPosition_[8];
     std::vector<std::pair<int, std::function<void(const PointerEvent&)>>> pointerWatchers_;

@@ -1,5 +1,6 @@
 #include "platform/jobs/background_jobs.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -16,10 +17,20 @@
 namespace qm {
 namespace {
 
+// The cores this process may run on (its affinity: taskset, a container's CPU set), not all the machine has.
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 class Pool {
   public:
     Pool() {
-        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+        // One worker per core beside the main thread's, at most 8.
+        const unsigned cores = std::max(2u, usableCores());
         const unsigned n = std::clamp(cores - 1, 1u, 8u);
         for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { run(); });
     }

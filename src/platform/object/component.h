@@ -32,8 +32,30 @@ struct PointerEvent;
 
 using RoutineId = uint64_t;
 
+// The type id of a component class: one constant per class, pointing at its base class's. getComponent<T>
+// walks a component's chain (two or three steps) instead of a dynamic_cast, which compares type names.
+struct ComponentType {
+    const ComponentType* base = nullptr;
+    bool is(const ComponentType& t) const {
+        for (const ComponentType* p = this; p; p = p->base)
+            if (p == &t) return true;
+        return false;
+    }
+};
+
+// A class between Component and the Behaviour<> of concrete components (Collider, Drawable, ...) names its
+// own type id with this, after `public:`.
+#define QM_COMPONENT_BASE(Self, Base)                     \
+    using ComponentSelf = Self;                           \
+    static constexpr ::qm::ComponentType kComponentType { \
+        &Base::kComponentType                             \
+    }
+
 class Component : public Object {
   public:
+    using ComponentSelf = Component;
+    static constexpr ComponentType kComponentType{};
+
     Component() = default;
     Component(const Component& other);
     Component& operator=(const Component&) = delete;
@@ -82,9 +104,12 @@ class Component : public Object {
 
     uint32_t hooks() const { return hooks_; }
     bool hasHook(Hook h) const { return (hooks_ & h) != 0; }
+    // The component's class and the classes it derives from.
+    const ComponentType& componentType() const { return *type_; }
 
   protected:
     uint32_t hooks_ = 0;
+    const ComponentType* type_ = &kComponentType;
 
   private:
     friend class GameObject;
@@ -129,8 +154,14 @@ constexpr uint32_t hookMaskOf() {
 template <class Derived, class Base = Component>
 class Behaviour : public Base {
   public:
-    Behaviour() { this->hooks_ = hookMaskOf<Derived>(); }
-    Behaviour(const Behaviour& other) : Base(other) {}
+    using ComponentSelf = Derived;
+    static constexpr ComponentType kComponentType{&Base::kComponentType};
+
+    Behaviour() {
+        this->hooks_ = hookMaskOf<Derived>();
+        this->type_ = &kComponentType;
+    }
+    Behaviour(const Behaviour& other) : Base(other) { this->type_ = &kComponentType; }
 
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
@@ -143,6 +174,30 @@ class Behaviour : public Base {
 #include "platform/object/game_object.h"
 
 namespace qm {
+template <class T>
+T* componentCast(Component* c) {
+    static_assert(
+        std::is_same_v<typename T::ComponentSelf, T>,
+        "a component class found by type must have its own type id (Behaviour<> or QM_COMPONENT_BASE)");
+    return c && c->componentType().is(T::kComponentType) ? static_cast<T*>(c) : nullptr;
+}
+template <class T>
+const T* componentCast(const Component* c) {
+    return componentCast<T>(const_cast<Component*>(c));
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (const auto& c : components_)
+        if (T* t = componentCast<T>(c.get())) return t;
+    return nullptr;
+}
+template <class T>
+void GameObject::getComponents(std::vector<T*>& out) const {
+    for (const auto& c : components_)
+        if (T* t = componentCast<T>(c.get())) out.push_back(t);
+}
+
 template <class T>
 T* Component::getComponent() const {
     return owner_->getComponent<T>();

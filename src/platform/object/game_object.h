@@ -47,17 +47,11 @@ class GameObject : public Object {
         attachComponent(std::move(owned));
         return ref;
     }
+    // Found by the components' type ids (ComponentType in component.h), the first that is a T.
     template <class T>
-    T* getComponent() const {
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
-    }
+    T* getComponent() const;
     template <class T>
-    void getComponents(std::vector<T*>& out) const {
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    }
+    void getComponents(std::vector<T*>& out) const;
     // Depth-first in hierarchy order, this object first. Inactive objects are skipped unless asked for.
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
@@ -136,3 +130,6 @@ class GameObject : public Object {
 };
 
 }  // namespace qm
+
+// The component lookups are defined with Component.
+#include "platform/object/component.h"

@@ -48,7 +48,6 @@ bool BodySync::ensureBody(RigidBody& rb) {
     body->SetSleepingAllowed(rb.allowSleep);
     body->SetLinearVelocity(b2Vec2(rb.velocity_.x, rb.velocity_.y));
     body->SetAngularVelocity(rb.angularVelocityDeg_ * kDegToRad);
-    body->GetUserData().pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.rt_.world = &w_;
     rb.rt_.body = body;
     rb.rt_.owner = static_cast<int>(w_.owners.size());
@@ -87,7 +86,7 @@ void BodySync::enabled(RigidBody& rb) {
 
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
         if (w_.slots[slotOf(f)].live) w_.shapes.refreshShape(slotOf(f), r.shapeScale);
-    body->SetEnabled(true);
+    w_.setBodyEnabled(body, true);
     body->SetAwake(true);
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
         if (w_.slots[slotOf(f)].live) w_.shapes.setActive(slotOf(f), true);
@@ -96,7 +95,7 @@ void BodySync::enabled(RigidBody& rb) {
 void BodySync::disabled(RigidBody& rb) {
     if (!rb.rt_.body || rb.rt_.record < 0) return;
     b2Body* body = rb.rt_.body;
-    body->SetEnabled(false);
+    w_.setBodyEnabled(body, false);
     removeRecord(rb.rt_.record);
     const size_t mark = w_.delivery.leavesMark();
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
@@ -125,7 +124,7 @@ void BodySync::destroyed(RigidBody& rb) {
         if (S.collider) S.collider->rt_.fixture = nullptr;
         if (S.live) detached_.push_back(s);
     }
-    w_.world->DestroyBody(body);
+    w_.destroyBox2dBody(body);
     swapRemove(w_.owners, rb.rt_.owner, [](RigidBody* moved, int i) { moved->rt_.owner = i; });
     rb.rt_.reset();
     rb.rt_.dead = true;

@@ -18,7 +18,7 @@ RigidBody* Collider::attachedBody() const {
     }
     for (const GameObject* o = &gameObject(); o; o = o->parent())
         for (const auto& comp : o->components())
-            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && !rb->rt_.dead) return rb;
+            if (auto* rb = componentCast<RigidBody>(comp.get()); rb && !rb->rt_.dead) return rb;
     return nullptr;
 }
 

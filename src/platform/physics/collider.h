@@ -49,6 +49,8 @@ class PhysicsWorld;
 
 class Collider : public Component {
   public:
+    QM_COMPONENT_BASE(Collider, Component);
+
     bool isTrigger = false;
     uint16_t categoryBits = 0x0001;
     uint16_t maskBits = 0xFFFF;

@@ -34,11 +34,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    state_->destroyWorld();
     // Components outlive the world only when their engine does: they forget it and make nothing more.
     for (physics_detail::ColliderSlot& s : state_->slots)
         if (s.collider) s.collider->rt_.reset();
     for (RigidBody* rb : state_->owners) rb->rt_.reset();
-    state_->world.reset();
     state_->engine.removeSystem(this);
     if (g_current == state_.get()) g_current = nullptr;
 }
@@ -57,9 +57,9 @@ void PhysicsWorld::adoptLiveComponents() {
     state_->engine.forEachLiveObject([&](GameObject& o) {
         for (const auto& c : o.components()) {
             if (!c->isActiveAndEnabled()) continue;
-            if (auto* rb = dynamic_cast<RigidBody*>(c.get()))
+            if (auto* rb = componentCast<RigidBody>(c.get()))
                 rbs.push_back(rb);
-            else if (auto* col = dynamic_cast<Collider*>(c.get()))
+            else if (auto* col = componentCast<Collider>(c.get()))
                 cols.push_back(col);
         }
     });

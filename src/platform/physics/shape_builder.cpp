@@ -70,7 +70,7 @@ ShapeBuilder::ShapeBuilder(WorldState& w) : w_(w) {
 RigidBody* ShapeBuilder::nearestBody(const Collider& c) {
     for (const GameObject* o = &c.gameObject(); o; o = o->parent())
         for (const auto& comp : o->components())
-            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && !rb->rt_.dead) return rb;
+            if (auto* rb = componentCast<RigidBody>(comp.get()); rb && !rb->rt_.dead) return rb;
     return nullptr;
 }
 
@@ -179,7 +179,7 @@ void ShapeBuilder::detachFixture(uint32_t s) {
         T.body->DestroyFixture(T.fixture);
         BodySync::applyMass(*T.rb);
     } else {
-        w_.world->DestroyBody(T.body);
+        w_.destroyBox2dBody(T.body);
     }
     T.fixture = nullptr;
     T.body = nullptr;
@@ -248,11 +248,11 @@ void ShapeBuilder::setActive(uint32_t s, bool on) {
             S.syncedPos = t.position();
             S.syncedRotDeg = t.rotationDeg();
             S.body->SetTransform(b2Vec2(S.syncedPos.x, S.syncedPos.y), S.syncedRotDeg * kDegToRad);
-            S.body->SetEnabled(true);
+            w_.setBodyEnabled(S.body, true);
             S.staticIndex = static_cast<int>(w_.statics.size());
             w_.statics.push_back(s);
         } else {
-            S.body->SetEnabled(false);
+            w_.setBodyEnabled(S.body, false);
             if (S.staticIndex >= 0) {
                 swapRemove(w_.statics, S.staticIndex,
                            [this](uint32_t moved, int i) { w_.slots[moved].staticIndex = i; });

@@ -5,6 +5,7 @@
 #include "platform/log/log.h"
 #include "platform/object/game_object.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 
 namespace qm::physics_detail {
 
@@ -20,12 +21,15 @@ WorldState::WorldState(Engine& e, PhysicsWorld& f)
     triggers.events.reserve(512);
 }
 
-WorldState::~WorldState() = default;
+WorldState::~WorldState() {
+    destroyWorld();
+}
 
 b2Body* WorldState::createBox2dBody(int type, Vec2 pos, float rotDeg) {
     if (renewWorld && world->GetBodyCount() == 0) {
         // A new level starts from an empty world, so the same scene always lays its bodies out the same way.
         world = std::make_unique<b2World>(b2Vec2(facade.gravity.x, facade.gravity.y));
+        bodyList.reset();
         renewWorld = false;
     }
     b2BodyDef def;
@@ -33,7 +37,19 @@ b2Body* WorldState::createBox2dBody(int type, Vec2 pos, float rotDeg) {
     def.position.Set(pos.x, pos.y);
     def.angle = rotDeg * kDegToRad;
     def.enabled = false;
-    return world->CreateBody(&def);
+    return bodyList.create(*world, def);
+}
+
+void WorldState::destroyWorld() {
+    if (!world) return;
+    std::vector<b2Body*> all;
+    for (const RigidBody* rb : owners)
+        if (rb->box2dBody()) all.push_back(rb->box2dBody());
+    for (const ColliderSlot& s : slots)
+        if (s.collider && !s.rb && s.body) all.push_back(s.body);
+    bodyList.restoreAll(*world, all);
+    bodyList.reset();
+    world.reset();
 }
 
 WorldState* worldFor(WorldState* known, const char* what, const GameObject& o) {
@@ -51,3 +67,15 @@ WorldState* worldFor(WorldState* known, const char* what, const GameObject& o) {
 }
 
 }  // namespace qm::physics_detail
+
+#ifdef NDEBUG
+// Box2D times each part of every step for b2World::GetProfile() with gettimeofday: a dozen clock reads per
+// step, about a tenth of a step in a level. Nothing here reads that profile (PhysicsWorld::lastProfile()
+// times the step itself), so in optimised builds these take the place of the packaged library's timer, whose
+// calls go through the dynamic linker: GetProfile() then reads zeros. Debug builds keep Box2D's own.
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+    return 0.0f;
+}
+#endif

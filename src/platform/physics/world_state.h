@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/math/vec2.h"
+#include "platform/physics/body_list.h"
 #include "platform/physics/body_sync.h"
 #include "platform/physics/shape_builder.h"
 #include "platform/physics/trigger_delivery.h"
@@ -109,10 +110,16 @@ struct WorldState {
     // A new Box2D body, switched off. The first body made after a scene unload, once the world is empty,
     // goes into a fresh Box2D world, so the same scene always lays its bodies out the same way.
     b2Body* createBox2dBody(int type, Vec2 pos, float rotDeg);
+    // Switches a body on or off; a body switched off leaves Box2D's body list (body_list.h).
+    void setBodyEnabled(b2Body* body, bool on) { bodyList.setEnabled(*world, body, on); }
+    void destroyBox2dBody(b2Body* body) { bodyList.destroy(*world, body); }
+    // Destroys the Box2D world, its bodies back in its list first.
+    void destroyWorld();
 
     Engine& engine;
     PhysicsWorld& facade;  // the public object: what current() returns; its gravity seeds fresh Box2D worlds
     std::unique_ptr<b2World> world;
+    BodyList bodyList;
     bool renewWorld = false;
     bool unloading = false;
 

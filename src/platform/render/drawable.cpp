@@ -7,7 +7,12 @@
 namespace qm {
 namespace {
 std::vector<Drawable*>& world() {
-    static std::vector<Drawable*> list;
+    // Room for a level's sprites and effects from the start: enabling one during play never allocates.
+    static std::vector<Drawable*> list = [] {
+        std::vector<Drawable*> l;
+        l.reserve(1024);
+        return l;
+    }();
     return list;
 }
 std::vector<CanvasLayer*>& layers() {

@@ -25,6 +25,8 @@ class Renderer;
 
 class Drawable : public Component {
   public:
+    QM_COMPONENT_BASE(Drawable, Component);
+
     struct WorldSortKey {
         int layer = 0;  // higher layers draw above
         int order = 0;  // within a layer, higher draws above
@@ -53,6 +55,8 @@ class Drawable : public Component {
 
 class CanvasLayer : public Component {
   public:
+    QM_COMPONENT_BASE(CanvasLayer, Component);
+
     virtual int layerOrder() const = 0;
     // Before anything of the frame is drawn (lay the tree out).
     virtual void prepareLayer() {}

@@ -25,8 +25,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::render(Engine& engine) {
-    drawFrame(engine);
-    if (presentAfterDrawing) SDL_RenderPresent(sdl_);
+    if (drawFrame(engine) && presentAfterDrawing) SDL_RenderPresent(sdl_);
 }
 
 SDL_Texture* Renderer::dotTexture() {
@@ -44,7 +43,7 @@ SDL_Texture* Renderer::dotTexture() {
     return dot_;
 }
 
-void Renderer::drawFrame(Engine& engine) {
+bool Renderer::drawFrame(Engine& engine) {
     const auto t0 = std::chrono::steady_clock::now();
     stats_ = {};
     attachReadySprites();
@@ -54,20 +53,54 @@ void Renderer::drawFrame(Engine& engine) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(sdl_, &outW, &outH);
     viewport_ = letterbox(outW, outH);
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
-    const SDL_Rect view{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
-    SDL_RenderSetClipRect(sdl_, &view);
-
     Camera* camera = Camera::main();
     const Color bg = camera ? camera->background : Color{0.1f, 0.12f, 0.18f, 1};
-    SDL_SetRenderDrawColor(sdl_, colorByte(bg.r), colorByte(bg.g), colorByte(bg.b), 255);
-    SDL_RenderFillRect(sdl_, &view);
-
     const std::vector<CanvasLayer*> layers = CanvasLayer::enabledLayers();
     for (CanvasLayer* l : layers) l->prepareLayer();
+
+    bool draw = true;
+    if (skipUnchangedFrames) {
+        // The frame's fingerprint: its output, its background, then every draw call it would make.
+        fingerprint_ = 0xcbf29ce484222325ULL;
+        addToFingerprint(outW);
+        addToFingerprint(outH);
+        addToFingerprint(viewport_);
+        addToFingerprint(bg);
+        recording_ = true;
+        drawScene(layers, camera);
+        recording_ = false;
+        bool changed =
+            redrawAsked_ || fingerprint_ != lastFingerprint_ || textures_.texturesMadeThisFrame() > 0;
+        for (auto& [key, c] : caches_) changed = changed || c->changedThisFrame();
+        lastFingerprint_ = fingerprint_;
+        draw = changed;
+        stats_ = {};  // the counts are the drawing pass's
+    }
+    if (draw) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+        const SDL_Rect view{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+        SDL_RenderSetClipRect(sdl_, &view);
+        SDL_SetRenderDrawColor(sdl_, colorByte(bg.r), colorByte(bg.g), colorByte(bg.b), 255);
+        SDL_RenderFillRect(sdl_, &view);
+        drawScene(layers, camera);
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        redrawAsked_ = false;
+        ++framesDrawn_;
+    } else {
+        ++framesSkipped_;
+    }
+    for (auto& [key, c] : caches_) c->endFrame(stats_);
+    stats_.texturesMade += textures_.texturesMadeThisFrame();  // and those the caches made (video frames)
+    stats_.drawn = draw;
+    (void)engine;
+    stats_.drawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return draw;
+}
+
+void Renderer::drawScene(const std::vector<CanvasLayer*>& layers, Camera* camera) {
     for (CanvasLayer* l : layers)
         if (l->layerOrder() < 0) l->drawLayer(*this);
     if (camera) drawWorld(*camera, false);
@@ -77,12 +110,63 @@ void Renderer::drawFrame(Engine& engine) {
     if (camera) drawWorld(*camera, true);
     for (CanvasLayer* l : layers)
         if (l->layerOrder() >= SortingLayers::kCanvasOverEverything) l->drawLayer(*this);
+}
 
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    for (auto& [key, c] : caches_) c->endFrame(stats_);
-    stats_.texturesMade += textures_.texturesMadeThisFrame();  // and those the caches made (video frames)
-    (void)engine;
-    stats_.drawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+namespace {
+struct TextureLook {
+    const SDL_Texture* texture;
+    Uint8 r, g, b, a;
+    SDL_BlendMode blend;
+};
+TextureLook lookOf(SDL_Texture* t) {
+    TextureLook k{t, 255, 255, 255, 255, SDL_BLENDMODE_NONE};
+    SDL_GetTextureColorMod(t, &k.r, &k.g, &k.b);
+    SDL_GetTextureAlphaMod(t, &k.a);
+    SDL_GetTextureBlendMode(t, &k.blend);
+    return k;
+}
+constexpr SDL_Rect kWhole{-1, -1, -1, -1};
+}  // namespace
+
+void Renderer::copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {
+    if (!recording_) {
+        SDL_RenderCopyF(sdl_, texture, src, &dst);
+        return;
+    }
+    addToFingerprint(1);
+    addToFingerprint(lookOf(texture));
+    addToFingerprint(src ? *src : kWhole);
+    addToFingerprint(dst);
+}
+
+void Renderer::copyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angleDeg,
+                      const SDL_FPoint* centre, SDL_RendererFlip flip) {
+    if (!recording_) {
+        SDL_RenderCopyExF(sdl_, texture, src, &dst, angleDeg, centre, flip);
+        return;
+    }
+    addToFingerprint(2);
+    addToFingerprint(lookOf(texture));
+    addToFingerprint(src ? *src : kWhole);
+    addToFingerprint(dst);
+    addToFingerprint(angleDeg);
+    addToFingerprint(centre ? *centre : SDL_FPoint{-1e9f, -1e9f});
+    addToFingerprint(flip);
+}
+
+void Renderer::fillRect(const SDL_FRect& rect) {
+    if (!recording_) {
+        SDL_RenderFillRectF(sdl_, &rect);
+        return;
+    }
+    Uint8 c[4] = {0, 0, 0, 0};
+    SDL_GetRenderDrawColor(sdl_, &c[0], &c[1], &c[2], &c[3]);
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(sdl_, &blend);
+    addToFingerprint(3);
+    addToFingerprint(c);
+    addToFingerprint(blend);
+    addToFingerprint(rect);
 }
 
 void Renderer::drawTexture(const std::shared_ptr<const Image>& image, SDL_FRect dst, Color color,
@@ -95,12 +179,11 @@ void Renderer::drawTexture(const std::shared_ptr<const Image>& image, SDL_FRect 
     if (tex) {
         modulate(tex, color);
         if (!rotated && flip == 0) {
-            const SDL_Rect r{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w,
-                             h};
-            SDL_RenderCopy(sdl_, tex, nullptr, &r);
+            const SDL_FRect r{static_cast<float>(std::lround(dst.x)), static_cast<float>(std::lround(dst.y)),
+                              static_cast<float>(w), static_cast<float>(h)};
+            copy(tex, nullptr, r);
         } else {
-            SDL_RenderCopyExF(sdl_, tex, nullptr, &dst, angleDeg, nullptr,
-                              static_cast<SDL_RendererFlip>(flip));
+            copyEx(tex, nullptr, dst, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
         }
         return;
     }
@@ -108,7 +191,7 @@ void Renderer::drawTexture(const std::shared_ptr<const Image>& image, SDL_FRect 
     if (!base) return;
     modulate(base, color);
     if (borderPx <= 0) {
-        SDL_RenderCopyExF(sdl_, base, nullptr, &dst, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+        copyEx(base, nullptr, dst, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
     // Nine pieces straight from the base picture, while the size is still changing.
@@ -123,7 +206,7 @@ void Renderer::drawTexture(const std::shared_ptr<const Image>& image, SDL_FRect 
             const SDL_Rect src{static_cast<int>(sx[i]), static_cast<int>(sy[j]),
                                static_cast<int>(sx[i + 1] - sx[i]), static_cast<int>(sy[j + 1] - sy[j])};
             const SDL_FRect d{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-            if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopyF(sdl_, base, &src, &d);
+            if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) copy(base, &src, d);
         }
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,8 @@ struct RenderStats {
     int labelRenders = 0;  // labels laid out and rendered again this frame
     int particles = 0;
     int texturesMade = 0;
-    double drawMs = 0;  // from clearing to the end of the draw calls (before presenting)
+    double drawMs = 0;   // from clearing to the end of the draw calls (before presenting)
+    bool drawn = false;  // false: the frame showed what the last one showed, and was skipped
 };
 
 // State a kind of drawable keeps per renderer (textures of its own, such as rendered labels): made on first
@@ -49,6 +51,9 @@ class RenderCache {
     virtual void beginFrame() {}
     // After the frame's drawing; `stats` is the frame's, to report into.
     virtual void endFrame(RenderStats& /*stats*/) {}
+    // True when this frame changed the pixels of a texture the cache hands out (a label rendered again, a
+    // video frame uploaded): the frame is drawn even if every draw call is the same as the last frame's.
+    virtual bool changedThisFrame() const { return false; }
 };
 
 class Renderer : public EngineSystem {
@@ -60,10 +65,21 @@ class Renderer : public EngineSystem {
     Renderer& operator=(const Renderer&) = delete;
 
     void render(Engine& engine) override;
-    // Draws one frame of the engine's scenes into the output (without presenting).
-    void drawFrame(Engine& engine);
+    // Draws one frame of the engine's scenes into the output (without presenting). False when the frame was
+    // skipped (skipUnchangedFrames): the output keeps the last frame's picture.
+    bool drawFrame(Engine& engine);
 
     bool presentAfterDrawing = false;
+    // A frame that would show exactly what the last drawn one showed is neither drawn nor presented: every
+    // drawable is walked once without drawing, its draw calls (pictures, places, sizes, angles, tints,
+    // blending) make a fingerprint, and the frame is drawn only when that differs from the last one's, when a
+    // picture, label or video frame was made this frame, or when redrawNextFrame() was called (the window's
+    // events). Off by default (pictures drawn into surfaces draw every frame); the game's window turns it on.
+    bool skipUnchangedFrames = false;
+    void redrawNextFrame() { redrawAsked_ = true; }
+    // Frames drawn and frames skipped so far.
+    long framesDrawn() const { return framesDrawn_; }
+    long framesSkipped() const { return framesSkipped_; }
     // Make the sized textures at once instead of after a size is seen twice (screenshots).
     void setBuildTexturesAtOnce(bool atOnce) { textures_.setBuildAtOnce(atOnce); }
 
@@ -87,6 +103,14 @@ class Renderer : public EngineSystem {
     // A soft round white dot, for effects without a sprite.
     SDL_Texture* dotTexture();
 
+    // Drawing calls: drawables draw through these, never straight to SDL, so that a frame can be
+    // fingerprinted before it is drawn. The texture's tint and blending, and for fillRect the SDL renderer's
+    // draw colour and blend mode, are read as they are set at the call.
+    void copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst);
+    void copyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angleDeg,
+                const SDL_FPoint* centre, SDL_RendererFlip flip);
+    void fillRect(const SDL_FRect& rect);
+
     // A colour channel (0..1) as a byte, and the tint of a texture from a colour.
     static uint8_t colorByte(float v);
     static void modulate(SDL_Texture* texture, Color c) {
@@ -96,6 +120,10 @@ class Renderer : public EngineSystem {
     static bool nearlyZero(double angleDeg) { return std::fabs(angleDeg) < 0.01; }
 
   private:
+    // Every layer and world drawable, in drawing order (into the fingerprint while recording_).
+    void drawScene(const std::vector<CanvasLayer*>& layers, Camera* camera);
+    template <class T>
+    void addToFingerprint(const T& value);
     // The world's things under the interface (collected and sorted for the frame), or those over it.
     void drawWorld(Camera& camera, bool overInterface);
     void drawWorldItems(Camera& camera, size_t from, size_t to);
@@ -119,7 +147,18 @@ class Renderer : public EngineSystem {
     };
     std::vector<WorldItem> worldItems_;  // this frame's, sorted; reused from frame to frame
     size_t overInterfaceFrom_ = 0;       // the first of them drawn over the interface
+    bool recording_ = false;             // walking the frame for its fingerprint: nothing is drawn
+    bool redrawAsked_ = true;
+    uint64_t fingerprint_ = 0, lastFingerprint_ = 0;
+    long framesDrawn_ = 0, framesSkipped_ = 0;
 };
+
+template <class T>
+void Renderer::addToFingerprint(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* p = reinterpret_cast<const unsigned char*>(&value);
+    for (size_t i = 0; i < sizeof(T); ++i) fingerprint_ = (fingerprint_ ^ p[i]) * 0x100000001b3ULL;  // FNV-1a
+}
 
 template <class T>
 T& Renderer::cache() {

@@ -37,64 +37,74 @@ std::vector<std::vector<Tap>> taps(int inN, int outN) {
     return out;
 }
 
-// Premultiplied float pixels.
-struct Plane {
-    int w = 0, h = 0;
-    std::vector<float> px;
-    float* at(int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; }
-};
-
-Plane toPlane(const Image& img, int x0, int y0, int w, int h) {
-    Plane p{w, h, std::vector<float>(static_cast<size_t>(w) * h * 4)};
-    const auto& src = img.pixels();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* s = &src[(static_cast<size_t>(y + y0) * img.width() + (x + x0)) * 4];
-            const float a = s[3] / 255.0f;
-            float* d = p.at(x, y);
-            d[0] = s[0] / 255.0f * a;
-            d[1] = s[1] / 255.0f * a;
-            d[2] = s[2] / 255.0f * a;
-            d[3] = a;
-        }
-    return p;
-}
-
-Plane resamplePlane(const Plane& in, int w, int h) {
-    Plane mid{w, in.h, std::vector<float>(static_cast<size_t>(w) * in.h * 4, 0.0f)};
-    const auto tx = taps(in.w, w);
-    for (int y = 0; y < in.h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float* d = mid.at(x, y);
-            for (const Tap& t : tx[static_cast<size_t>(x)]) {
-                const float* s = &in.px[(static_cast<size_t>(y) * in.w + t.src) * 4];
-                for (int c = 0; c < 4; ++c) d[c] += s[c] * t.weight;
+// Resamples the sw × sh block of `src` at (x0, y0) to w × h and writes it into `dst` at (dx, dy), in strips:
+// premultiplied float rows are made only for the source rows the current output row reads (a few at a time,
+// each made once), never a float copy of the whole picture. A 1920 × 1080 backdrop took about 70 MB of float
+// scratch that way; now a few rows of it. The sums run in the same order as a whole-picture pass would.
+void resampleBlock(const Image& src, int x0, int y0, int sw, int sh, int w, int h, Image& dst, int dx,
+                   int dy) {
+    const auto tx = taps(sw, w);
+    const auto ty = taps(sh, h);
+    const auto& in = src.pixels();
+    std::vector<float> line(static_cast<size_t>(sw) * 4);
+    // Horizontally resampled rows of the source, for source rows first..first + count - 1 (a sliding window).
+    std::vector<std::vector<float>> window;
+    int first = 0;
+    auto midRow = [&](int sy) -> const std::vector<float>& {
+        while (sy >= first + static_cast<int>(window.size())) {
+            const int row = first + static_cast<int>(window.size());
+            for (int x = 0; x < sw; ++x) {
+                const uint8_t* p = &in[(static_cast<size_t>(row + y0) * src.width() + (x + x0)) * 4];
+                const float a = p[3] / 255.0f;
+                float* d = &line[static_cast<size_t>(x) * 4];
+                d[0] = p[0] / 255.0f * a;
+                d[1] = p[1] / 255.0f * a;
+                d[2] = p[2] / 255.0f * a;
+                d[3] = a;
             }
-        }
-    Plane out{w, h, std::vector<float>(static_cast<size_t>(w) * h * 4, 0.0f)};
-    const auto ty = taps(in.h, h);
-    for (int y = 0; y < h; ++y)
-        for (const Tap& t : ty[static_cast<size_t>(y)])
+            std::vector<float> mid(static_cast<size_t>(w) * 4, 0.0f);
             for (int x = 0; x < w; ++x) {
-                float* d = out.at(x, y);
-                const float* s = mid.at(x, t.src);
+                float* d = &mid[static_cast<size_t>(x) * 4];
+                for (const Tap& t : tx[static_cast<size_t>(x)]) {
+                    const float* s = &line[static_cast<size_t>(t.src) * 4];
+                    for (int c = 0; c < 4; ++c) d[c] += s[c] * t.weight;
+                }
+            }
+            window.push_back(std::move(mid));
+        }
+        return window[static_cast<size_t>(sy - first)];
+    };
+    std::vector<float> outRow(static_cast<size_t>(w) * 4);
+    auto& out = dst.pixels();
+    for (int y = 0; y < h; ++y) {
+        const auto& rowTaps = ty[static_cast<size_t>(y)];
+        // Rows above the lowest one this output row reads are never read again (taps only move down).
+        int lowest = rowTaps.empty() ? first : rowTaps.front().src;
+        for (const Tap& t : rowTaps) lowest = std::min(lowest, t.src);
+        while (first < lowest && !window.empty()) {
+            window.erase(window.begin());
+            ++first;
+        }
+        if (window.empty()) first = std::max(first, lowest);
+        std::fill(outRow.begin(), outRow.end(), 0.0f);
+        for (const Tap& t : rowTaps) {
+            const std::vector<float>& m = midRow(t.src);
+            for (int x = 0; x < w; ++x) {
+                float* d = &outRow[static_cast<size_t>(x) * 4];
+                const float* s = &m[static_cast<size_t>(x) * 4];
                 for (int c = 0; c < 4; ++c) d[c] += s[c] * t.weight;
             }
-    return out;
-}
-
-void paste(Image& dst, const Plane& p, int x0, int y0) {
-    auto& out = dst.pixels();
-    for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) {
-            const float* s = &p.px[(static_cast<size_t>(y) * p.w + x) * 4];
-            uint8_t* d = &out[(static_cast<size_t>(y + y0) * dst.width() + (x + x0)) * 4];
+        }
+        for (int x = 0; x < w; ++x) {
+            const float* s = &outRow[static_cast<size_t>(x) * 4];
+            uint8_t* d = &out[(static_cast<size_t>(y + dy) * dst.width() + (x + dx)) * 4];
             const float a = std::clamp(s[3], 0.0f, 1.0f);
             d[3] = static_cast<uint8_t>(std::lround(a * 255.0f));
             for (int c = 0; c < 3; ++c)
                 d[c] =
                     a > 0 ? static_cast<uint8_t>(std::lround(std::clamp(s[c] / a, 0.0f, 1.0f) * 255.0f)) : 0;
         }
+    }
 }
 
 }  // namespace
@@ -105,7 +115,7 @@ Image resampleImage(const Image& src, int width, int height) {
     if (src.empty()) return Image(width, height);
     if (width == src.width() && height == src.height()) return src;
     Image out(width, height);
-    paste(out, resamplePlane(toPlane(src, 0, 0, src.width(), src.height()), width, height), 0, 0);
+    resampleBlock(src, 0, 0, src.width(), src.height(), width, height, out, 0, 0);
     return out;
 }
 
@@ -128,7 +138,7 @@ Image nineSliceImage(const Image& src, int width, int height, float borderPx, fl
             const int sw = sx[i + 1] - sx[i], sh = sy[j + 1] - sy[j];
             const int dw = dx[i + 1] - dx[i], dh = dy[j + 1] - dy[j];
             if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) continue;
-            paste(out, resamplePlane(toPlane(src, sx[i], sy[j], sw, sh), dw, dh), dx[i], dy[j]);
+            resampleBlock(src, sx[i], sy[j], sw, sh, dw, dh, out, dx[i], dy[j]);
         }
     return out;
 }

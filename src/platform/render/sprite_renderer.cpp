@@ -12,7 +12,12 @@
 namespace qm {
 namespace {
 std::vector<SpriteRenderer*>& registry() {
-    static std::vector<SpriteRenderer*> list;
+    // Room for a level's sprites from the start: enabling one during play never allocates.
+    static std::vector<SpriteRenderer*> list = [] {
+        std::vector<SpriteRenderer*> l;
+        l.reserve(1024);
+        return l;
+    }();
     return list;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
@@ -11,11 +12,18 @@
 
 namespace qm {
 namespace {
-void layoutNode(GameObject& o) {
-    if (auto* rt = o.getComponent<RectTransform>()) rt->syncTransform();
+// `parentRect`: what RectTransform::parentRect() gives for `o`, handed down so that no widget asks up the
+// tree.
+void layoutNode(GameObject& o, const Rect& parentRect) {
+    auto* rt = o.getComponent<RectTransform>();
+    if (rt) rt->syncTransformIn(parentRect);
     if (auto* grid = o.getComponent<GridLayout>(); grid && grid->enabled()) grid->arrange();
     if (auto* slider = o.getComponent<Slider>(); slider && slider->enabled()) slider->updateVisuals();
-    for (const auto& child : o.children()) layoutNode(*child);
+    if (o.children().empty()) return;
+    const Rect mine = rt                           ? rt->rectIn(parentRect)
+                      : o.getComponent<UiCanvas>() ? Rect{0, 0, kCanvasWidth, kCanvasHeight}
+                                                   : Rect{};
+    for (const auto& child : o.children()) layoutNode(*child, mine);
 }
 
 // The topmost raycast target in `o`'s subtree: children are drawn after their parent and later siblings after
@@ -31,7 +39,7 @@ GameObject* hitNode(GameObject& o, Vec2 p) {
     const auto* rt = o.getComponent<RectTransform>();
     if (!rt) return nullptr;
     for (const auto& c : o.components()) {
-        const auto* g = dynamic_cast<const UiGraphic*>(c.get());
+        const auto* g = componentCast<UiGraphic>(c.get());
         if (g && g->raycastTarget && g->isActiveAndEnabled() && rt->containsCanvasPoint(p)) return &o;
     }
     return nullptr;
@@ -45,14 +53,15 @@ void drawNode(GameObject& o, float groupAlpha, Renderer& renderer) {
     }
     for (const auto& c : o.components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (const auto* d = dynamic_cast<const Drawable*>(c.get())) d->drawInCanvas(renderer, groupAlpha);
+        if (const auto* d = componentCast<Drawable>(c.get())) d->drawInCanvas(renderer, groupAlpha);
     }
     for (const auto& child : o.children()) drawNode(*child, groupAlpha, renderer);
 }
 }  // namespace
 
 void layoutUiTree(GameObject& root) {
-    layoutNode(root);
+    const RectTransform* rt = root.getComponent<RectTransform>();
+    layoutNode(root, rt ? rt->parentRect() : Rect{0, 0, kCanvasWidth, kCanvasHeight});
 }
 
 void UiCanvas::onEnable() {
@@ -85,11 +94,16 @@ void UiCanvas::layout() {
         rt->discardTransformMove();
     }
     layoutUiTree(gameObject());
+    laidOutAt_ = engine().interfaceEpoch();
+}
+
+void UiCanvas::layoutIfChanged() {
+    if (laidOutAt_ != engine().interfaceEpoch()) layout();
 }
 
 GameObject* UiCanvas::hitTest(Vec2 canvasPoint) {
     if (!isActiveAndEnabled()) return nullptr;
-    layout();
+    layoutIfChanged();
     return hitNode(gameObject(), canvasPoint);
 }
 

@@ -40,11 +40,17 @@ class UiCanvas : public Behaviour<UiCanvas, CanvasLayer>, public PointerHitTeste
     // Lays out the whole tree now (grids, sliders, every RectTransform's Transform). Hit tests and drawing do
     // this first, so changes made by game code are always seen.
     void layout();
+    // Lays out the tree when the engine's interface epoch has moved since the last layout (hit tests and
+    // corner reads use this: one layout serves every hit test of a frame).
+    void layoutIfChanged();
     // The canvas a widget belongs to (the nearest UiCanvas above or on it), or null.
     static UiCanvas* of(const GameObject& object);
 
     // Hit priority of interface trees: physics and sprite hit testers use lower values.
     static constexpr int kUiHitPriority = 1000;
+
+  private:
+    uint64_t laidOutAt_ = 0;  // the interface epoch of the last layout
 };
 
 class CanvasGroup : public Behaviour<CanvasGroup> {

@@ -17,6 +17,8 @@ class RectTransform;
 
 class UiGraphic : public Drawable {
   public:
+    QM_COMPONENT_BASE(UiGraphic, Drawable);
+
     Color color = Color::white();
     // When false the widget is drawn but never takes the pointer.
     bool raycastTarget = true;

@@ -47,7 +47,7 @@ void UiImage::drawInCanvas(Renderer& renderer, float groupAlpha) const {
         SDL_SetRenderDrawBlendMode(sdl, shown.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(sdl, Renderer::colorByte(shown.r), Renderer::colorByte(shown.g),
                                Renderer::colorByte(shown.b), Renderer::colorByte(shown.a));
-        SDL_RenderFillRectF(sdl, &dst);
+        renderer.fillRect(dst);
         return;
     }
     TextureCache& textures = renderer.textures();
@@ -86,7 +86,7 @@ void UiImage::drawInCanvas(Renderer& renderer, float groupAlpha) const {
         }
         if (src.w <= 0 || src.h <= 0) return;
         Renderer::modulate(tex, shown);
-        SDL_RenderCopyF(sdl, tex, &src, &d);
+        renderer.copy(tex, &src, d);
         return;
     }
     const bool sliced = type == Type::Sliced && picture->sliceBorderPx > 0;
@@ -98,7 +98,7 @@ void UiImage::drawInCanvas(Renderer& renderer, float groupAlpha) const {
         SDL_Texture* tex = textures.base(picture->image);
         if (!tex) return;
         Renderer::modulate(tex, shown);
-        SDL_RenderCopyExF(sdl, tex, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+        renderer.copyEx(tex, nullptr, dst, angle, &centre, SDL_FLIP_NONE);
         return;
     }
     renderer.drawTexture(picture->image, dst, shown, 0, scale.x < 0, scale.y < 0,

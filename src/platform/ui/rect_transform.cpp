@@ -53,7 +53,11 @@ Corners cornersInParent(const RectTransform& rt, const Rect& pr) {
 }  // namespace
 
 Rect RectTransform::rect() const {
-    const Corners c = cornersInParent(*this, parentRect());
+    return rectIn(parentRect());
+}
+
+Rect RectTransform::rectIn(const Rect& parent) const {
+    const Corners c = cornersInParent(*this, parent);
     const Vec2 size = c.hi - c.lo;
     return {-size.x * pivot.x, -size.y * pivot.y, size.x, size.y};
 }
@@ -64,15 +68,23 @@ Vec2 RectTransform::pivotInParent() const {
 }
 
 void RectTransform::syncTransform() {
+    syncTransformIn(parentRect());
+}
+
+void RectTransform::syncTransformIn(const Rect& parent) {
+    auto pivotAt = [&] {
+        const Corners c = cornersInParent(*this, parent);
+        return c.lo + Vec2::scaled(c.hi - c.lo, pivot);
+    };
     Transform& t = gameObject().transform();
     if (synced_) {
         if (t.localPosition != syncedLocal_) anchoredPosition += t.localPosition - syncedLocal_;
     } else if (t.localPosition != Vec2{}) {
         // Placed by its Transform before its first layout: honour that spot.
-        anchoredPosition += t.localPosition - pivotInParent();
+        anchoredPosition += t.localPosition - pivotAt();
     }
     synced_ = true;
-    syncedLocal_ = pivotInParent();
+    syncedLocal_ = pivotAt();
     t.localPosition = syncedLocal_;
 }
 
@@ -82,7 +94,7 @@ void RectTransform::discardTransformMove() {
 }
 
 void RectTransform::worldCorners(Vec2 out[4]) const {
-    if (UiCanvas* canvas = UiCanvas::of(gameObject())) canvas->layout();
+    if (UiCanvas* canvas = UiCanvas::of(gameObject())) canvas->layoutIfChanged();
     const Rect r = rect();
     const Transform& t = gameObject().transform();
     out[0] = t.transformPoint({r.x, r.y});

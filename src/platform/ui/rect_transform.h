@@ -44,12 +44,15 @@ class RectTransform : public Behaviour<RectTransform> {
 
     // The rectangle in the object's own frame: x, y relative to the pivot (so the pivot is at 0, 0).
     Rect rect() const;
+    // The same, given the parent's rectangle (a layout pass hands it down instead of asking up the tree).
+    Rect rectIn(const Rect& parentRect) const;
     // The parent's rectangle in the parent's frame (the canvas size when the parent is no widget).
     Rect parentRect() const;
     // Where the pivot sits in the parent's frame (relative to the parent's pivot).
     Vec2 pivotInParent() const;
     // The rectangle's corners in canvas units (lower-left, upper-left, upper-right, lower-right), with every
-    // transform's scale and rotation applied. Lays out the widget's canvas first.
+    // transform's scale and rotation applied. Lays out the widget's canvas first if the interface may have
+    // changed.
     void worldCorners(Vec2 out[4]) const;
     // True when the canvas point falls inside the (possibly scaled or rotated) rectangle.
     bool containsCanvasPoint(Vec2 canvasPoint) const;
@@ -58,6 +61,8 @@ class RectTransform : public Behaviour<RectTransform> {
     // the Transform. The canvas runs this top-down over its tree each frame; call it after changing anchors
     // by hand if you need transform().position() before the next pass.
     void syncTransform();
+    // The same, given the parent's rectangle.
+    void syncTransformIn(const Rect& parentRect);
     // Forgets a pending Transform move: a layout group that owns this widget's place sets it directly.
     void discardTransformMove();
 

@@ -20,7 +20,7 @@ void UiText::drawInCanvas(Renderer& renderer, float groupAlpha) const {
     const Transform& t = gameObject().transform();
     const Vec2 scale = t.lossyScale();
     const Vec2 topLeft = viewport.canvasToOutput(t.position() + Vec2{r.x * scale.x, (r.y + r.h) * scale.y});
-    renderer.cache<TextRenderer>().draw(*this, shown, topLeft.x, topLeft.y, r.w * viewport.scale,
+    renderer.cache<TextRenderer>().draw(renderer, *this, shown, topLeft.x, topLeft.y, r.w * viewport.scale,
                                         r.h * viewport.scale, {std::fabs(scale.x), std::fabs(scale.y)},
                                         viewport.scale);
     ++renderer.stats().labels;

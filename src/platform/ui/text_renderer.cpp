@@ -221,8 +221,8 @@ void TextRenderer::release(Label& l) {
     l.outlines.clear();
 }
 
-void TextRenderer::draw(const UiText& label, Color displayed, float x, float y, float w, float h,
-                        Vec2 drawScale, float outputScale) {
+void TextRenderer::draw(Renderer& out, const UiText& label, Color displayed, float x, float y, float w,
+                        float h, Vec2 drawScale, float outputScale) {
     if (!fonts_.available() || label.text.empty() || displayed.a <= 0.0f) return;
     const ObjectId id = label.id();
     const uint64_t slot = (uint64_t{id.index} << 32) | id.generation;
@@ -307,7 +307,7 @@ void TextRenderer::draw(const UiText& label, Color displayed, float x, float y, 
             dst.x = std::round(dst.x);
             dst.y = std::round(dst.y);
         }
-        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+        out.copy(tex, nullptr, dst);
     }
 }
 

@@ -68,10 +68,11 @@ class TextRenderer : public RenderCache {
     TextRenderer& operator=(const TextRenderer&) = delete;
 
     // Draws the label into the output-pixel box (top-left x, y; size w × h of the unscaled rectangle;
-    // `drawScale` the transform scale to draw at), colour from the label's displayed colour.
-    void draw(const UiText& label, Color displayed, float x, float y, float w, float h, Vec2 drawScale,
-              float outputScale);
+    // `drawScale` the transform scale to draw at), colour from the label's displayed colour, through `out`.
+    void draw(Renderer& out, const UiText& label, Color displayed, float x, float y, float w, float h,
+              Vec2 drawScale, float outputScale);
     void beginFrame() override;
+    bool changedThisFrame() const override { return rendersThisFrame_ > 0; }
     // Drops labels not drawn in this frame (removed or hidden widgets); reports the labels made in it.
     void endFrame(RenderStats& stats) override;
 

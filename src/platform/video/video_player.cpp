@@ -55,11 +55,15 @@ class VideoTextures : public RenderCache {
         }
         if (e.image != frame.get() || e.serial != playback.frameSerial()) {
             SDL_UpdateTexture(e.texture, nullptr, frame->pixels().data(), frame->width() * 4);
+            ++uploads_;
             e.image = frame.get();
             e.serial = playback.frameSerial();
         }
         return e.texture;
     }
+
+    void beginFrame() override { uploads_ = 0; }
+    bool changedThisFrame() const override { return uploads_ > 0; }
 
     void endFrame(RenderStats& /*stats*/) override {
         for (std::size_t i = 0; i < entries_.size();) {
@@ -86,6 +90,7 @@ class VideoTextures : public RenderCache {
     };
     SDL_Renderer* sdl_;
     std::vector<Entry> entries_;
+    int uploads_ = 0;  // frames uploaded this frame
 };
 
 // The clip's picture, kept in shape, centred in `box`.
@@ -203,7 +208,7 @@ void drawFrame(Renderer& renderer, const VideoPlayer* p, Color color, SDL_FRect 
                            Renderer::colorByte(shown.b));
     SDL_SetTextureAlphaMod(texture, Renderer::colorByte(shown.a));
     SDL_SetTextureBlendMode(texture, shown.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyF(renderer.sdl(), texture, nullptr, &dst);
+    renderer.copy(texture, nullptr, dst);
     ++renderer.stats().sprites;
 }
 

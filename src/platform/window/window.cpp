@@ -1,6 +1,11 @@
 #include "platform/window/window.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "platform/engine/engine.h"
@@ -26,7 +31,47 @@ std::optional<KeyChord> chordOf(const SDL_KeyboardEvent& key) {
     return chord;
 }
 
+// True when GL can only be drawn by the CPU here: no GPU render node at all, or (with the window's GL
+// renderer made) Mesa naming a software rasteriser. SDL's own software renderer then does the same work with
+// less overhead, and presenting without framebuffer acceleration copies the picture to the display without
+// the GL stack (which is also most of the memory a GL window takes).
+bool noGpuRenderNode() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+    return true;
+}
+bool glRasterisesInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name =
+        getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+    if (!name) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, software)) return true;
+    return false;
+}
+
 }  // namespace
+
+std::string visibleDisplayProblem() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return std::string("no display could be opened (") + SDL_GetError() +
+               "). Start the game from a desktop session, or set DISPLAY or WAYLAND_DISPLAY.";
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !(asked && *asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return "no display was found (DISPLAY and WAYLAND_DISPLAY are not set, or the display cannot be "
+               "reached), so the game would run in a window nobody can see. Start it from a desktop session, "
+               "or set DISPLAY or WAYLAND_DISPLAY.";
+    }
+    return {};
+}
 
 Window::Window(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS,
@@ -46,8 +91,21 @@ Window::Window(const WindowOptions& options) {
         return;
     }
     SDL_SetWindowMinimumSize(window_, 160, 90);
-    renderer_ = SDL_CreateRenderer(
-        window_, -1, SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    // A renderer the player (or a test) named through SDL_RENDER_DRIVER is kept as it is.
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool chooseForUs = !(named && *named);
+    if (chooseForUs && noGpuRenderNode()) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_)
+        renderer_ = SDL_CreateRenderer(
+            window_, -1, SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (renderer_ && chooseForUs && glRasterisesInSoftware(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         debuglog::write(std::string("window: no renderer for the window: ") + SDL_GetError());
@@ -147,7 +205,13 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
         case SDL_TEXTINPUT:
             InputField::typeText(e.text.text);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            if (onRedrawNeeded) onRedrawNeeded();
+            break;
         case SDL_WINDOWEVENT:
+            // Shown, exposed, resized, moved, focus...: whatever it was, the next frame is drawn in full.
+            if (onRedrawNeeded) onRedrawNeeded();
             if (onFocusChanged && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) onFocusChanged(false);
             if (onFocusChanged && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) onFocusChanged(true);
             break;
@@ -197,32 +261,34 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
 
 // --- frame pacing
 
-FrameClock::FrameClock() : frequency_(SDL_GetPerformanceFrequency()) {}
+namespace {
+int64_t monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
+}  // namespace
+
+FrameClock::FrameClock() = default;
 
 float FrameClock::tick() {
-    const uint64_t now = SDL_GetPerformanceCounter();
+    const int64_t now = monotonicNs();
     if (first_) {
         first_ = false;
-        last_ = now;
+        lastNs_ = now;
         return 0.0f;
     }
-    const double dt = static_cast<double>(now - last_) / static_cast<double>(frequency_);
-    last_ = now;
+    const double dt = static_cast<double>(now - lastNs_) * 1e-9;
+    lastNs_ = now;
     return static_cast<float>(std::min(dt, 0.25));
 }
 
 void FrameClock::waitForNextFrame(int fps) {
     if (fps <= 0 || first_) return;
-    const uint64_t due = last_ + frequency_ / static_cast<uint64_t>(fps);
-    for (;;) {
-        const uint64_t now = SDL_GetPerformanceCounter();
-        if (now >= due) return;
-        const double leftMs = static_cast<double>(due - now) * 1000.0 / static_cast<double>(frequency_);
-        // Sleep in whole milliseconds while more than ~1.5 ms is left, then yield the last bit.
-        if (leftMs > 1.5)
-            SDL_Delay(static_cast<Uint32>(leftMs - 1.0));
-        else
-            SDL_Delay(0);
+    const int64_t due = lastNs_ + 1'000'000'000 / fps;
+    const timespec at{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
+    // Interrupted by a signal: sleep on to the same time.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
 }
 

@@ -49,6 +49,9 @@ class Window : public EngineSystem {
     // Called with false when the window loses the focus or the app goes to the background, with true when
     // it comes back. Unset: nothing is told.
     std::function<void(bool hasFocus)> onFocusChanged;
+    // Called for every window event (exposed, resized, shown, focus...) and render reset: the window's
+    // picture must be drawn again even if nothing in the game changed. Unset: nothing is told.
+    std::function<void()> onRedrawNeeded;
 
     void toggleFullscreen();
     bool isFullscreen() const;
@@ -66,6 +69,12 @@ class Window : public EngineSystem {
     bool videoInit_ = false;
 };
 
+// The game needs a screen the player can see. Starts SDL's video and returns what to tell the player when it
+// has none: SDL's video would not start, or SDL found no display and fell back on a hidden driver (offscreen,
+// dummy) that nobody asked for through SDL_VIDEODRIVER (the tools and tests ask for dummy that way). Empty
+// when there is a display; SDL's video then stays started for the window.
+std::string visibleDisplayProblem();
+
 // Paces the frame loop: measures each frame's real length and sleeps (rather than spins) until the next frame
 // is due at the target rate.
 class FrameClock {
@@ -73,12 +82,12 @@ class FrameClock {
     FrameClock();
     // Seconds since the previous call (0 at the first), capped at 0.25 s after a long stall.
     float tick();
-    // Sleeps until 1 / fps seconds after the last tick. Returns at once when already late.
+    // Sleeps until 1 / fps seconds after the last tick, in one sleep to that absolute time on the monotonic
+    // clock (no polling: one wake-up per frame). Returns at once when already late.
     void waitForNextFrame(int fps);
 
   private:
-    uint64_t last_ = 0;
-    uint64_t frequency_ = 1;
+    int64_t lastNs_ = 0;  // CLOCK_MONOTONIC
     bool first_ = true;
 };
 

@@ -137,10 +137,13 @@ TEST_F(ScreenButtonsTest, AButtonIsAtRestOnlyWhileItsRectangleStaysPut) {
     bot::ScreenButtons eyes(*engine);
     const bot::ButtonSight first = eyes.look("Target");
     EXPECT_TRUE(first.sameAs(eyes.look("Target")));
+    // Moved outside a frame: the engine is told, as a frame would tell it.
     target->gameObject().getComponent<qm::RectTransform>()->anchoredPosition = {40, 0};
+    engine->interfaceChanged();
     EXPECT_FALSE(first.sameAs(eyes.look("Target")));
     target->gameObject().getComponent<qm::RectTransform>()->anchoredPosition = {0, 0};
     target->gameObject().transform().localScale = {1.2f, 1.2f};  // a panel growing in
+    engine->interfaceChanged();
     EXPECT_FALSE(first.sameAs(eyes.look("Target")));
 }
 

@@ -296,6 +296,7 @@ TEST_F(LevelSelection, EachStripPositionCentresItsWorldAndItsButtonsTakeTaps) {
     for (int w = 1; w <= lm::kMaxWorlds; ++w) {
         SCOPED_TRACE("world " + std::to_string(w));
         at(kStrip).getComponent<qm::RectTransform>()->anchoredPosition.x = selector().positionOfWorld(w);
+        engine->interfaceChanged();  // moved outside a frame
         qm::Vec2 corners[4];
         page(w).getComponent<qm::RectTransform>()->worldCorners(corners);
         EXPECT_NEAR(corners[0].x, 0.0f, 0.5f);

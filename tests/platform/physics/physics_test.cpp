@@ -1,5 +1,6 @@
 // Physics layer: bodies, transform sync, trigger enter/stay/leave for every body pairing, pointer hits.
 // Every scene steps at one fixed step per frame (frames of 0.02 s), so step numbers are exact.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -723,3 +724,54 @@ TEST_F(PhysicsTest, TapRankingReadsTheDrawOrderOfTheColliderOrItsNearestDrawnAnc
 }
 
 }  // namespace
+
+// --- switched-off bodies and Box2D's body list
+// ------------------------------------------------------------------------------------
+
+// The bodies Box2D walks in its step, in its order.
+std::vector<const b2Body*> stepped(qm::PhysicsWorld& w) {
+    std::vector<const b2Body*> out;
+    for (const b2Body* b = w.box2dWorld().GetBodyList(); b; b = b->GetNext()) out.push_back(b);
+    return out;
+}
+
+TEST_F(PhysicsTest, SwitchedOffBodiesAreNotSteppedAndComeBackInTheirOwnPlace) {
+    std::vector<Tile> tiles;
+    for (int i = 0; i < 5; ++i) tiles.push_back(makeTile("T" + std::to_string(i), {2.0f * i, 0.0f}, 0.0f));
+    GameObject& board = staticBox("Board", {4.0f, 0.0f}, {12.0f, 3.0f}, kBoard, kTileBody);
+    steps(1);
+    const std::vector<const b2Body*> all = stepped(*world);
+    ASSERT_EQ(all.size(), 6u);  // five tiles and the board's own static body
+    const int count = world->box2dWorld().GetBodyCount();
+
+    // Switched off in one order and on in another (the pool's way), the list is the same as before.
+    tiles[1].object->setActive(false);
+    tiles[3].object->setActive(false);
+    board.setActive(false);
+    steps(1);
+    std::vector<const b2Body*> expect;
+    for (const b2Body* b : all)
+        if (b != tiles[1].body->box2dBody() && b != tiles[3].body->box2dBody() && b->IsEnabled())
+            expect.push_back(b);
+    EXPECT_EQ(expect.size(), 3u);
+    EXPECT_EQ(stepped(*world), expect);
+    EXPECT_EQ(world->box2dWorld().GetBodyCount(), count);
+    board.setActive(true);
+    tiles[3].object->setActive(true);
+    tiles[1].object->setActive(true);
+    steps(1);
+    EXPECT_EQ(stepped(*world), all);
+
+    // A body removed while switched off leaves the rest in order; the world dies cleanly with bodies out.
+    tiles[2].object->setActive(false);
+    steps(1);
+    const b2Body* removed = tiles[2].body->box2dBody();
+    engine->destroyImmediate(tiles[2].object);
+    std::vector<const b2Body*> rest = all;
+    std::erase(rest, removed);
+    EXPECT_EQ(world->box2dWorld().GetBodyCount(), count - 1);
+    tiles[4].object->setActive(false);
+    steps(1);
+    std::erase(rest, tiles[4].body->box2dBody());
+    EXPECT_EQ(stepped(*world), rest);
+}

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/anim/particle_burst.h"
 #include "platform/image/image.h"
 #include "platform/render/async_sprite.h"
 #include "platform/render/camera.h"
@@ -415,3 +417,76 @@ TEST_F(RenderTest, ADrawScaleSquashesThePictureAloneNotItsBounds) {
     expectColour(at(plain, {cx - 0.4f * unit, cy + 0.4f * unit}), 255, 0, 0);
     expectColour(at(squashed, {cx - 0.4f * unit, cy + 0.4f * unit}), 51, 102, 153);
 }
+namespace {
+
+// --- frames that show nothing new
+
+TEST_F(RenderTest, AFrameThatShowsNothingNewIsSkippedAndEachKindOfChangeIsDrawnOnce) {
+    renderer.skipUnchangedFrames = true;
+    qm::GameObject& fxObj = engine->createObject("Sparks");
+    auto& sparks = fxObj.addComponent<qm::ParticleBurst>();
+    sparks.destroyWhenDone = false;
+    sparks.burstCount = 0;
+    frame();
+    EXPECT_TRUE(renderer.lastFrame().drawn);  // the first frame
+    frame();
+    frame();
+    EXPECT_FALSE(renderer.lastFrame().drawn);
+    const qm::Image still = target.read();
+
+    auto* red = engine->findByName("Red");
+    auto* panel = canvas->find("Panel");
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a sprite moved", [&] { red->transform().localPosition.x += 0.01f; }},
+        {"a sprite turned", [&] { red->transform().localRotationDeg = 10; }},
+        {"a sprite scaled",
+         [&] {
+             red->transform().localScale = {1.5f, 1.5f};
+         }},
+        {"a sprite's picture",
+         [&] {
+             red->getComponent<qm::SpriteRenderer>()->sprite = spriteOf(solid(50, 50, {0, 255, 0, 255}), 50);
+         }},
+        {"a sprite's colour", [&] { red->getComponent<qm::SpriteRenderer>()->color.g = 0.5f; }},
+        {"a sprite hidden", [&] { red->setActive(false); }},
+        {"a widget moved", [&] { panel->getComponent<qm::RectTransform>()->anchoredPosition.x -= 1; }},
+        {"a widget's colour",
+         [&] {
+             panel->getComponent<qm::UiImage>()->color = {1, 1, 0, 1};
+         }},
+        {"a plain rectangle's alpha",
+         [&] { canvas->find("Dimmer")->getComponent<qm::UiImage>()->color.a = 0.4f; }},
+        {"a text", [&] { label->text = "HULLO"; }},
+        {"a text's alpha", [&] { label->color.a = 0.7f; }},
+        {"particles", [&] { sparks.emit(3); }},
+        {"the camera's background",
+         [&] { engine->findByName("Camera")->getComponent<qm::Camera>()->background.r = 0.3f; }},
+        {"a window event", [&] { renderer.redrawNextFrame(); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        frame();
+        EXPECT_TRUE(renderer.lastFrame().drawn);
+        // Particles go on moving while they live; everything else is drawn once and then left alone.
+        if (sparks.particles().empty()) {
+            frame();
+            EXPECT_FALSE(renderer.lastFrame().drawn);
+        }
+    }
+    // Whatever was skipped, the picture is the last one drawn.
+    while (!sparks.particles().empty()) frame();
+    frame();
+    const long skippedBefore = renderer.framesSkipped();
+    const qm::Image settled = target.read();
+    frame();
+    EXPECT_EQ(renderer.framesSkipped(), skippedBefore + 1);
+    EXPECT_EQ(target.read().pixels(), settled.pixels());
+    EXPECT_NE(settled.pixels(), still.pixels());
+}
+
+}  // namespace

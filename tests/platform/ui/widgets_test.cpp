@@ -459,3 +459,58 @@ TEST_F(WidgetTest, DigitsOnlyFieldKeepsOtherTextOut) {
 }
 
 }  // namespace
+
+// --- layout shared by the hit tests of a frame, and components found by type
+
+TEST_F(WidgetTest, HitTestsOfAFrameShareOneLayoutAndTheNextFrameSeesWhatMoved) {
+    GameObject& button = widget("Button", nullptr, {0.5f, 0.5f}, {200, 200});
+    image(button);
+    EXPECT_EQ(engine->hitTest({960, 540}), &button);
+    // Moved by game code after this frame's layout: the rest of the frame's hit tests see the old place...
+    button.getComponent<RectTransform>()->anchoredPosition = {500, 0};
+    EXPECT_EQ(engine->hitTest({960 + 500, 540}), nullptr);
+    // ...and the next frame the new one; adding or switching objects counts at once.
+    driver->frames(1, 0.02f);
+    EXPECT_EQ(engine->hitTest({960 + 500, 540}), &button);
+    EXPECT_EQ(engine->hitTest({960, 540}), nullptr);
+    GameObject& cover = widget("Cover", nullptr, {0.5f, 0.5f}, {100, 100}, {500, 0});
+    image(cover);
+    EXPECT_EQ(engine->hitTest({960 + 500, 540}), &cover);
+    cover.setActive(false);
+    EXPECT_EQ(engine->hitTest({960 + 500, 540}), &button);
+}
+
+struct Base : qm::Behaviour<Base> {};
+struct Middle : qm::Behaviour<Middle, Base> {};
+struct Leaf : qm::Behaviour<Leaf, Middle> {};
+
+TEST_F(WidgetTest, ComponentsAreFoundByTheirOwnClassOrAnyClassTheyDeriveFrom) {
+    GameObject& o = widget("Mixed", nullptr, {0.5f, 0.5f}, {10, 10});
+    auto& group = o.addComponent<qm::CanvasGroup>();
+    auto& text = o.addComponent<qm::UiText>();
+    auto& sprite = o.addComponent<qm::SpriteRenderer>();
+    auto& leaf = o.addComponent<Leaf>();
+    struct Case {
+        const char* what;
+        const qm::Component* found;
+        const qm::Component* expected;
+    };
+    const Case cases[] = {
+        {"own class", o.getComponent<qm::UiText>(), &text},
+        {"class between", o.getComponent<qm::UiGraphic>(), &text},
+        {"first of a base", o.getComponent<qm::Drawable>(), &text},
+        {"only one of its kind", o.getComponent<qm::SpriteRenderer>(), &sprite},
+        {"a sibling class", o.getComponent<qm::UiImage>(), nullptr},
+        {"no base in common", o.getComponent<qm::CanvasLayer>(), nullptr},
+        {"game classes, two levels up", o.getComponent<Base>(), &leaf},
+        {"game classes, one level up", o.getComponent<Middle>(), &leaf},
+        {"the root", o.getComponent<qm::Component>(), o.getComponent<RectTransform>()},
+        {"plain class", o.getComponent<qm::CanvasGroup>(), &group},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.found, c.expected) << c.what;
+    std::vector<qm::Drawable*> drawables;
+    o.getComponents(drawables);
+    EXPECT_EQ(drawables, (std::vector<qm::Drawable*>{&text, &sprite}));
+    // A copy is of the class it was copied from.
+    EXPECT_TRUE(leaf.clone()->componentType().is(Middle::kComponentType));
+}
