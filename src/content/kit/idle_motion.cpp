@@ -22,6 +22,7 @@ void IdleBob::update() {
     auto* rt = getComponent<qm::RectTransform>();
     if (!rt || periodSec <= 0.0f) return;
     clock_ += engine().time().unscaledDeltaTime;
+    if (engine().time().frameCount % 2 != 0) return;  // 30 moves a second: the frames between are skipped
     rt->anchoredPosition = home_ + qm::Vec2{0.0f, amplitude * std::sin(kTwoPi * clock_ / periodSec)};
 }
 
@@ -39,6 +40,7 @@ void PulseWhileShowing::update() {
     }
     pulsing_ = true;
     clock_ += engine().time().unscaledDeltaTime;
+    if (engine().time().frameCount % 2 != 0) return;
     const float s = 1.0f + amount * 0.5f * (1.0f + std::sin(kTwoPi * clock_ / periodSec));
     if (squash) squash->rest = s;
     transform().localScale = {s, s};

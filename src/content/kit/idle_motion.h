@@ -1,5 +1,6 @@
 #pragma once
-// Idle life for menu widgets, on real time: a gentle bob of a widget around its place, and a pulse of a
+// Idle life for menu widgets, on real time, moved 30 times a second (an idle window draws only the frames in
+// which something moved): a gentle bob of a widget around its place, and a pulse of a
 // button while it shows one picture (the map's next level, which invites the tap).
 #include "platform/math/vec2.h"
 #include "platform/object/component.h"

@@ -297,7 +297,7 @@ void TextRenderer::draw(Renderer& out, const UiText& label, Color displayed, flo
         const float o = static_cast<float>(key.outlinePx);
         SDL_FRect dst{x + (p.x - o) * drawScale.x, y + (p.y - o) * drawScale.y, w * drawScale.x,
                       h * drawScale.y};
-        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+        out.copy(tex, nullptr, dst);
     }
     for (auto& [p, tex] : l.pieces) {
         if (!tex) continue;
