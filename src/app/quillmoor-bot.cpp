@@ -22,6 +22,12 @@
 // {"summary":true,"levelsPlayed":N,"totalStars":S,"spinTickets":T,"adCoins":C}. It stops after N level
 // plays (by default once the catalogue's last level is won); stuck on a screen (no button it knows ready
 // for 30 simulated seconds) it prints {"error":"stuck","scene":...} and exits with 1.
+//
+// --record FILE (with --level) records the level the bot plays into FILE, in replay ticks (0.02 s frames).
+// --replay FILE (may be given several times: all are played in one process, one after the other) plays a
+// recorded level again headless and prints its state hash every 60 ticks and at the end
+// (content/bot/replay_run.h); --rehash writes the hashes just played into each file. Exit status 1 when a
+// file is refused (the reason on stderr), 3 when a replay differs from the hashes it recorded.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -33,6 +39,8 @@
 #include "content/bot/bot_report.h"
 #include "content/bot/campaign.h"
 #include "content/bot/level_bot.h"
+#include "content/bot/replay_run.h"
+#include "content/replay/recording.h"
 #include "core/level/level_terms.h"
 #include "platform/jobs/background_jobs.h"
 #include "platform/log/log.h"
@@ -45,7 +53,9 @@ int usage(const char* why) {
                  "quillmoor-bot: %s\n"
                  "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC]\n"
                  "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
-                 "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]\n",
+                 "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]\n"
+                 "       quillmoor-bot --level W-L --record FILE [--seed N] [--interval SEC]\n"
+                 "       quillmoor-bot --replay FILE [--replay FILE]... [--rehash]\n",
                  why);
     return 2;
 }
@@ -66,7 +76,8 @@ bool seconds(std::string_view s, float& out) {
 
 int main(int argc, char** argv) {
     int world = 0, level = 0, seeds = 1, campaignLevels = 0;
-    bool report = false, campaign = false, hasData = false;
+    bool report = false, campaign = false, hasData = false, rehash = false;
+    std::vector<std::string> replays;
     std::string dataFolder;
     bot::BotOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -81,6 +92,10 @@ int main(int argc, char** argv) {
         }
         if (flag == "--campaign") {
             campaign = true;
+            continue;
+        }
+        if (flag == "--rehash") {
+            rehash = true;
             continue;
         }
         if (i + 1 >= argc) return usage(("missing value after " + std::string(flag)).c_str());
@@ -106,6 +121,11 @@ int main(int argc, char** argv) {
         } else if (flag == "--levels") {
             if (!number(value, campaignLevels) || campaignLevels < 1)
                 return usage("--levels takes a number of level plays, 1 or more");
+        } else if (flag == "--replay") {
+            replays.emplace_back(value);
+        } else if (flag == "--record") {
+            options.recordPath = value;
+            options.frameSec = replay::kTickSec;
         } else if (flag == "--data") {
             dataFolder = value;
             hasData = true;
@@ -116,14 +136,33 @@ int main(int argc, char** argv) {
             return usage(("unknown option " + std::string(flag)).c_str());
         }
     }
+    if (!replays.empty()) {
+        if (campaign || world != 0 || report || !options.recordPath.empty() || !options.shotPath.empty())
+            return usage(
+                "--replay plays recordings only: no --level, --world, --campaign, --record or --shot");
+    } else if (rehash) {
+        return usage("--rehash goes with --replay");
+    }
+    if (!options.recordPath.empty() && (level == 0 || report || campaign))
+        return usage("--record goes with --level W-L");
     if (campaign && (world != 0 || report || options.idle || !options.shotPath.empty()))
         return usage("--campaign plays the whole game: no --level, --world, --report, --idle or --shot");
     if (!campaign && (campaignLevels > 0 || hasData)) return usage("--levels and --data go with --campaign");
-    if (!campaign && world == 0) return usage("--level, --world or --campaign is needed");
+    if (!campaign && world == 0 && replays.empty()) return usage("--level, --world or --campaign is needed");
     qm::debuglog::startCapture(false);  // the game's log lines stay out of the report
     // Nothing is drawn or heard unless a picture is asked for.
     qm::setMediaWanted(!options.shotPath.empty());
     qm::BackgroundJobsScope backgroundJobs;  // music still being made for the picture's scene stops first
+
+    if (!replays.empty()) {
+        return bot::runReplays(
+            replays, rehash,
+            [](const std::string& line) {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            },
+            [](const std::string& why) { std::fprintf(stderr, "quillmoor-bot: %s\n", why.c_str()); });
+    }
 
     if (campaign) {
         const qm::HeadlessDataFolder folder(dataFolder, "quillmoor-bot");

@@ -25,6 +25,9 @@ struct BotOptions {
     std::string shotPath;
     float shotAtSec = -1.0f;
     int shotWidth = 1280, shotHeight = 720;
+
+    // When set, the level is recorded into this file for a replay (frames must then be replay ticks).
+    std::string recordPath;
 };
 
 struct BotResult {
@@ -40,6 +43,7 @@ struct BotResult {
     int taps = 0;
     std::string error;  // set when the level could not be played at all
     bool shotTaken = false;
+    bool recorded = false;
 
     // One JSON line: {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}
     std::string json() const;
