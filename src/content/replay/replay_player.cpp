@@ -7,6 +7,7 @@
 #include "content/kit/media.h"
 #include "content/levels/catalogue_install.h"
 #include "content/replay/play_state.h"
+#include "content/scenes/scenes.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
@@ -125,6 +126,9 @@ ReplayOutcome playRecording(qm::Engine& engine, const Recording& r, const HashSi
         engine.random().seed(r.seed);
         qm::ParticleBurst::seedEffects(r.seed);
     });
+    // Every scene is there, as in the game, so that the buttons that leave the level work as they did; what
+    // the last tick asks to load is built, but the replay ends with its unload.
+    if (!engine.hasScene(scenes::kMainScene)) scenes::registerScenes(engine);
     std::string error;
     const bool opened = gamescene::openLevel(engine, r.world, r.level, error);
     engine.removeSceneLoadedListener(listener);

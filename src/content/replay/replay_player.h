@@ -4,9 +4,9 @@
 // the end, as the recorder took them.
 //
 // The engine may be fresh or may have played other levels: the game's single instances (saved state, sound
-// player, catalogue) are made when missing and set to the recorded state in memory. Only the game scene is
-// registered by the player, so whatever the last tick's input asks to load next is not loaded. The saved
-// state is never written: the engine's data folder should be one nothing can be written to (see
+// player, catalogue) are made when missing and set to the recorded state in memory. The game's scenes are
+// registered, so the buttons that leave a level work as in the game; the replay ends at that unload. The
+// saved state is never written: the engine's data folder should be one nothing can be written to (see
 // kNoDataFolder); a save attempted there fails and play goes on from memory.
 //
 // Refused before any frame, with the reason: a level the catalogue lacks, or a recording longer than the
