@@ -209,6 +209,14 @@ std::string toText(const Recording& r) {
     return j.dump() + "\n";
 }
 
+std::string resign(std::string_view text) {
+    json j = json::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::string(text);
+    j.erase("check");
+    j["check"] = hex(fnv1a(j.dump()));
+    return j.dump() + "\n";
+}
+
 bool fromText(std::string_view text, Recording& out, std::string& error) {
     if (text.size() > kMostFileBytes) {
         error = "the file is too large for a recording";
@@ -216,10 +224,15 @@ bool fromText(std::string_view text, Recording& out, std::string& error) {
     }
     json j = json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) {
-        // A file written whole ends with its closing brace; one that stops before it was cut short.
-        size_t last = text.find_last_not_of(" \t\r\n");
-        const bool shortened = last != std::string_view::npos && text[last] != '}';
-        error = shortened ? "the file is cut short" : "the file is damaged (not JSON)";
+        // A file written whole ends with its closing brace; one that starts as an object and stops before it
+        // was cut short.
+        const size_t first = text.find_first_not_of(" \t\r\n"), last = text.find_last_not_of(" \t\r\n");
+        if (first == std::string_view::npos)
+            error = "the file is empty (cut short)";
+        else if (text[first] == '{' && text[last] != '}')
+            error = "the file is cut short";
+        else
+            error = "the file is damaged (not JSON)";
         return false;
     }
     Reader rd;

@@ -103,5 +103,8 @@ bool readFile(const std::string& path, Recording& out, std::string& error);
 bool writeFile(const std::string& path, const Recording& r, std::string& error);
 
 std::string hex(uint64_t v);
+// The same JSON object with its check value worked out again (a tool's or a test's edit made valid); the
+// text unchanged when it is not a JSON object.
+std::string resign(std::string_view text);
 
 }  // namespace replay
