@@ -23,6 +23,10 @@
 // plays (by default once the catalogue's last level is won); stuck on a screen (no button it knows ready
 // for 30 simulated seconds) it prints {"error":"stuck","scene":...} and exits with 1.
 //
+// --campaign --soak N plays N levels in one process through the screens and checks after each that nothing
+// drifts (content/bot/soak.h); it ends with key: value lines (levels, invariant_failures,
+// rss_slope_kib_per_level, rss_final_over_level50). Exit status 1 when an invariant failed.
+//
 // --record FILE (with --level) records the level the bot plays into FILE, in replay ticks (0.02 s frames).
 // --replay FILE (may be given several times: all are played in one process, one after the other) plays a
 // recorded level again headless and prints its state hash every 60 ticks and at the end
@@ -40,6 +44,7 @@
 #include "content/bot/campaign.h"
 #include "content/bot/level_bot.h"
 #include "content/bot/replay_run.h"
+#include "content/bot/soak.h"
 #include "content/replay/recording.h"
 #include "core/level/level_terms.h"
 #include "platform/jobs/background_jobs.h"
@@ -54,6 +59,7 @@ int usage(const char* why) {
                  "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC]\n"
                  "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
                  "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]\n"
+                 "       quillmoor-bot --campaign --soak N [--seed S] [--data DIR]\n"
                  "       quillmoor-bot --level W-L --record FILE [--seed N] [--interval SEC]\n"
                  "       quillmoor-bot --replay FILE [--replay FILE]... [--rehash]\n",
                  why);
@@ -75,7 +81,7 @@ bool seconds(std::string_view s, float& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int world = 0, level = 0, seeds = 1, campaignLevels = 0;
+    int world = 0, level = 0, seeds = 1, campaignLevels = 0, soakLevels = 0;
     bool report = false, campaign = false, hasData = false, rehash = false;
     std::vector<std::string> replays;
     std::string dataFolder;
@@ -121,6 +127,9 @@ int main(int argc, char** argv) {
         } else if (flag == "--levels") {
             if (!number(value, campaignLevels) || campaignLevels < 1)
                 return usage("--levels takes a number of level plays, 1 or more");
+        } else if (flag == "--soak") {
+            if (!number(value, soakLevels) || soakLevels < 1)
+                return usage("--soak takes a number of levels, 1 or more");
         } else if (flag == "--replay") {
             replays.emplace_back(value);
         } else if (flag == "--record") {
@@ -147,6 +156,8 @@ int main(int argc, char** argv) {
         return usage("--record goes with --level W-L");
     if (campaign && (world != 0 || report || options.idle || !options.shotPath.empty()))
         return usage("--campaign plays the whole game: no --level, --world, --report, --idle or --shot");
+    if (soakLevels > 0 && (!campaign || campaignLevels > 0))
+        return usage("--soak goes with --campaign, without --levels");
     if (!campaign && (campaignLevels > 0 || hasData)) return usage("--levels and --data go with --campaign");
     if (!campaign && world == 0 && replays.empty()) return usage("--level, --world or --campaign is needed");
     qm::debuglog::startCapture(false);  // the game's log lines stay out of the report
@@ -169,6 +180,21 @@ int main(int argc, char** argv) {
         if (!folder.ok()) {
             std::fprintf(stderr, "quillmoor-bot: %s\n", folder.error().c_str());
             return 1;
+        }
+        if (soakLevels > 0) {
+            bot::SoakOptions soak;
+            soak.levels = soakLevels;
+            soak.seed = options.seed;
+            std::string error;
+            const int status = bot::playSoak(
+                folder.path(), soak,
+                [](const std::string& line) {
+                    std::printf("%s\n", line.c_str());
+                    std::fflush(stdout);
+                },
+                error);
+            if (status == 2) std::fprintf(stderr, "quillmoor-bot: %s\n", error.c_str());
+            return status == 0 ? 0 : 1;
         }
         bot::CampaignOptions c;
         c.levels = campaignLevels;

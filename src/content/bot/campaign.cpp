@@ -108,6 +108,7 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
         leaving_ = levelPlaying_ && levelPlaying_ != want && !asGood;
         if (levelPlaying_ && !leaving_ && isCompleted(*levelPlaying_)) ++replays_[levelPlaying_];
     }
+    if (options_.hooks) options_.hooks->sceneLoaded(sceneName_);
 }
 
 bool Campaign::playingLevel() {
@@ -151,6 +152,7 @@ void Campaign::afterFrame() {
                 emit("{\"level\":\"" + levelName(*levelPlaying_) + "\",\"won\":" + (won ? "true" : "false") +
                      ",\"stars\":" + std::to_string(play.stars) + "}");
                 if (won && isFinalLevel(*levelPlaying_)) lastWorldWon_ = levelPlaying_->numWorld;
+                if (options_.hooks) options_.hooks->levelEnded(play);
                 const LevelController* c = catalogue();
                 const bool lastOfCatalogue = c && &c->levels.back() == levelPlaying_;
                 if (options_.levels > 0 ? static_cast<int>(plays_.size()) >= options_.levels
@@ -328,7 +330,7 @@ void Campaign::glanceMap() {
         aimAndTap(buttons_.look("PlayButton", panel), "the level panel's PlayButton");
         return;
     }
-    if (menuErrand()) {
+    if (menuErrand() || (options_.hooks && options_.hooks->detourToMenu())) {
         aimAndTap(buttons_.look("BackButton"), "BackButton");
         return;
     }

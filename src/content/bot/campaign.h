@@ -46,6 +46,25 @@ class Level;
 
 namespace bot {
 
+struct LevelPlay {
+    int world = 0;
+    int level = 0;
+    bool won = false;
+    int stars = 0;
+};
+
+// What a longer run (the soak, soak.h) adds around the campaign's way of playing. Each is optional.
+class CampaignHooks {
+  public:
+    virtual ~CampaignHooks() = default;
+    // After each scene load, once the campaign has taken it in.
+    virtual void sceneLoaded(const std::string& /*name*/) {}
+    // In the frame a level played ended (won or lost), before the campaign decides whether to stop.
+    virtual void levelEnded(const LevelPlay& /*play*/) {}
+    // On the level map with nothing to hand in: true to go back to the main menu first.
+    virtual bool detourToMenu() { return false; }
+};
+
 struct CampaignOptions {
     int levels = 0;  // level plays before stopping; 0: until the catalogue's last level is won
     uint64_t seed = 1;
@@ -54,13 +73,7 @@ struct CampaignOptions {
     float frameSec = 1.0f / 60.0f;
     float stuckSec = 30.0f;
     float maxLevelSec = 900.0f;  // a level in play longer than this is given up (stuck)
-};
-
-struct LevelPlay {
-    int world = 0;
-    int level = 0;
-    bool won = false;
-    int stars = 0;
+    CampaignHooks* hooks = nullptr;
 };
 
 class Campaign {
