@@ -16,6 +16,7 @@
 #include "core/save/save_file.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
+#include "platform/log/log.h"
 #include "platform/object/object_registry.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -130,6 +131,11 @@ class Soak : public CampaignHooks {
 
     void levelEnded(const LevelPlay& play) override {
         ++levels_;
+        // The bot keeps the game's log off its output by capturing it; over thousands of levels the kept
+        // lines would be the largest growth of the run, so they are let go at every level (the log file has
+        // them).
+        qm::debuglog::stopCapture();
+        qm::debuglog::startCapture(false);
         levelName_ = std::to_string(play.world) + "-" + std::to_string(play.level);
         checkState(play.won);
         checkBodies();
