@@ -18,7 +18,7 @@ namespace replay {
 LevelRecorder::LevelRecorder(qm::Engine& engine, Sink sink, SeedSource seeds)
     : engine_(engine), sink_(std::move(sink)), seeds_(std::move(seeds)) {
     engine_.addSystem(this);
-    loadListener_ = engine_.addSceneLoadedListener([this](qm::Scene& s) { sceneLoaded(s); });
+    loadListener_ = engine_.addSceneLoadedListener([this](qm::Scene& s) { levelSceneLoaded(s); });
     watcher_ = engine_.addPointerWatcher([this](const qm::PointerEvent& e) { pointer(e); });
 }
 
@@ -29,7 +29,7 @@ LevelRecorder::~LevelRecorder() {
     engine_.removeSystem(this);
 }
 
-void LevelRecorder::sceneLoaded(qm::Scene& scene) {
+void LevelRecorder::levelSceneLoaded(qm::Scene& scene) {
     if (active_) end(stateHash(engine_));  // a scene loaded without an unload (cannot happen; kept safe)
     if (scene.name() != gamescene::kSceneName) return;
     const LevelController* c = LevelController::levelController.get();

@@ -45,7 +45,7 @@ class LevelRecorder : public qm::EngineSystem {
     void sceneUnloading(qm::Engine& engine) override;
 
   private:
-    void sceneLoaded(qm::Scene& scene);
+    void levelSceneLoaded(qm::Scene& scene);
     void pointer(const qm::PointerEvent& e);
     void end(uint64_t hash);
 
