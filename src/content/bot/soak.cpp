@@ -274,6 +274,21 @@ int playSoak(const std::string& dataFolder, const SoakOptions& options,
     out(buf);
     std::snprintf(buf, sizeof buf, "rss_final_over_level50: %.4f", at50 > 0 ? last / at50 : 0.0);
     out(buf);
+    // The campaign reaches the larger levels of the later worlds only after its first pass through the
+    // catalogue (about 130 levels), so long runs also report the slope and ratio from level 500 on.
+    if (soak.levels() >= 1000) {
+        std::vector<std::pair<double, double>> after500;
+        double at500 = 0;
+        for (const auto& [level, kib] : soak.rss()) {
+            if (level == 500) at500 = static_cast<double>(kib);
+            if (level >= 500) after500.emplace_back(level, static_cast<double>(kib));
+        }
+        std::snprintf(buf, sizeof buf, "rss_slope_kib_per_level_after_level500: %.4f",
+                      leastSquaresSlope(after500));
+        out(buf);
+        std::snprintf(buf, sizeof buf, "rss_final_over_level500: %.4f", at500 > 0 ? last / at500 : 0.0);
+        out(buf);
+    }
     std::snprintf(buf, sizeof buf, "rss_kib_level50: %.0f", at50);
     out(buf);
     std::snprintf(buf, sizeof buf, "rss_kib_final: %.0f", last);
