@@ -32,6 +32,16 @@
 // puts up, each reported as {"video":REWARD,"result":"finished"}, REWARD the reward's notification name),
 // spins the prize wheel while it holds a ticket and buys in the shop while it has 20 coins, printing
 // {"spin":true,"prize":"TAG"} and {"purchase":"STOCK","adCoins":N}.
+//
+// --campaign --soak N plays N levels in one process through the screens and checks after each that nothing
+// drifts (content/bot/soak.h); it ends with key: value lines (levels, invariant_failures,
+// rss_slope_kib_per_level, rss_final_over_level50). Exit status 1 when an invariant failed.
+//
+// --record FILE (with --level) records the level the bot plays into FILE, in replay ticks (0.02 s frames).
+// --replay FILE (may be given several times: all are played in one process, one after the other) plays a
+// recorded level again headless and prints its state hash every 60 ticks and at the end
+// (content/bot/replay_run.h); --rehash writes the hashes just played into each file. Exit status 1 when a
+// file is refused (the reason on stderr), 3 when a replay differs from the hashes it recorded.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -43,6 +53,9 @@
 #include "content/bot/bot_report.h"
 #include "content/bot/campaign.h"
 #include "content/bot/level_bot.h"
+#include "content/bot/replay_run.h"
+#include "content/bot/soak.h"
+#include "content/replay/recording.h"
 #include "core/level/level_terms.h"
 #include "platform/jobs/background_jobs.h"
 #include "platform/log/log.h"
@@ -57,7 +70,10 @@ int usage(const char* why) {
                  "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
                  "                     [--powerups [--stock N]]\n"
                  "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]"
-                 " [--spend] [--powerups]\n",
+                 " [--spend] [--powerups]\n"
+                 "       quillmoor-bot --campaign --soak N [--seed S] [--data DIR]\n"
+                 "       quillmoor-bot --level W-L --record FILE [--seed N] [--interval SEC]\n"
+                 "       quillmoor-bot --replay FILE [--replay FILE]... [--rehash]\n",
                  why);
     return 2;
 }
@@ -77,8 +93,9 @@ bool seconds(std::string_view s, float& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int world = 0, level = 0, seeds = 1, campaignLevels = 0;
-    bool report = false, campaign = false, hasData = false, spend = false;
+    int world = 0, level = 0, seeds = 1, campaignLevels = 0, soakLevels = 0;
+    bool report = false, campaign = false, hasData = false, spend = false, rehash = false;
+    std::vector<std::string> replays;
     std::string dataFolder;
     bot::BotOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -101,6 +118,10 @@ int main(int argc, char** argv) {
         }
         if (flag == "--powerups") {
             options.powerUps = true;
+            continue;
+        }
+        if (flag == "--rehash") {
+            rehash = true;
             continue;
         }
         if (i + 1 >= argc) return usage(("missing value after " + std::string(flag)).c_str());
@@ -126,6 +147,14 @@ int main(int argc, char** argv) {
         } else if (flag == "--levels") {
             if (!number(value, campaignLevels) || campaignLevels < 1)
                 return usage("--levels takes a number of level plays, 1 or more");
+        } else if (flag == "--soak") {
+            if (!number(value, soakLevels) || soakLevels < 1)
+                return usage("--soak takes a number of levels, 1 or more");
+        } else if (flag == "--replay") {
+            replays.emplace_back(value);
+        } else if (flag == "--record") {
+            options.recordPath = value;
+            options.frameSec = replay::kTickSec;
         } else if (flag == "--data") {
             dataFolder = value;
             hasData = true;
@@ -139,11 +168,22 @@ int main(int argc, char** argv) {
             return usage(("unknown option " + std::string(flag)).c_str());
         }
     }
+    if (!replays.empty()) {
+        if (campaign || world != 0 || report || !options.recordPath.empty() || !options.shotPath.empty())
+            return usage(
+                "--replay plays recordings only: no --level, --world, --campaign, --record or --shot");
+    } else if (rehash) {
+        return usage("--rehash goes with --replay");
+    }
+    if (!options.recordPath.empty() && (level == 0 || report || campaign))
+        return usage("--record goes with --level W-L");
     if (campaign && (world != 0 || report || options.idle || !options.shotPath.empty()))
         return usage("--campaign plays the whole game: no --level, --world, --report, --idle or --shot");
+    if (soakLevels > 0 && (!campaign || campaignLevels > 0))
+        return usage("--soak goes with --campaign, without --levels");
     if (!campaign && (campaignLevels > 0 || hasData || spend))
         return usage("--levels, --data and --spend go with --campaign");
-    if (!campaign && world == 0) return usage("--level, --world or --campaign is needed");
+    if (!campaign && world == 0 && replays.empty()) return usage("--level, --world or --campaign is needed");
     if (options.startStock >= 0 && (!options.powerUps || campaign))
         return usage("--stock goes with --powerups and --level or --world");
     qm::debuglog::startCapture(false);  // the game's log lines stay out of the report
@@ -151,11 +191,36 @@ int main(int argc, char** argv) {
     qm::setMediaWanted(!options.shotPath.empty());
     qm::BackgroundJobsScope backgroundJobs;  // music still being made for the picture's scene stops first
 
+    if (!replays.empty()) {
+        return bot::runReplays(
+            replays, rehash,
+            [](const std::string& line) {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            },
+            [](const std::string& why) { std::fprintf(stderr, "quillmoor-bot: %s\n", why.c_str()); });
+    }
+
     if (campaign) {
         const qm::HeadlessDataFolder folder(dataFolder, "quillmoor-bot");
         if (!folder.ok()) {
             std::fprintf(stderr, "quillmoor-bot: %s\n", folder.error().c_str());
             return 1;
+        }
+        if (soakLevels > 0) {
+            bot::SoakOptions soak;
+            soak.levels = soakLevels;
+            soak.seed = options.seed;
+            std::string error;
+            const int status = bot::playSoak(
+                folder.path(), soak,
+                [](const std::string& line) {
+                    std::printf("%s\n", line.c_str());
+                    std::fflush(stdout);
+                },
+                error);
+            if (status == 2) std::fprintf(stderr, "quillmoor-bot: %s\n", error.c_str());
+            return status == 0 ? 0 : 1;
         }
         bot::CampaignOptions c;
         c.levels = campaignLevels;

@@ -1,11 +1,13 @@
 // The game: a window on the main menu, played with the mouse or a touch screen. Takes no options.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "content/ads/ad_network.h"
 #include "content/levels/catalogue_install.h"
+#include "content/replay/level_recorder.h"
 #include "content/scenes/scenes.h"
 #include "menus/ui_buttons.h"
 #include "platform/audio/mixer_audio.h"
@@ -84,8 +86,16 @@ int main(int, char**) {
     qm::MixerAudio audio;
     audio.open();  // without a device the game plays silently
 
+    // Every level played is recorded for a replay; the last ones are kept in the data folder.
+    replay::LevelRecorder recorder(engine, [folder](const replay::Recording& r) {
+        std::string why;
+        if (!replay::keepInFolder(folder + "/replays", r, replay::kRecordingsKept, why))
+            qm::debuglog::write("replay: " + why);
+    });
+
     // Leaving the window during play pauses the level, through the active scene's buttons.
-    window.onFocusChanged = [&engine](bool hasFocus) {
+    window.onFocusChanged = [&engine, &recorder](bool hasFocus) {
+        recorder.noteFocus(hasFocus);
         if (UIButtons* buttons = engine.findObjectOfType<UIButtons>()) buttons->OnApplicationFocus(hasFocus);
     };
     engine.addSystem(&window);
@@ -97,12 +107,24 @@ int main(int, char**) {
     levels::ensureCatalogue(engine, error);  // the catalogue exists before the saved progress is matched in
     engine.loadSceneNow(scenes::kMainScene);
 
+    // Every frame is one fixed step long (50 per second of real time), so that play never reads the wall
+    // clock and a recorded level replays exactly: real time only decides how many frames are due. A machine
+    // too slow to keep up drops the backlog beyond a few frames instead of running ahead in bigger steps.
     qm::FrameClock clock;
+    double due = 0.0;
+    constexpr int kMostFramesAtOnce = 4;
     while (!engine.quitRequested() && !app.quitRequested()) {
-        engine.runFrame(clock.tick());
-        const int fps = engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60;
-        clock.waitForNextFrame(fps);
+        due = std::min(due + clock.tick(), static_cast<double>(kMostFramesAtOnce * replay::kTickSec));
+        int frames = 0;
+        while (due >= replay::kTickSec && frames < kMostFramesAtOnce && !engine.quitRequested() &&
+               !app.quitRequested()) {
+            engine.runFrame(replay::kTickSec);
+            due -= replay::kTickSec;
+            ++frames;
+        }
+        clock.waitForNextFrame(static_cast<int>(1.0f / replay::kTickSec + 0.5f));
     }
+    recorder.finish();
     engine.removeSystem(&renderer);
     engine.removeSystem(&audio);
     engine.removeSystem(&window);

@@ -180,6 +180,7 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
         leaving_ = wrappingUp_ || (levelPlaying_ && levelPlaying_ != want && !asGood);
         if (levelPlaying_ && !leaving_ && isCompleted(*levelPlaying_)) ++replays_[levelPlaying_];
     }
+    if (options_.hooks) options_.hooks->sceneLoaded(sceneName_);
 }
 
 bool Campaign::playingLevel() {
@@ -234,6 +235,7 @@ void Campaign::afterFrame() {
                     line += ",\"powerUps\":" + powerUpsJson(levelTaps_->powerUpsUsed());
                 emit(line + "}");
                 if (won && isFinalLevel(*levelPlaying_)) lastWorldWon_ = levelPlaying_->numWorld;
+                if (options_.hooks) options_.hooks->levelEnded(play);
                 const LevelController* c = catalogue();
                 const bool lastOfCatalogue = c && &c->levels.back() == levelPlaying_;
                 if (options_.levels > 0 ? static_cast<int>(plays_.size()) >= options_.levels
@@ -423,7 +425,7 @@ void Campaign::glanceMap() {
         aimAndTap(buttons_.look("PlayButton", panel), "the level panel's PlayButton");
         return;
     }
-    if (menuErrand()) {
+    if (menuErrand() || (options_.hooks && options_.hooks->detourToMenu())) {
         aimAndTap(buttons_.look("BackButton"), "BackButton");
         return;
     }

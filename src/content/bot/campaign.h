@@ -60,6 +60,25 @@ class Level;
 
 namespace bot {
 
+struct LevelPlay {
+    int world = 0;
+    int level = 0;
+    bool won = false;
+    int stars = 0;
+};
+
+// What a longer run (the soak, soak.h) adds around the campaign's way of playing. Each is optional.
+class CampaignHooks {
+  public:
+    virtual ~CampaignHooks() = default;
+    // After each scene load, once the campaign has taken it in.
+    virtual void sceneLoaded(const std::string& /*name*/) {}
+    // In the frame a level played ended (won or lost), before the campaign decides whether to stop.
+    virtual void levelEnded(const LevelPlay& /*play*/) {}
+    // On the level map with nothing to hand in: true to go back to the main menu first.
+    virtual bool detourToMenu() { return false; }
+};
+
 struct CampaignOptions {
     int levels = 0;  // level plays before stopping; 0: until the catalogue's last level is won
     uint64_t seed = 1;
@@ -75,13 +94,7 @@ struct CampaignOptions {
     // How long, in real seconds, the player waits for the ad network to ready a video before giving up on it.
     float adReadyWaitSec = 15.0f;
     bool powerUps = false;  // the levels are played with the power-up bar too (power_choice.h)
-};
-
-struct LevelPlay {
-    int world = 0;
-    int level = 0;
-    bool won = false;
-    int stars = 0;
+    CampaignHooks* hooks = nullptr;
 };
 
 class Campaign : private qm::RewardedAdsListener {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "content/bot/power_choice.h"
 #include "content/bot/screen_buttons.h"
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/level_start.h"
+#include "content/replay/level_recorder.h"
 #include "core/level/level_controller.h"
 #include "core/save/save_file.h"
 #include "core/save/save_policy.h"
@@ -177,7 +179,16 @@ BotResult playLevel(int world, int level, const BotOptions& options) {
         engine.random().seed(options.seed);
         qm::ParticleBurst::seedEffects(options.seed);
         qm::PhysicsWorld physics(engine);
-        std::string error;
+        std::string error, recordError;
+        bool recorded = false;
+        std::unique_ptr<replay::LevelRecorder> recorder;
+        if (!options.recordPath.empty())
+            recorder = std::make_unique<replay::LevelRecorder>(
+                engine,
+                [&](const replay::Recording& r) {
+                    recorded = replay::writeFile(options.recordPath, r, recordError);
+                },
+                [&options] { return options.seed; });
         if (!gamescene::openLevel(engine, world, level, error)) {
             failed.error = error;
             result = failed;
@@ -190,6 +201,14 @@ BotResult playLevel(int world, int level, const BotOptions& options) {
                     shot = takeShot(engine, options);
             }
             result = bot.result();
+            if (recorder) {
+                recorder->finish();
+                result.recorded = recorded;
+                if (!recorded)
+                    result.error = recordError.empty()
+                                       ? "the level was not recorded (frames of another length)"
+                                       : recordError;
+            }
             if (!options.shotPath.empty() && !shootDuringPlay) {
                 qm::HeadlessDriver driver(engine);
                 driver.runFor(3.0f, options.frameSec);

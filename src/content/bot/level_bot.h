@@ -31,6 +31,9 @@ struct BotOptions {
     std::string shotPath;
     float shotAtSec = -1.0f;
     int shotWidth = 1280, shotHeight = 720;
+
+    // When set, the level is recorded into this file for a replay (frames must then be replay ticks).
+    std::string recordPath;
 };
 
 struct BotResult {
@@ -48,6 +51,7 @@ struct BotResult {
     bool shotTaken = false;
     bool powerUpsOn = false;            // played with the power-up bar
     std::array<int, 4> powerUpsUsed{};  // colour bomb, cross bomb, magic touch, freeze touch
+    bool recorded = false;
 
     // One JSON line: {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}, with
     // the power-ups used at its end when played with them: ...,"powerUps":{"colorBomb":N,...}}

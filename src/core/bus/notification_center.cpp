@@ -99,6 +99,13 @@ void NotificationCenter::PostNotification(const Notification& notification) {
     }
 }
 
+size_t NotificationCenter::liveObserverCount() const {
+    size_t n = 0;
+    for (const auto& [name, list] : notifications)
+        for (const auto& h : list) n += h.get() != nullptr;
+    return n;
+}
+
 const std::vector<qm::Handle<qm::Component>>* NotificationCenter::observersOf(std::string_view name) const {
     auto it = notifications.find(name);
     return it == notifications.end() ? nullptr : &it->second;

@@ -31,6 +31,8 @@ class NotificationCenter : public qm::Behaviour<NotificationCenter> {
     // Registered observers for a name (destroyed ones included until a post drops them); null when the name
     // is not in the registry.
     const std::vector<qm::Handle<qm::Component>>* observersOf(std::string_view name) const;
+    // Registrations of observers still alive, over every name (a long run checks they do not pile up).
+    size_t liveObserverCount() const;
 
     static inline qm::Handle<NotificationCenter> defaultCenter;
 

@@ -120,6 +120,10 @@ class Engine : public ObjectHost {
     float timeScale() const { return time_.timeScale; }
     void setTimeScale(float scale);
     Random& random() { return random_; }
+    // Game time not yet made into a fixed step (carried into the next frame). A replay puts the clock of a
+    // recorded level back as it was, this included.
+    double fixedAccumulator() const { return fixedAccumulator_; }
+    void setFixedAccumulator(double sec) { fixedAccumulator_ = sec; }
     Scheduler& scheduler() { return scheduler_; }
 
     // --- input
