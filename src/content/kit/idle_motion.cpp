@@ -22,7 +22,8 @@ void IdleBob::update() {
     auto* rt = getComponent<qm::RectTransform>();
     if (!rt || periodSec <= 0.0f) return;
     clock_ += engine().time().unscaledDeltaTime;
-    if (engine().time().frameCount % 2 != 0) return;  // 30 moves a second: the frames between are skipped
+    if (clock_ - movedAt_ < kMoveEverySec) return;  // the frames between are left unchanged, so not drawn
+    movedAt_ = clock_;
     rt->anchoredPosition = home_ + qm::Vec2{0.0f, amplitude * std::sin(kTwoPi * clock_ / periodSec)};
 }
 
@@ -40,7 +41,8 @@ void PulseWhileShowing::update() {
     }
     pulsing_ = true;
     clock_ += engine().time().unscaledDeltaTime;
-    if (engine().time().frameCount % 2 != 0) return;
+    if (clock_ - movedAt_ < kMoveEverySec) return;
+    movedAt_ = clock_;
     const float s = 1.0f + amount * 0.5f * (1.0f + std::sin(kTwoPi * clock_ / periodSec));
     if (squash) squash->rest = s;
     transform().localScale = {s, s};

@@ -1,12 +1,15 @@
 #pragma once
-// Idle life for menu widgets, on real time, moved 30 times a second (an idle window draws only the frames in
-// which something moved): a gentle bob of a widget around its place, and a pulse of a
+// Idle life for menu widgets, on real time, moved about 20 times a second (an idle window draws only the
+// frames in which something moved): a gentle bob of a widget around its place, and a pulse of a
 // button while it shows one picture (the map's next level, which invites the tap).
 #include "platform/math/vec2.h"
 #include "platform/object/component.h"
 #include "platform/render/sprite.h"
 
 namespace kit {
+
+// How often idle motion moves (seconds).
+inline constexpr float kMoveEverySec = 0.05f;
 
 class IdleBob : public qm::Behaviour<IdleBob> {
   public:
@@ -20,6 +23,7 @@ class IdleBob : public qm::Behaviour<IdleBob> {
   private:
     qm::Vec2 home_{};
     float clock_ = 0.0f;
+    float movedAt_ = -1.0f;
 };
 
 class PulseWhileShowing : public qm::Behaviour<PulseWhileShowing> {
@@ -32,6 +36,7 @@ class PulseWhileShowing : public qm::Behaviour<PulseWhileShowing> {
 
   private:
     float clock_ = 0.0f;
+    float movedAt_ = -1.0f;
     bool pulsing_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "content/kit/idle_motion.h"
 #include "content/kit/press_squash.h"
 #include "content/kit/widgets.h"
 #include "content/scenes/menu_parts.h"
@@ -36,10 +37,10 @@ class MenuMotion : public qm::Behaviour<MenuMotion> {
     }
 
     void update() override {
-        // Gentle motion moves at 30 pictures a second: the frames between change nothing, so the window skips
-        // drawing them, which halves what the idle menu costs.
+        // Gentle motion moves about 20 times a second: the frames between change nothing, so the window skips
+        // drawing them (a full redraw and present is what an idle menu costs).
         clock_ += engine().time().unscaledDeltaTime;
-        if (engine().time().frameCount % 2 != 0) return;
+        if (clock_ - shownAt_ < kit::kMoveEverySec) return;
         const float dt = clock_ - shownAt_;
         shownAt_ = clock_;
         for (const Drift& d : clouds) {
