@@ -8,6 +8,7 @@
 #include "content/game_scene/scene_assets.h"
 #include "content/kit/media.h"
 #include "content/kit/widgets.h"
+#include "core/level/level_controller.h"
 #include "core/sound/sound_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/rigid_body.h"
@@ -55,6 +56,24 @@ bool LevelFeedback::chainRestarted(const std::vector<qm::ObjectId>& before,
 void LevelFeedback::start() {
     if (qm::RectTransform* rt = rectOf(chainMarker)) markerHome_ = rt->anchoredPosition;
     if (qm::RectTransform* rt = rectOf(mascot)) mascotHome_ = rt->anchoredPosition;
+    tintPanels();
+}
+
+void LevelFeedback::tintPanels() {
+    // The side panels take a light shade of the world's palette: the meadow's cream, the dusk's lavender, the
+    // snow's ice blue, the lava's peach.
+    constexpr qm::Color kShades[] = {{1.0f, 1.0f, 1.0f, 0.96f},
+                                     {0.93f, 0.89f, 1.0f, 0.96f},
+                                     {0.88f, 0.95f, 1.0f, 0.96f},
+                                     {1.0f, 0.9f, 0.84f, 0.96f}};
+    const LevelController* lc = LevelController::levelController.get();
+    const int world = lc && lc->actualLevel ? lc->actualLevel->numWorld : 1;
+    const qm::Color shade = kShades[std::clamp(world, 1, 4) - 1];
+    GameController* gc = controller.get();
+    const qm::GameObject* panels[] = {gc->goalsGrid ? gc->goalsGrid->parent() : nullptr,
+                                      gc->levelActualIndicator.get(), chainMarker.get()};
+    for (const qm::GameObject* panel : panels)
+        if (auto* image = panel ? panel->getComponent<qm::UiImage>() : nullptr) image->color = shade;
 }
 
 void LevelFeedback::update() {

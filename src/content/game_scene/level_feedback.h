@@ -51,6 +51,7 @@ class LevelFeedback : public qm::Behaviour<LevelFeedback> {
         int last = -1;
         float bump = 0.0f;  // seconds of the bump still to play
     };
+    void tintPanels();
     void followChain();
     void animateMarker(float dt);
     void watchGoals(float dt);
