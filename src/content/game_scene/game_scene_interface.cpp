@@ -137,7 +137,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     for (int w = 1; w <= places::kSceneWorlds; ++w) {
         const std::string name = "Background" + std::to_string(w);
         GameObject& bg = kit::widget(e, backgrounds, name, kit::fill());
-        kit::image(bg, name, {.preserveAspect = false});
+        kit::image(bg, name, {.preserveAspect = false, .whenShown = true});
         bg.setActive(w == 1);  // world 1's stays as the base the other worlds cover
     }
     // The character stands on the power-up bar, under the tapped-tiles marker.
@@ -146,7 +146,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     for (int w = 1; w <= places::kSceneWorlds; ++w) {
         const std::string name = "Character" + std::to_string(w);
         GameObject& c = kit::widget(e, characters, name, kit::fill());
-        kit::image(c, name);
+        kit::image(c, name, {.whenShown = true});
         c.setActive(false);
     }
 

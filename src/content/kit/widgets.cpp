@@ -52,9 +52,26 @@ qm::GameObject& widget(qm::Engine& e, qm::GameObject& parent, std::string name, 
 
 namespace {
 
+// Gives its image its picture when it first shows.
+class PictureWhenShown : public qm::Behaviour<PictureWhenShown> {
+  public:
+    std::string art;
+    int heightPx = 0;
+    void onEnable() override {
+        auto* img = getComponent<qm::UiImage>();
+        if (img && !img->sprite) img->sprite = uiSprite(art, heightPx);
+    }
+};
+
 qm::UiImage& picture(qm::GameObject& o, std::string_view art, qm::UiImage::Type type, const ImageDef& def) {
     auto& img = o.addComponent<qm::UiImage>();
-    img.sprite = uiSprite(art, def.heightPx);
+    if (def.whenShown) {
+        auto& later = o.addComponent<PictureWhenShown>();
+        later.art = std::string(art);
+        later.heightPx = def.heightPx;
+    } else {
+        img.sprite = uiSprite(art, def.heightPx);
+    }
     img.type = type;
     img.preserveAspect = type == qm::UiImage::Type::Simple && def.preserveAspect;
     img.raycastTarget = def.taps == Taps::Take;

@@ -69,6 +69,9 @@ struct ImageDef {
     qm::Color color = qm::Color::white();
     int heightPx = 0;            // the height the picture is drawn at; 0: the art item's recommended height
     bool preserveAspect = true;  // simple images keep the picture's shape, centred in the rectangle
+    // The picture is made (and drawn) the first time the image shows, not with the scene: for big pictures a
+    // scene may never show (the backdrops and characters of the other worlds).
+    bool whenShown = false;
 };
 // An image of an art item on `o`, drawn whole.
 qm::UiImage& image(qm::GameObject& o, std::string_view art, const ImageDef& def = {});
