@@ -1,5 +1,7 @@
 #include "content/kit/media.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -16,8 +18,32 @@
 
 namespace kit {
 
-qm::SpriteRef uiSprite(std::string_view artName, int heightPx) {
+namespace {
+std::map<std::pair<std::string, int>, qm::SpriteRef, std::less<>>& uiSprites() {
     static std::map<std::pair<std::string, int>, qm::SpriteRef, std::less<>> cache;
+    return cache;
+}
+std::map<std::tuple<std::string, float, int>, qm::SpriteRef, std::less<>>& worldSprites() {
+    static std::map<std::tuple<std::string, float, int>, qm::SpriteRef, std::less<>> cache;
+    return cache;
+}
+}  // namespace
+
+size_t releaseUnusedPictures() {
+    size_t released = 0;
+    const auto prune = [&released](auto& cache) {
+        released += std::erase_if(cache, [](const auto& entry) { return entry.second.use_count() == 1; });
+    };
+    prune(uiSprites());
+    prune(worldSprites());
+    // Full-screen pictures are freed on the art workers' heaps, which keep the room; give it back to the
+    // system so that a scene change lowers the game's memory and not only its use of it.
+    if (released > 0) malloc_trim(0);
+    return released;
+}
+
+qm::SpriteRef uiSprite(std::string_view artName, int heightPx) {
+    auto& cache = uiSprites();
     const auto key = std::make_pair(std::string(artName), heightPx);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     qm::SpriteRef s = qm::makeArtSprite(artName, heightPx, 100.0f, true);
@@ -26,7 +52,7 @@ qm::SpriteRef uiSprite(std::string_view artName, int heightPx) {
 }
 
 qm::SpriteRef worldSprite(std::string_view artName, float unitsHigh, int heightPx) {
-    static std::map<std::tuple<std::string, float, int>, qm::SpriteRef, std::less<>> cache;
+    auto& cache = worldSprites();
     const auto key = std::make_tuple(std::string(artName), unitsHigh, heightPx);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     const qm::ArtInfo* info = qm::findArt(artName);

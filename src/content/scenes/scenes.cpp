@@ -1,6 +1,7 @@
 #include "content/scenes/scenes.h"
 
 #include "content/game_scene/game_scene.h"
+#include "content/kit/media.h"
 #include "content/scenes/level_selection_scene.h"
 #include "core/level/level_controller.h"
 #include "platform/engine/engine.h"
@@ -15,6 +16,13 @@ LevelChooser& chooser() {
 }  // namespace
 
 void registerScenes(qm::Engine& engine) {
+    // Each scene's pictures go with it: once the next scene is built, what only the caches still hold is let
+    // go.
+    engine.addSceneLoadedListener([](qm::Scene& scene) {
+        if (const size_t n = kit::releaseUnusedPictures())
+            qm::debuglog::write("scene " + scene.name() + ": " + std::to_string(n) +
+                                " pictures of the last scene let go");
+    });
     engine.registerScene(std::string(kMainScene), buildMainScene);
     engine.registerScene(std::string(kLevelSelection), buildLevelSelectionScene);
     engine.registerScene("ArtGallery", buildArtGallery);
