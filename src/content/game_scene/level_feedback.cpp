@@ -54,6 +54,12 @@ bool LevelFeedback::chainRestarted(const std::vector<qm::ObjectId>& before,
 }
 
 void LevelFeedback::start() {
+    // Room for a level's worth, so that play allocates nothing frame by frame.
+    chain_.reserve(8);
+    chainNow_.reserve(8);
+    falls_.reserve(64);
+    fallsNow_.reserve(64);
+    squashes_.reserve(64);
     if (qm::RectTransform* rt = rectOf(chainMarker)) markerHome_ = rt->anchoredPosition;
     if (qm::RectTransform* rt = rectOf(mascot)) mascotHome_ = rt->anchoredPosition;
     tintPanels();
@@ -100,8 +106,8 @@ void LevelFeedback::update() {
 
 void LevelFeedback::followChain() {
     GameController* gc = controller.get();
-    std::vector<qm::ObjectId> now;
-    now.reserve(gc->tappedTiles.size());
+    std::vector<qm::ObjectId>& now = chainNow_;
+    now.clear();
     for (const auto& h : gc->tappedTiles)
         if (h.get()) now.push_back(h.id());
 
@@ -111,7 +117,7 @@ void LevelFeedback::followChain() {
     }
     // A match empties the chain: the mascot hops.
     if (chain_.size() >= 2 && now.empty()) hop_ = kHopSec;
-    chain_ = std::move(now);
+    chain_.swap(now);
 
     const float pulse = 1.0f + 0.06f * std::sin(static_cast<float>(engine().time().time) * 7.0f);
     for (int i = 0; i < kGlows; ++i) {
@@ -207,8 +213,8 @@ void LevelFeedback::bounceMarkerSlots(float dt) {
 void LevelFeedback::squashLandings(float dt) {
     constexpr float kSquashSec = 0.16f;
     constexpr float kFallingSpeed = -1.5f;  // world units a second
-    std::vector<Fall> now;
-    now.reserve(GameBoard::tilesInBoard.size());
+    std::vector<Fall>& now = fallsNow_;
+    now.clear();
     for (const auto& h : GameBoard::tilesInBoard) {
         const qm::GameObject* tile = h.get();
         const auto* body = tile ? tile->getComponent<qm::RigidBody>() : nullptr;
@@ -220,7 +226,7 @@ void LevelFeedback::squashLandings(float dt) {
             squashes_.push_back({h, kSquashSec});
         now.push_back({h.id(), vy});
     }
-    falls_ = std::move(now);
+    falls_.swap(now);
     for (Squash& s : squashes_) {
         s.left = std::max(0.0f, s.left - dt);
         qm::GameObject* tile = s.tile.get();

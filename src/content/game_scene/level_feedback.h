@@ -59,7 +59,7 @@ class LevelFeedback : public qm::Behaviour<LevelFeedback> {
     void squashLandings(float dt);
     void animateMascot(float dt);
 
-    std::vector<qm::ObjectId> chain_;
+    std::vector<qm::ObjectId> chain_, chainNow_;
     std::vector<GoalLook> goals_;
     struct SlotLook {
         const void* shown = nullptr;  // the picture the slot showed last frame
@@ -71,7 +71,7 @@ class LevelFeedback : public qm::Behaviour<LevelFeedback> {
         qm::ObjectId tile;
         float speed = 0.0f;  // vertical speed last frame (negative: falling)
     };
-    std::vector<Fall> falls_;
+    std::vector<Fall> falls_, fallsNow_;
     struct Squash {
         qm::Handle<qm::GameObject> tile;
         float left = 0.0f;

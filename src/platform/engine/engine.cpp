@@ -541,9 +541,15 @@ void Engine::queueInput(const InputEvent& event) {
 
 void Engine::addHitTester(PointerHitTester* tester) {
     hitTesters_.push_back(tester);
-    std::stable_sort(hitTesters_.begin(), hitTesters_.end(), [](PointerHitTester* a, PointerHitTester* b) {
-        return a->hitPriority() > b->hitPriority();
-    });
+    // An insertion sort: stable, in place (std::stable_sort takes a buffer each time), and quick on a short
+    // list that is almost always in order already.
+    for (size_t i = 1; i < hitTesters_.size(); ++i) {
+        PointerHitTester* t = hitTesters_[i];
+        size_t j = i;
+        for (; j > 0 && hitTesters_[j - 1]->hitPriority() < t->hitPriority(); --j)
+            hitTesters_[j] = hitTesters_[j - 1];
+        hitTesters_[j] = t;
+    }
 }
 
 void Engine::removeHitTester(PointerHitTester* tester) {
@@ -553,9 +559,15 @@ void Engine::removeHitTester(PointerHitTester* tester) {
 GameObject* Engine::hitTest(Vec2 canvasPoint) {
     // A tester's priority may change after it was added (a canvas's sorting order is set once the canvas
     // is on its object), so the order is settled here, where it counts.
-    std::stable_sort(hitTesters_.begin(), hitTesters_.end(), [](PointerHitTester* a, PointerHitTester* b) {
-        return a->hitPriority() > b->hitPriority();
-    });
+    // An insertion sort: stable, in place (std::stable_sort takes a buffer each time), and quick on a short
+    // list that is almost always in order already.
+    for (size_t i = 1; i < hitTesters_.size(); ++i) {
+        PointerHitTester* t = hitTesters_[i];
+        size_t j = i;
+        for (; j > 0 && hitTesters_[j - 1]->hitPriority() < t->hitPriority(); --j)
+            hitTesters_[j] = hitTesters_[j - 1];
+        hitTesters_[j] = t;
+    }
     for (PointerHitTester* t : hitTesters_)
         if (GameObject* hit = t->hitTest(canvasPoint)) return hit;
     return nullptr;
