@@ -54,15 +54,14 @@ EstadoJuego* savedState() {
     return EstadoJuego::estadoJuego.get();
 }
 
-// The counter under a goal picture lives only in its text; an unreadable text counts as nothing left.
-int readCounter(const qm::UiText& text) {
+}  // namespace
+
+int GameController::readCounter(const qm::UiText& text) {
     int value = 0;
     const char* b = text.text.data();
     auto [end, ec] = std::from_chars(b, b + text.text.size(), value);
     return ec == std::errc{} ? value : 0;
 }
-
-}  // namespace
 
 void GameController::declareHandlers(qm::HandlerTable::Builder<GameController>& t) {
     t.on(msg::StartGame, &GameController::StartGame);

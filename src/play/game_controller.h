@@ -29,6 +29,7 @@
 namespace qm {
 class Slider;
 class UiImage;
+class UiText;
 }  // namespace qm
 
 class GameController : public qm::Behaviour<GameController> {
@@ -121,6 +122,8 @@ class GameController : public qm::Behaviour<GameController> {
     // Counts `points` for the goal whose picture shows the same sprite as `o`; false when the count ended the
     // level as lost (a special level without its third star), true otherwise.
     bool CheckGameGoals(qm::GameObject& o, int points);
+    // The count under a goal picture lives only in its text; an unreadable text counts as nothing left.
+    static int readCounter(const qm::UiText& text);
     void ResetTappedTiles(qm::GameObject& lastTile);
     void ResetTappedTilesSprites(qm::GameObject& tile);
     void efectoTile(qm::GameObject& tile);

@@ -171,12 +171,7 @@ void LevelFeedback::watchGoals(float dt) {
     for (GoalLook& g : goals_) {
         qm::UiText* count = g.count.get();
         if (!count) continue;
-        int value = -1;
-        try {
-            value = std::stoi(count->text);
-        } catch (...) {
-            continue;
-        }
+        const int value = GameController::readCounter(*count);
         if (g.last >= 0 && value < g.last) g.bump = kBumpSec;
         g.last = value;
         const bool met = value <= 0;
