@@ -9,14 +9,17 @@
 #include "content/levels/catalogue_install.h"
 #include "content/replay/level_recorder.h"
 #include "content/scenes/scenes.h"
+#include "content/sprites/sprite_library.h"
 #include "menus/ui_buttons.h"
 #include "platform/audio/mixer_audio.h"
 #include "platform/engine/engine.h"
 #include "platform/http/http_get.h"
 #include "platform/jobs/background_jobs.h"
 #include "platform/log/log.h"
+#include "platform/memory/heap_policy.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
+#include "platform/render/viewport.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
 #include "platform/services/data_location.h"
@@ -32,6 +35,7 @@ int main(int, char**) {
         std::fprintf(stderr, "quillmoor: %s\n", problem.c_str());
         return 1;
     }
+    qm::keepLargeBlocksOutOfTheHeap();       // before the art workers start
     qm::httpGlobalInit();                    // before any other thread exists
     qm::BackgroundJobsScope backgroundJobs;  // art still being drawn when the player quits is stopped first
     qm::DesktopAppServices app;
@@ -78,11 +82,21 @@ int main(int, char**) {
         startLog("");
         return 1;
     }
+    // The menu's opening picture at once, so the window never shows garbage or waits for the menu's build.
+    const qm::Color opening = scenes::openingColor();
+    SDL_SetRenderDrawColor(window.renderer(), qm::Renderer::colorByte(opening.r),
+                           qm::Renderer::colorByte(opening.g), qm::Renderer::colorByte(opening.b), 255);
+    SDL_RenderClear(window.renderer());
+    SDL_RenderPresent(window.renderer());
     startLog(window.rendererName());
     qm::Renderer renderer(window.renderer());
     renderer.presentAfterDrawing = true;
     renderer.skipUnchangedFrames = true;  // an idle screen costs nothing: same picture, no drawing
     window.onRedrawNeeded = [&renderer] { renderer.redrawNextFrame(); };
+    // Pictures are drawn at the size this window shows them, not at the design's 1920 x 1080.
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(window.renderer(), &outputW, &outputH);
+    qm::setArtPixelScale(qm::letterbox(outputW, outputH).scale);
     qm::MixerAudio audio;
     audio.open();  // without a device the game plays silently
 
@@ -119,6 +133,7 @@ int main(int, char**) {
         while (due >= replay::kTickSec && frames < kMostFramesAtOnce && !engine.quitRequested() &&
                !app.quitRequested()) {
             engine.runFrame(replay::kTickSec);
+            qm::setArtPixelScale(renderer.viewport().scale);  // pictures made from now on follow a resize
             due -= replay::kTickSec;
             ++frames;
         }

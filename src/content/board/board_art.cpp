@@ -1,7 +1,7 @@
 #include "content/board/board_art.h"
 
 #include <map>
-#include <utility>
+#include <tuple>
 
 #include "content/sprites/sprite_library.h"
 #include "platform/image/canvas.h"
@@ -20,10 +20,12 @@ using qm::draw::Shape;
 constexpr float kUnitsPerTile = 100.0f;
 constexpr float kPixelsPerUnit = qm::kPixelsPerUnit / kUnitsPerTile;
 
-qm::Image drawBackdrop(int columns, int rows) {
+// Drawn `pixelScale` times the tiles' density: at the size the window shows it.
+qm::Image drawBackdrop(int columns, int rows, float pixelScale) {
     const float w = kUnitsPerTile * static_cast<float>(columns);
     const float h = kUnitsPerTile * static_cast<float>(rows);
-    Canvas c(static_cast<int>(w * kPixelsPerUnit), static_cast<int>(h * kPixelsPerUnit), kPixelsPerUnit);
+    const float ppu = kPixelsPerUnit * pixelScale;
+    Canvas c(static_cast<int>(w * ppu), static_cast<int>(h * ppu), ppu);
     // Opaque, so the scene behind never muddies the tiles; a light rim frames it against the daytime sky.
     const Color deep = Color::hex(0x2A2358);
     const Color lane = Color::hex(0x3A3278);
@@ -47,8 +49,9 @@ qm::Image drawBackdrop(int columns, int rows) {
 }  // namespace
 
 qm::SpriteRef backdropSprite(int numColumns, int rows) {
-    static std::map<std::pair<int, int>, qm::SpriteRef> cache;
-    const auto key = std::make_pair(numColumns, rows);
+    static std::map<std::tuple<int, int, float>, qm::SpriteRef> cache;
+    const float pixelScale = qm::artPixelScale();
+    const auto key = std::make_tuple(numColumns, rows, pixelScale);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     qm::Sprite shape;
     shape.name = "BoardBackdrop";
@@ -56,8 +59,9 @@ qm::SpriteRef backdropSprite(int numColumns, int rows) {
     shape.heightPx = static_cast<int>(kUnitsPerTile * static_cast<float>(rows) * kPixelsPerUnit);
     shape.pixelsPerUnit = qm::kPixelsPerUnit;
     // Drawn on the art workers like every other picture, so opening a level never waits for it.
-    qm::SpriteRef sprite =
-        qm::makeSpriteAsync(std::move(shape), [numColumns, rows] { return drawBackdrop(numColumns, rows); });
+    qm::SpriteRef sprite = qm::makeSpriteAsync(std::move(shape), [numColumns, rows, pixelScale] {
+        return drawBackdrop(numColumns, rows, pixelScale);
+    });
     cache.emplace(key, sprite);
     return sprite;
 }

@@ -1,7 +1,5 @@
 #include "content/kit/media.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <map>
 #include <string>
@@ -15,16 +13,18 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/jobs/background_jobs.h"
+#include "platform/memory/heap_policy.h"
 
 namespace kit {
 
 namespace {
-std::map<std::pair<std::string, int>, qm::SpriteRef, std::less<>>& uiSprites() {
-    static std::map<std::pair<std::string, int>, qm::SpriteRef, std::less<>> cache;
+// Keyed by name, height and the scale the picture is drawn at (which follows the window).
+std::map<std::tuple<std::string, int, float>, qm::SpriteRef, std::less<>>& uiSprites() {
+    static std::map<std::tuple<std::string, int, float>, qm::SpriteRef, std::less<>> cache;
     return cache;
 }
-std::map<std::tuple<std::string, float, int>, qm::SpriteRef, std::less<>>& worldSprites() {
-    static std::map<std::tuple<std::string, float, int>, qm::SpriteRef, std::less<>> cache;
+std::map<std::tuple<std::string, float, int, float>, qm::SpriteRef, std::less<>>& worldSprites() {
+    static std::map<std::tuple<std::string, float, int, float>, qm::SpriteRef, std::less<>> cache;
     return cache;
 }
 }  // namespace
@@ -38,13 +38,13 @@ size_t releaseUnusedPictures() {
     prune(worldSprites());
     // Full-screen pictures are freed on the art workers' heaps, which keep the room; give it back to the
     // system so that a scene change lowers the game's memory and not only its use of it.
-    if (released > 0) malloc_trim(0);
+    if (released > 0) qm::returnFreeHeapRoom();
     return released;
 }
 
 qm::SpriteRef uiSprite(std::string_view artName, int heightPx) {
     auto& cache = uiSprites();
-    const auto key = std::make_pair(std::string(artName), heightPx);
+    const auto key = std::make_tuple(std::string(artName), heightPx, qm::artPixelScale());
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     qm::SpriteRef s = qm::makeArtSprite(artName, heightPx, 100.0f, true);
     if (s) cache[key] = s;
@@ -53,7 +53,7 @@ qm::SpriteRef uiSprite(std::string_view artName, int heightPx) {
 
 qm::SpriteRef worldSprite(std::string_view artName, float unitsHigh, int heightPx) {
     auto& cache = worldSprites();
-    const auto key = std::make_tuple(std::string(artName), unitsHigh, heightPx);
+    const auto key = std::make_tuple(std::string(artName), unitsHigh, heightPx, qm::artPixelScale());
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     const qm::ArtInfo* info = qm::findArt(artName);
     const int h = heightPx > 0 ? heightPx : (info ? info->recommendedHeightPx : 128);

@@ -3,6 +3,7 @@
 #include "content/game_scene/game_scene.h"
 #include "content/kit/media.h"
 #include "content/scenes/level_selection_scene.h"
+#include "content/scenes/menu_parts.h"
 #include "core/level/level_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -14,6 +15,10 @@ LevelChooser& chooser() {
     return c;
 }
 }  // namespace
+
+qm::Color openingColor() {
+    return kFade;
+}
 
 void registerScenes(qm::Engine& engine) {
     // Each scene's pictures go with it: once the next scene is built, what only the caches still hold is let

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/engine/input_event.h"
+#include "platform/math/vec2.h"
 
 namespace qm {
 class Engine;
@@ -17,6 +18,10 @@ namespace scenes {
 inline constexpr std::string_view kMainScene = "MainScene";
 // Opens and closes the main menu's hidden debug panel (progress tools for testing).
 inline constexpr qm::KeyChord kDebugChord{.key = 'd', .ctrl = true, .shift = true};
+
+// The main menu's opening picture: its fade panel, opaque, before it fades away. The window shows it the
+// moment it opens, while the menu is built behind it.
+qm::Color openingColor();
 
 // Registers every scene of the game that exists so far.
 void registerScenes(qm::Engine& engine);

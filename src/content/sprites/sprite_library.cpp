@@ -1,6 +1,7 @@
 #include "content/sprites/sprite_library.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -11,6 +12,20 @@
 #include "platform/render/async_sprite.h"
 
 namespace qm {
+
+namespace {
+std::atomic<float> g_artPixelScale{1.0f};
+}
+
+void setArtPixelScale(float scale) {
+    g_artPixelScale.store(std::clamp(scale, 0.125f, 1.0f), std::memory_order_relaxed);
+}
+float artPixelScale() {
+    return g_artPixelScale.load(std::memory_order_relaxed);
+}
+int artDrawnHeight(int heightPx) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(heightPx) * artPixelScale())));
+}
 
 SpriteRef makeArtSprite(std::string_view artName, int heightPx, float pixelsPerUnit, bool sliceable) {
     const ArtInfo* info = findArt(artName);
@@ -26,7 +41,8 @@ SpriteRef makeArtSprite(std::string_view artName, int heightPx, float pixelsPerU
     shape.pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : static_cast<float>(h);
     shape.sliceBorderPx = sliceable ? info->sliceInset * static_cast<float>(h) : 0.0f;
     std::string name = info->name;
-    return makeSpriteAsync(std::move(shape), [name, h] { return drawArt(name, h); });
+    const int drawnH = artDrawnHeight(h);
+    return makeSpriteAsync(std::move(shape), [name, drawnH] { return drawArt(name, drawnH); });
 }
 
 SpriteRef gameSprite(std::string_view artName) {

@@ -11,9 +11,19 @@ namespace qm {
 // World sprites are drawn so that `kPixelsPerUnit` pixels make one world unit: a tile is one unit wide.
 constexpr float kPixelsPerUnit = 160.0f;
 
+// Pictures are drawn at the size they are shown at: a sprite keeps its size (in pixels of the 1920 × 1080
+// design, and in world units), but its picture is drawn `artPixelScale()` times that many pixels, the
+// window's pixels per design pixel (at most 1). Headless runs and tools that draw at the design size keep 1.
+void setArtPixelScale(float scale);
+float artPixelScale();
+// The height in pixels a picture `heightPx` high in the design is drawn at.
+int artDrawnHeight(int heightPx);
+
 // The sprite of an art item at its recommended size; null (and a log line) for an unknown name.
 SpriteRef gameSprite(std::string_view artName);
-// The same at another height in pixels (a separate cached sprite per height), keeping its world size.
+// The same at another height in pixels (a separate cached sprite per height), keeping its world size. The
+// cached sprite keeps the scale it was first drawn at, so that a tile and the goal showing it stay the same
+// sprite however the window changes.
 SpriteRef gameSprite(std::string_view artName, int heightPx);
 
 // A new, uncached sprite of an art item drawn `heightPx` high (0: its recommended height), with the given

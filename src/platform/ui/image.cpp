@@ -22,7 +22,11 @@ void UiImage::drawInCanvas(Renderer& renderer, float groupAlpha) const {
     const Sprite* picture = sprite.get();
     const bool hasPicture = picture && picture->image && !picture->image->empty();
     if (hasPicture && preserveAspect && type != Type::Sliced && r.w > 0 && r.h > 0) {
-        const float aspect = static_cast<float>(picture->image->width()) / picture->image->height();
+        // The sprite's own shape: its picture may be drawn at fewer pixels (rounded) than its size.
+        const bool sized = picture->widthPx > 0 && picture->heightPx > 0;
+        const float aspect =
+            sized ? static_cast<float>(picture->widthPx) / static_cast<float>(picture->heightPx)
+                  : static_cast<float>(picture->image->width()) / picture->image->height();
         if (r.w / r.h > aspect) {
             const float w = r.h * aspect;
             r.x += (r.w - w) * 0.5f;
@@ -90,8 +94,12 @@ void UiImage::drawInCanvas(Renderer& renderer, float groupAlpha) const {
         return;
     }
     const bool sliced = type == Type::Sliced && picture->sliceBorderPx > 0;
-    // A sprite pixel is one canvas unit in the interface, so borders scale with the output.
-    const float borderScale = viewport.scale * std::fabs(scale.x);
+    // A sprite pixel is one canvas unit in the interface, so borders scale with the output. The border is
+    // given in the sprite's pixels; its picture may be drawn smaller, and the renderer wants the picture's.
+    const float pictureScale = picture->heightPx > 0 ? static_cast<float>(picture->image->height()) /
+                                                           static_cast<float>(picture->heightPx)
+                                                     : 1.0f;
+    const float borderScale = viewport.scale * std::fabs(scale.x) / pictureScale;
     if (!Renderer::nearlyZero(angle)) {
         const Vec2 pivotPx = viewport.canvasToOutput(pivotCanvas);
         const SDL_FPoint centre{pivotPx.x - dst.x, pivotPx.y - dst.y};
@@ -102,7 +110,7 @@ void UiImage::drawInCanvas(Renderer& renderer, float groupAlpha) const {
         return;
     }
     renderer.drawTexture(picture->image, dst, shown, 0, scale.x < 0, scale.y < 0,
-                         sliced ? picture->sliceBorderPx : 0, borderScale);
+                         sliced ? picture->sliceBorderPx * pictureScale : 0, borderScale);
 }
 
 }  // namespace qm

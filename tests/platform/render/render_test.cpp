@@ -225,6 +225,43 @@ TEST_F(RenderTest, MissingFontLogsAndTheRestIsStillDrawn) {
     expectColour(at(img, {1920 - 40 - 240, 1080 - 30 - 135}), 255, 255, 255);  // the panel, with no glyphs
 }
 
+// A frame of `border` red pixels round a white middle, `size` pixels square.
+std::shared_ptr<const qm::Image> framed(int size, int border) {
+    auto img = std::make_shared<qm::Image>(size, size);
+    img->fill({255, 0, 0, 255});
+    for (int y = border; y < size - border; ++y)
+        for (int x = border; x < size - border; ++x) img->set(x, y, {255, 255, 255, 255});
+    return img;
+}
+
+TEST_F(RenderTest, ASlicedPictureDrawnAtFewerPixelsKeepsTheBordersOfItsSprite) {
+    // Two panels of one sprite size (64 pixels, a 16-pixel border): one picture drawn at that size, one at
+    // half (as a smaller window draws it). Both borders must come out 16 canvas units wide.
+    std::vector<qm::UiImage*> panels;
+    for (const int pictureSize : {64, 32}) {
+        auto sprite = std::make_shared<qm::Sprite>();
+        sprite->widthPx = sprite->heightPx = 64;
+        sprite->sliceBorderPx = 16;
+        sprite->image = framed(pictureSize, pictureSize / 4);
+        qm::GameObject& o = engine->createObject("Framed", canvas);
+        o.addComponent<qm::RectTransform>().place({0, 0}, {300, 200},
+                                                  {pictureSize == 64 ? 600.0f : 1000.0f, 300});
+        auto& img = o.addComponent<qm::UiImage>();
+        img.sprite = sprite;
+        img.type = qm::UiImage::Type::Sliced;
+        panels.push_back(&img);
+    }
+    const qm::Image img = frame();
+    for (const float left : {600.0f, 1000.0f}) {
+        SCOPED_TRACE(left);
+        expectColour(at(img, {left + 6, 400}), 255, 0, 0, 40);   // inside the border
+        expectColour(at(img, {left + 12, 400}), 255, 0, 0, 40);  // still inside: half a border would end at 8
+        expectColour(at(img, {left + 24, 400}), 255, 255, 255, 40);  // the middle
+        expectColour(at(img, {left + 150, 306}), 255, 0, 0, 40);     // the bottom border
+        expectColour(at(img, {left + 150, 324}), 255, 255, 255, 40);
+    }
+}
+
 TEST_F(RenderTest, ScaledSpritesGetASharpTextureAfterTwoFramesOfTheSameSize) {
     renderer.setBuildTexturesAtOnce(false);
     frame();
