@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/anim/particle_burst.h"
@@ -301,6 +303,41 @@ TEST(AsyncSprite, PicturesAreDrawnInTheBackgroundOnlyWhenWanted) {
     EXPECT_EQ(qm::pendingSprites(), 0u);
     EXPECT_EQ(drawn->load(), 1);
     EXPECT_EQ(bare->image, nullptr);
+}
+
+TEST(AsyncSprite, AtMostTwoLargePicturesAreDrawnAtOnce) {
+    qmtest::WithMedia media;
+    struct Counts {
+        std::atomic<int> now{0}, most{0};
+        void enter() {
+            const int n = ++now;
+            for (int m = most.load(); n > m && !most.compare_exchange_weak(m, n);) {
+            }
+        }
+    };
+    auto large = std::make_shared<Counts>(), small = std::make_shared<Counts>();
+    const auto drawing = [](std::shared_ptr<Counts> counts) {
+        return [counts] {
+            counts->enter();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            --counts->now;
+            return qm::Image(2, 2);
+        };
+    };
+    std::vector<qm::SpriteRef> sprites;
+    for (int i = 0; i < 6; ++i) {
+        qm::Sprite backdrop;
+        backdrop.widthPx = 1920;
+        backdrop.heightPx = 1080;
+        sprites.push_back(qm::makeSpriteAsync(backdrop, drawing(large)));
+        qm::Sprite tile;
+        tile.widthPx = tile.heightPx = 160;
+        sprites.push_back(qm::makeSpriteAsync(tile, drawing(small)));
+    }
+    qm::waitForAllSprites();
+    for (const auto& s : sprites) EXPECT_NE(s->image, nullptr);
+    EXPECT_LE(large->most.load(), 2);
+    EXPECT_GE(large->most.load(), 1);
 }
 
 // A kind of drawable the renderer has never heard of: it notes where it was drawn, and with what alpha.
