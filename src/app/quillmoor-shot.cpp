@@ -48,6 +48,7 @@
 #include "content/bot/screen_buttons.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
+#include "content/sprites/sprite_library.h"
 #include "core/save/estado_juego.h"
 #include "core/save/save_codec.h"
 #include "platform/anim/particle_burst.h"
@@ -60,6 +61,7 @@
 #include "platform/render/async_sprite.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
+#include "platform/render/viewport.h"
 #include "platform/services/app_services.h"
 #include "platform/storage/file_store.h"
 #include "platform/video/http_video_fetcher.h"
@@ -240,6 +242,8 @@ int main(int argc, char** argv) {
             } else {
                 qm::Renderer renderer(target.renderer());
                 renderer.setBuildTexturesAtOnce(true);
+                // Pictures drawn at the size this picture shows them, as the game's window draws them.
+                qm::setArtPixelScale(qm::letterbox(width, height).scale);
                 if (!data.empty() || progress >= 0) {
                     // A save to show: read before the scene opens, as the game has read it (on the main
                     // menu's first frame) before the player reaches any other screen. The level map dresses
