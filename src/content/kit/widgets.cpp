@@ -1,9 +1,12 @@
 #include "content/kit/widgets.h"
 
+#include <algorithm>
+
 #include "content/kit/count_up.h"
 #include "content/kit/media.h"
 #include "content/kit/press_squash.h"
 #include "platform/engine/engine.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -63,9 +66,30 @@ class PictureWhenShown : public qm::Behaviour<PictureWhenShown> {
     }
 };
 
+// Gives its image its picture once it comes within half a screen of the screen (canvas units).
+class PictureWhenNearScreen : public qm::Behaviour<PictureWhenNearScreen> {
+  public:
+    std::string art;
+    int heightPx = 0;
+    void update() override {
+        auto* img = getComponent<qm::UiImage>();
+        auto* rt = getComponent<qm::RectTransform>();
+        if (!img || img->sprite || !rt) return;
+        qm::Vec2 corners[4];
+        rt->worldCorners(corners);  // laid out first, so a page moved this frame is seen where it is
+        const auto [lo, hi] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+        constexpr float kScreen = qm::kCanvasWidth;
+        if (hi > -0.5f * kScreen && lo < 1.5f * kScreen) img->sprite = uiSprite(art, heightPx);
+    }
+};
+
 qm::UiImage& picture(qm::GameObject& o, std::string_view art, qm::UiImage::Type type, const ImageDef& def) {
     auto& img = o.addComponent<qm::UiImage>();
-    if (def.whenShown) {
+    if (def.whenNearScreen) {
+        auto& later = o.addComponent<PictureWhenNearScreen>();
+        later.art = std::string(art);
+        later.heightPx = def.heightPx;
+    } else if (def.whenShown) {
         auto& later = o.addComponent<PictureWhenShown>();
         later.art = std::string(art);
         later.heightPx = def.heightPx;

@@ -72,6 +72,9 @@ struct ImageDef {
     // The picture is made (and drawn) the first time the image shows, not with the scene: for big pictures a
     // scene may never show (the backdrops and characters of the other worlds).
     bool whenShown = false;
+    // Made once the image comes within half a screen of the screen, and not before: the pages of a
+    // scrolling strip beyond the next one (the level map's other worlds) cost nothing until swiped near.
+    bool whenNearScreen = false;
 };
 // An image of an art item on `o`, drawn whole.
 qm::UiImage& image(qm::GameObject& o, std::string_view art, const ImageDef& def = {});

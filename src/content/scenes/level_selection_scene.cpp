@@ -318,7 +318,7 @@ const char* const kWorldNames[lm::kMaxWorlds] = {"World 1", "World 2", "World 3"
 void worldPage(qm::Engine& e, GameObject& page, int world, float bleedRight, const Wiring& wiring) {
     const std::string w = std::to_string(world);
     kit::image(kit::widget(e, page, "Backdrop", kit::fill({0.0f, 0.0f}, {bleedRight, 0.0f})),
-               "Background" + w, {.preserveAspect = false});
+               "Background" + w, {.preserveAspect = false, .whenNearScreen = true});
 
     GameObject& path = kit::widget(e, page, "Path", kit::fill());
     for (int i = 0; i + 1 < lm::kButtonsPerWorld; ++i)

@@ -37,7 +37,7 @@ TEST_F(CountUpTest, ACounterCountsToTheNumberWrittenAndShowsOtherTextAsItIs) {
     EXPECT_NE(shown->text, "15");
     driver->runFor(1.0f);
     EXPECT_EQ(shown->text, "15");
-    count->text = "-";
+    count->text.assign(1, '-');  // (assigning a one-letter literal trips a false -Wrestrict in gcc 12)
     driver->frame();
     EXPECT_EQ(shown->text, "-");
 }

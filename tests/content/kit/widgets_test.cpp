@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -139,6 +141,28 @@ TEST_F(KitTest, TheTimeBarShowsItsValueAndIgnoresThePointer) {
     driver->tapAt({960 + 150, 540});
     driver->frame();
     EXPECT_FLOAT_EQ(bar.value(), 0.25f);
+}
+
+TEST_F(KitTest, APictureMadeWhenNearTheScreenWaitsUntilItsPageComesNear) {
+    // A strip of pages a screen wide each, as the level map lays its worlds out.
+    GameObject& strip = kit::widget(*engine, *root, "Strip", kit::at({0, 0}, {4 * 1920, 1080}));
+    std::vector<qm::UiImage*> pages;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& page =
+            kit::widget(*engine, strip, "Page", kit::at({0, 0}, {1920, 1080}, {i * 1920.0f, 0}));
+        pages.push_back(&kit::image(page, "Background1", {.whenNearScreen = true}));
+    }
+    driver->frame();
+    // The page on the screen and the next one get their pictures; those beyond wait.
+    EXPECT_NE(pages[0]->sprite, nullptr);
+    EXPECT_NE(pages[1]->sprite, nullptr);
+    EXPECT_EQ(pages[2]->sprite, nullptr);
+    EXPECT_EQ(pages[3]->sprite, nullptr);
+    // Swiped on by one page: the one after the new page comes near.
+    strip.transform().localPosition.x -= 1920;
+    driver->frame();
+    EXPECT_NE(pages[2]->sprite, nullptr);
+    EXPECT_EQ(pages[3]->sprite, nullptr);
 }
 
 }  // namespace
