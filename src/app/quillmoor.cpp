@@ -12,7 +12,6 @@
 #include "menus/ui_buttons.h"
 #include "platform/audio/mixer_audio.h"
 #include "platform/engine/engine.h"
-#include "platform/http/http_get.h"
 #include "platform/jobs/background_jobs.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics_world.h"
@@ -32,7 +31,6 @@ int main(int, char**) {
         std::fprintf(stderr, "quillmoor: %s\n", problem.c_str());
         return 1;
     }
-    qm::httpGlobalInit();                    // before any other thread exists
     qm::BackgroundJobsScope backgroundJobs;  // art still being drawn when the player quits is stopped first
     qm::DesktopAppServices app;
     const std::string folder = app.dataFolder();
