@@ -23,7 +23,6 @@ extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/frame.h>
 #include <libavutil/log.h>
-#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
@@ -38,7 +37,6 @@ namespace qm::video {
     X(avutil, av_frame_get_buffer)                \
     X(avutil, av_frame_make_writable)             \
     X(avutil, av_frame_unref)                     \
-    X(avutil, av_free)                            \
     X(avutil, av_log_set_level)                   \
     X(avcodec, av_packet_alloc)                   \
     X(avcodec, av_packet_free)                    \
