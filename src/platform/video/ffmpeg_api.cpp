@@ -14,6 +14,17 @@ extern "C" {
 
 #include "platform/log/log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef QM_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace qm::video {
 namespace {
 
@@ -45,6 +56,12 @@ Loaded load(const std::vector<std::string>& names) {
         return out;
     }
     void* handles[kLibraryCount] = {};
+#ifdef QM_LEAK_CHECKS
+    // SRT (under libavformat) makes a per-thread object in its constructor: on the worker that happens to
+    // load FFmpeg it outlives that thread, once a run. Not ours to free, so the leak checker is told to pass
+    // it.
+    __lsan::ScopedDisabler loadingLibraries;
+#endif
     // Dependencies first, so that a missing one is named for itself.
     for (int i : {avutil, swscale, avcodec, avformat}) {
         dlerror();
