@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-cherrybomb fonts-quicksand
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev ca-certificates
   python3 openssl
+  # FFmpeg and libcurl are loaded at run time by soname; their -dev packages bring those libraries too.
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mono-mcs mono-runtime

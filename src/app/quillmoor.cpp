@@ -13,7 +13,6 @@
 #include "menus/ui_buttons.h"
 #include "platform/audio/mixer_audio.h"
 #include "platform/engine/engine.h"
-#include "platform/http/http_get.h"
 #include "platform/jobs/background_jobs.h"
 #include "platform/log/log.h"
 #include "platform/memory/heap_policy.h"
@@ -36,7 +35,6 @@ int main(int, char**) {
         return 1;
     }
     qm::keepLargeBlocksOutOfTheHeap();       // before the art workers start
-    qm::httpGlobalInit();                    // before any other thread exists
     qm::BackgroundJobsScope backgroundJobs;  // art still being drawn when the player quits is stopped first
     qm::DesktopAppServices app;
     const std::string folder = app.dataFolder();
@@ -49,9 +47,6 @@ int main(int, char**) {
                                                          qm::gameDataFolder(QM_DATA_DIR)));
     };
     qm::JsonLinesAnalytics analytics(folder + "/analytics.jsonl");
-    // Promotion clips come over HTTPS from the video hosts only, into a folder of their own.
-    qm::video::setDefaultVideoFetcher(qm::video::httpVideoFetcher(promo::catalogueChecks({}).videos));
-    qm::video::setDefaultVideoCacheFolder(folder + "/videos");
 
     // A bad level catalogue stops start-up with a message naming the level and the field.
     std::string catalogueProblem;
@@ -61,6 +56,25 @@ int main(int, char**) {
         startLog("");
         return 1;
     }
+
+    // The window, showing the menu's opening picture (its fade panel, opaque) at once: what follows (the
+    // network library's first load, the engine, the menu's build) happens behind it.
+    qm::Window window;
+    if (!window.ok()) {
+        qm::debuglog::write("quillmoor: no window could be opened; stopping");
+        startLog("");
+        return 1;
+    }
+    const qm::Color opening = scenes::openingColor();
+    SDL_SetRenderDrawColor(window.renderer(), qm::Renderer::colorByte(opening.r),
+                           qm::Renderer::colorByte(opening.g), qm::Renderer::colorByte(opening.b), 255);
+    SDL_RenderClear(window.renderer());
+    SDL_RenderPresent(window.renderer());
+    startLog(window.rendererName());
+
+    // Promotion clips come over HTTPS from the video hosts only, into a folder of their own.
+    qm::video::setDefaultVideoFetcher(qm::video::httpVideoFetcher(promo::catalogueChecks({}).videos));
+    qm::video::setDefaultVideoCacheFolder(folder + "/videos");
 
     // The rating dialog's service (made before the engine, whose scenes use it until they go): without a
     // review page configured for this build there is none.
@@ -76,19 +90,6 @@ int main(int, char**) {
     qm::Engine engine({&analytics, &app, &ads});
     engine.context().emplace<qm::ReviewServiceLink>(&reviewService);
     qm::PhysicsWorld physics(engine);  // destroyed before the engine
-    qm::Window window;
-    if (!window.ok()) {
-        qm::debuglog::write("quillmoor: no window could be opened; stopping");
-        startLog("");
-        return 1;
-    }
-    // The menu's opening picture at once, so the window never shows garbage or waits for the menu's build.
-    const qm::Color opening = scenes::openingColor();
-    SDL_SetRenderDrawColor(window.renderer(), qm::Renderer::colorByte(opening.r),
-                           qm::Renderer::colorByte(opening.g), qm::Renderer::colorByte(opening.b), 255);
-    SDL_RenderClear(window.renderer());
-    SDL_RenderPresent(window.renderer());
-    startLog(window.rendererName());
     qm::Renderer renderer(window.renderer());
     renderer.presentAfterDrawing = true;
     renderer.skipUnchangedFrames = true;  // an idle screen costs nothing: same picture, no drawing
@@ -143,5 +144,8 @@ int main(int, char**) {
     engine.removeSystem(&renderer);
     engine.removeSystem(&audio);
     engine.removeSystem(&window);
+    // The window outlives the engine and the renderer its callbacks reach.
+    window.onFocusChanged = nullptr;
+    window.onRedrawNeeded = nullptr;
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "platform/http/address_check.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <memory>
+
+#include "platform/http/curl_api.h"
 
 namespace qm {
 namespace {
@@ -75,15 +75,16 @@ bool isHostName(std::string_view host) {
 }
 
 struct UrlDeleter {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+    const CurlApi* c = nullptr;
+    void operator()(CURLU* u) const { c->curl_url_cleanup(u); }
 };
 
 // A part of a parsed URL, or "" when it has none.
-bool part(CURLU* url, CURLUPart which, std::string& out) {
+bool part(const CurlApi& c, CURLU* url, CURLUPart which, std::string& out) {
     char* text = nullptr;
-    if (curl_url_get(url, which, &text, 0) != CURLUE_OK) return false;
+    if (c.curl_url_get(url, which, &text, 0) != CURLUE_OK) return false;
     out = text;
-    curl_free(text);
+    c.curl_free(text);
     return true;
 }
 
@@ -143,29 +144,34 @@ AddressCheck checkAddress(std::string_view raw, const AddressPolicy& policy) {
         return refused(AddressFault::Scheme);
     }
 
-    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
+    // Without libcurl no address can be parsed, so none is taken.
+    std::string unavailable;
+    const CurlApi* api = curlApi(unavailable);
+    if (!api) return refused(AddressFault::Parse);
+    const CurlApi& c = *api;
+    std::unique_ptr<CURLU, UrlDeleter> url(c.curl_url(), UrlDeleter{api});
+    if (!url || c.curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
         return refused(AddressFault::Parse);
     std::string scheme, host, port, user;
-    if (!part(url.get(), CURLUPART_SCHEME, scheme) || lowered(scheme) != "https")
+    if (!part(c, url.get(), CURLUPART_SCHEME, scheme) || lowered(scheme) != "https")
         return refused(AddressFault::Scheme);
-    if (part(url.get(), CURLUPART_USER, user) || part(url.get(), CURLUPART_PASSWORD, user) ||
-        part(url.get(), CURLUPART_OPTIONS, user))
+    if (part(c, url.get(), CURLUPART_USER, user) || part(c, url.get(), CURLUPART_PASSWORD, user) ||
+        part(c, url.get(), CURLUPART_OPTIONS, user))
         return refused(AddressFault::Userinfo);
-    if (!part(url.get(), CURLUPART_HOST, host)) return refused(AddressFault::Parse);
+    if (!part(c, url.get(), CURLUPART_HOST, host)) return refused(AddressFault::Parse);
     host = lowered(host);
     if (isIpAddress(host)) return refused(AddressFault::IpLiteral);
     if (!isHostName(host) || std::find(policy.hosts.begin(), policy.hosts.end(), host) == policy.hosts.end())
         return refused(AddressFault::Host);
-    if (part(url.get(), CURLUPART_PORT, port) && port != "443") return refused(AddressFault::Port);
+    if (part(c, url.get(), CURLUPART_PORT, port) && port != "443") return refused(AddressFault::Port);
 
     // Rebuilt from the parts: lower-case scheme and host, no port.
-    if (curl_url_set(url.get(), CURLUPART_SCHEME, "https", 0) != CURLUE_OK ||
-        curl_url_set(url.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(url.get(), CURLUPART_PORT, nullptr, 0) != CURLUE_OK)
+    if (c.curl_url_set(url.get(), CURLUPART_SCHEME, "https", 0) != CURLUE_OK ||
+        c.curl_url_set(url.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
+        c.curl_url_set(url.get(), CURLUPART_PORT, nullptr, 0) != CURLUE_OK)
         return refused(AddressFault::Parse);
     std::string rebuilt;
-    if (!part(url.get(), CURLUPART_URL, rebuilt) || rebuilt.size() > kMaxAddressBytes ||
+    if (!part(c, url.get(), CURLUPART_URL, rebuilt) || rebuilt.size() > kMaxAddressBytes ||
         !plainBytes(rebuilt) || rebuilt.find('\\') != std::string::npos ||
         rebuilt.find('@') != std::string::npos)
         return refused(AddressFault::Parse);

@@ -1,11 +1,11 @@
 #include "platform/http/http_get.h"
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+#include "platform/http/curl_api.h"
 
 namespace qm {
 
@@ -14,6 +14,7 @@ struct HttpGet::State {
     std::atomic<bool> finished{false};
     std::mutex mutex;
     std::condition_variable finishedSignal;
+    const CurlApi* api = nullptr;  // set by the worker before `multi`
     CURLM* multi = nullptr;  // set while the transfer runs, under `mutex`, so cancel can wake the worker
     const std::atomic<bool>* outsideCancel = nullptr;  // a caller's own flag (httpGetOnThisThread)
     bool cancelWanted() const { return cancelRequested.load() || (outsideCancel && outsideCancel->load()); }
@@ -41,54 +42,55 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return state->cancelWanted() ? 1 : 0;
 }
 
-std::string textOf(CURLcode code, const char* detail) {
-    std::string text = detail[0] != '\0' ? std::string(detail) : std::string(curl_easy_strerror(code));
+std::string textOf(const CurlApi& c, CURLcode code, const char* detail) {
+    std::string text = detail[0] != '\0' ? std::string(detail) : std::string(c.curl_easy_strerror(code));
     return text + " (curl " + std::to_string(static_cast<int>(code)) + ")";
 }
 
 CURLcode transfer(HttpGet::State& state, const std::string& url, const HttpGetOptions& options) {
-    CURL* easy = curl_easy_init();
+    const CurlApi& c = *state.api;
+    CURL* easy = c.curl_easy_init();
     if (!easy) return CURLE_FAILED_INIT;
     char detail[CURL_ERROR_SIZE] = {};
     curl_slist* resolve = nullptr;
-    for (const std::string& entry : options.resolve) resolve = curl_slist_append(resolve, entry.c_str());
+    for (const std::string& entry : options.resolve) resolve = c.curl_slist_append(resolve, entry.c_str());
     curl_slist* connectTo = nullptr;
     for (const std::string& entry : options.connectTo)
-        connectTo = curl_slist_append(connectTo, entry.c_str());
+        connectTo = c.curl_slist_append(connectTo, entry.c_str());
     const HttpLimits& limits = options.limits;
 
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    c.curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    c.curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+    c.curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    c.curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    c.curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    c.curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    c.curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     if (!options.caFile.empty()) {
-        curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
-        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);  // that file only, not the system folder besides
+        c.curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
+        c.curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);  // that file only, not the system folder besides
     }
-    if (resolve) curl_easy_setopt(easy, CURLOPT_RESOLVE, resolve);
-    if (connectTo) curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSec);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedTimeSec);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    if (resolve) c.curl_easy_setopt(easy, CURLOPT_RESOLVE, resolve);
+    if (connectTo) c.curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo);
+    c.curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    c.curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    c.curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSec);
+    c.curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedTimeSec);
+    c.curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
     // No compressed bodies: the cap then counts exactly what is kept.
-    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Quillmoor");
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
+    c.curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    c.curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    c.curl_easy_setopt(easy, CURLOPT_USERAGENT, "Quillmoor");
+    c.curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
+    c.curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
+    c.curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
+    c.curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    c.curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    c.curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
 
     CURLcode result = CURLE_OK;
-    CURLM* multi = curl_multi_init();
-    if (!multi || curl_multi_add_handle(multi, easy) != CURLM_OK) {
+    CURLM* multi = c.curl_multi_init();
+    if (!multi || c.curl_multi_add_handle(multi, easy) != CURLM_OK) {
         result = CURLE_OUT_OF_MEMORY;
     } else {
         {
@@ -98,12 +100,12 @@ CURLcode transfer(HttpGet::State& state, const std::string& url, const HttpGetOp
         int running = 1;
         bool ended = false;
         while (!ended) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            if (c.curl_multi_perform(multi, &running) != CURLM_OK) {
                 result = CURLE_FAILED_INIT;
                 break;
             }
             int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            while (CURLMsg* message = c.curl_multi_info_read(multi, &queued)) {
                 if (message->msg == CURLMSG_DONE) {
                     result = message->data.result;
                     ended = true;
@@ -116,35 +118,38 @@ CURLcode transfer(HttpGet::State& state, const std::string& url, const HttpGetOp
                 result = CURLE_ABORTED_BY_CALLBACK;
                 break;
             }
-            curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+            c.curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
         }
         {
             std::lock_guard lock(state.mutex);
             state.multi = nullptr;
         }
-        curl_multi_remove_handle(multi, easy);
+        c.curl_multi_remove_handle(multi, easy);
     }
 
     HttpResponse& r = state.response;
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    c.curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = status;
     char* type = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) r.contentType = type;
-    if (result != CURLE_OK) r.failureText = textOf(result, detail);
+    if (c.curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) r.contentType = type;
+    if (result != CURLE_OK) r.failureText = textOf(c, result, detail);
 
-    if (multi) curl_multi_cleanup(multi);
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(resolve);
-    curl_slist_free_all(connectTo);
+    if (multi) c.curl_multi_cleanup(multi);
+    c.curl_easy_cleanup(easy);
+    c.curl_slist_free_all(resolve);
+    c.curl_slist_free_all(connectTo);
     return result;
 }
 
 void work(std::shared_ptr<HttpGet::State> state, std::string url, HttpGetOptions options,
           HttpGet::Digest digest) {
     const auto begin = std::chrono::steady_clock::now();
-    const CURLcode code = transfer(*state, url, options);
+    std::string unavailable;
+    state->api = curlApi(unavailable);  // loads and sets libcurl up on the first request
+    const CURLcode code = state->api ? transfer(*state, url, options) : CURLE_FAILED_INIT;
     HttpResponse& r = state->response;
+    if (!state->api) r.failureText = unavailable;
     r.curlCode = static_cast<int>(code);
     r.networkFailure = code != CURLE_OK;
     r.cancelled = code == CURLE_ABORTED_BY_CALLBACK && state->cancelWanted();
@@ -161,13 +166,12 @@ void work(std::shared_ptr<HttpGet::State> state, std::string url, HttpGetOptions
 }  // namespace
 
 void httpGlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::string unavailable;
+    curlApi(unavailable);  // a failure is logged once and met again by every request
 }
 
 HttpResponse httpGetOnThisThread(const std::string& url, const HttpGetOptions& options,
                                  const std::atomic<bool>* cancelled) {
-    httpGlobalInit();
     auto state = std::make_shared<HttpGet::State>();
     state->cap = options.limits.maxBodyBytes;
     state->outsideCancel = cancelled;
@@ -178,7 +182,6 @@ HttpResponse httpGetOnThisThread(const std::string& url, const HttpGetOptions& o
 HttpGet::HttpGet(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
 std::unique_ptr<HttpGet> HttpGet::start(std::string url, HttpGetOptions options, Digest digest) {
-    httpGlobalInit();
     auto state = std::make_shared<State>();
     state->cap = options.limits.maxBodyBytes;
     std::unique_ptr<HttpGet> get(new HttpGet(state));
@@ -213,7 +216,7 @@ HttpResponse& HttpGet::response() {
 void HttpGet::cancel() {
     state_->cancelRequested.store(true);
     std::lock_guard lock(state_->mutex);
-    if (state_->multi) curl_multi_wakeup(state_->multi);
+    if (state_->multi) state_->api->curl_multi_wakeup(state_->multi);
 }
 
 }  // namespace qm

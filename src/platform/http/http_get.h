@@ -90,12 +90,12 @@ class HttpGet {
 // The same GET, limits and checks, run on the calling thread until it ends: for code that already runs on a
 // worker of its own (the video player's downloader). It returns within about a tenth of a second after
 // `cancelled` (when given) turns true, with `cancelled` set in the response. Safe to call from any thread,
-// several at once; call httpGlobalInit() first thing in main when threads may call it before any HttpGet.
+// several at once.
 HttpResponse httpGetOnThisThread(const std::string& url, const HttpGetOptions& options,
                                  const std::atomic<bool>* cancelled = nullptr);
 
-// Sets libcurl up for the whole program. HttpGet::start calls it; a program may call it first thing in main,
-// before any other thread exists. Safe to call more than once.
+// Loads libcurl and sets it up for the whole program now, rather than on the first address check or request
+// (which do it themselves, once, under a lock: curl_api.h). Any thread; safe to call more than once.
 void httpGlobalInit();
 
 }  // namespace qm

@@ -15,12 +15,17 @@ extern "C" {
 }
 
 #include "platform/image/canvas.h"
-#include "platform/video/ffmpeg_quiet.h"
+#include "platform/video/ffmpeg_api.h"
 
 namespace qm::video {
 namespace {
 
 struct Encoding {
+    explicit Encoding(const FfmpegApi& api) : ff(api) {}
+    Encoding(const Encoding&) = delete;
+    Encoding& operator=(const Encoding&) = delete;
+
+    const FfmpegApi& ff;
     AVFormatContext* out = nullptr;
     AVCodecContext* codec = nullptr;
     AVFrame* frame = nullptr;
@@ -29,13 +34,13 @@ struct Encoding {
     bool fileOpen = false;
 
     ~Encoding() {
-        sws_freeContext(sws);
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
+        ff.sws_freeContext(sws);
+        ff.av_packet_free(&packet);
+        ff.av_frame_free(&frame);
+        ff.avcodec_free_context(&codec);
         if (out) {
-            if (fileOpen) avio_closep(&out->pb);
-            avformat_free_context(out);
+            if (fileOpen) ff.avio_closep(&out->pb);
+            ff.avformat_free_context(out);
         }
     }
 };
@@ -48,14 +53,15 @@ ClipResult failed(std::string reason) {
 
 // Sends a frame (null: the end) and writes every packet the encoder gives back.
 bool drain(Encoding& e, AVStream* stream, AVFrame* frame) {
-    if (avcodec_send_frame(e.codec, frame) < 0) return false;
+    const FfmpegApi& ff = e.ff;
+    if (ff.avcodec_send_frame(e.codec, frame) < 0) return false;
     for (;;) {
-        const int r = avcodec_receive_packet(e.codec, e.packet);
+        const int r = ff.avcodec_receive_packet(e.codec, e.packet);
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
         if (r < 0) return false;
-        av_packet_rescale_ts(e.packet, e.codec->time_base, stream->time_base);
+        ff.av_packet_rescale_ts(e.packet, e.codec->time_base, stream->time_base);
         e.packet->stream_index = stream->index;
-        if (av_interleaved_write_frame(e.out, e.packet) < 0) return false;
+        if (ff.av_interleaved_write_frame(e.out, e.packet) < 0) return false;
     }
 }
 
@@ -63,7 +69,10 @@ bool drain(Encoding& e, AVStream* stream, AVFrame* frame) {
 
 ClipResult encodeClip(const std::string& path, const ClipSettings& settings,
                       const std::function<Image(int frameIndex)>& drawFrame) {
-    quietFfmpeg();
+    std::string unavailable;
+    const FfmpegApi* api = ffmpeg(unavailable);
+    if (!api) return failed(unavailable);
+    const FfmpegApi& ff = *api;
     const int width = (settings.width + 1) & ~1, height = (settings.height + 1) & ~1;
     if (width <= 0 || height <= 0 || settings.framesPerSecond <= 0 || settings.frameCount <= 0)
         return failed("bad clip settings");
@@ -72,27 +81,27 @@ ClipResult encodeClip(const std::string& path, const ClipSettings& settings,
     const char* container = "mp4";
     switch (settings.codec) {
         case ClipCodec::H264:
-            encoder = avcodec_find_encoder_by_name("libx264");
-            if (!encoder) encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+            encoder = ff.avcodec_find_encoder_by_name("libx264");
+            if (!encoder) encoder = ff.avcodec_find_encoder(AV_CODEC_ID_MPEG4);
             break;
         case ClipCodec::Mpeg4:
-            encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+            encoder = ff.avcodec_find_encoder(AV_CODEC_ID_MPEG4);
             break;
         case ClipCodec::Vp8:
-            encoder = avcodec_find_encoder_by_name("libvpx");
+            encoder = ff.avcodec_find_encoder_by_name("libvpx");
             container = "webm";
             break;
     }
     if (!encoder) return failed("no encoder for this codec");
 
     const std::string temp = path + ".tmp";
-    Encoding e;
-    if (avformat_alloc_output_context2(&e.out, nullptr, container, temp.c_str()) < 0 || !e.out)
+    Encoding e(ff);
+    if (ff.avformat_alloc_output_context2(&e.out, nullptr, container, temp.c_str()) < 0 || !e.out)
         return failed("no muxer");
-    AVStream* stream = avformat_new_stream(e.out, nullptr);
-    e.codec = avcodec_alloc_context3(encoder);
-    e.frame = av_frame_alloc();
-    e.packet = av_packet_alloc();
+    AVStream* stream = ff.avformat_new_stream(e.out, nullptr);
+    e.codec = ff.avcodec_alloc_context3(encoder);
+    e.frame = ff.av_frame_alloc();
+    e.packet = ff.av_packet_alloc();
     if (!stream || !e.codec || !e.frame || !e.packet) return failed("out of memory");
 
     e.codec->width = width;
@@ -107,29 +116,29 @@ ClipResult encodeClip(const std::string& path, const ClipSettings& settings,
     if (e.out->oformat->flags & AVFMT_GLOBALHEADER) e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     if (std::string(encoder->name) == "libx264") {
-        av_dict_set(&options, "preset", "veryfast", 0);
-        av_dict_set(&options, "crf", "26", 0);
+        ff.av_dict_set(&options, "preset", "veryfast", 0);
+        ff.av_dict_set(&options, "crf", "26", 0);
     } else if (std::string(encoder->name) == "libvpx") {
-        av_dict_set(&options, "deadline", "realtime", 0);
-        av_dict_set(&options, "cpu-used", "8", 0);
+        ff.av_dict_set(&options, "deadline", "realtime", 0);
+        ff.av_dict_set(&options, "cpu-used", "8", 0);
     }
-    const int opened = avcodec_open2(e.codec, encoder, &options);
-    av_dict_free(&options);
+    const int opened = ff.avcodec_open2(e.codec, encoder, &options);
+    ff.av_dict_free(&options);
     if (opened < 0) return failed(std::string("encoder cannot be opened (") + encoder->name + ")");
-    if (avcodec_parameters_from_context(stream->codecpar, e.codec) < 0)
+    if (ff.avcodec_parameters_from_context(stream->codecpar, e.codec) < 0)
         return failed("stream cannot be set up");
     stream->time_base = e.codec->time_base;
     stream->avg_frame_rate = e.codec->framerate;
 
-    if (avio_open(&e.out->pb, temp.c_str(), AVIO_FLAG_WRITE) < 0) return failed("file cannot be written");
+    if (ff.avio_open(&e.out->pb, temp.c_str(), AVIO_FLAG_WRITE) < 0) return failed("file cannot be written");
     e.fileOpen = true;
     AVDictionary* muxOptions = nullptr;
     // The index first, so that a player can start before the whole file is there.
-    if (std::string(container) == "mp4") av_dict_set(&muxOptions, "movflags", "+faststart", 0);
-    const int header = avformat_write_header(e.out, &muxOptions);
-    av_dict_free(&muxOptions);
+    if (std::string(container) == "mp4") ff.av_dict_set(&muxOptions, "movflags", "+faststart", 0);
+    const int header = ff.avformat_write_header(e.out, &muxOptions);
+    ff.av_dict_free(&muxOptions);
     auto abandon = [&](std::string reason) {
-        avio_closep(&e.out->pb);
+        ff.avio_closep(&e.out->pb);
         e.fileOpen = false;
         std::error_code ec;
         std::filesystem::remove(temp, ec);
@@ -140,7 +149,7 @@ ClipResult encodeClip(const std::string& path, const ClipSettings& settings,
     e.frame->format = AV_PIX_FMT_YUV420P;
     e.frame->width = width;
     e.frame->height = height;
-    if (av_frame_get_buffer(e.frame, 0) < 0) return abandon("out of memory");
+    if (ff.av_frame_get_buffer(e.frame, 0) < 0) return abandon("out of memory");
 
     ClipResult result;
     result.encoder = encoder->name;
@@ -149,9 +158,9 @@ ClipResult encodeClip(const std::string& path, const ClipSettings& settings,
     for (int i = 0; i < settings.frameCount; ++i) {
         const Image picture = drawFrame(i);
         if (picture.empty()) return abandon("frame " + std::to_string(i) + " is empty");
-        e.sws = sws_getCachedContext(e.sws, picture.width(), picture.height(), AV_PIX_FMT_RGBA, width, height,
-                                     AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-        if (!e.sws || av_frame_make_writable(e.frame) < 0) return abandon("frame cannot be converted");
+        e.sws = ff.sws_getCachedContext(e.sws, picture.width(), picture.height(), AV_PIX_FMT_RGBA, width,
+                                        height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        if (!e.sws || ff.av_frame_make_writable(e.frame) < 0) return abandon("frame cannot be converted");
         const int row = picture.width() * 4;
         const int stride = (row + 63) & ~63;
         scratch.assign(static_cast<std::size_t>(stride) * (picture.height() + 1) + 64, 0);
@@ -160,14 +169,14 @@ ClipResult encodeClip(const std::string& path, const ClipSettings& settings,
                         picture.pixels().data() + static_cast<std::size_t>(y) * row, row);
         const std::uint8_t* src[4] = {scratch.data(), nullptr, nullptr, nullptr};
         const int srcStride[4] = {stride, 0, 0, 0};
-        sws_scale(e.sws, src, srcStride, 0, picture.height(), e.frame->data, e.frame->linesize);
+        ff.sws_scale(e.sws, src, srcStride, 0, picture.height(), e.frame->data, e.frame->linesize);
         e.frame->pts = i;
         if (!drain(e, stream, e.frame)) return abandon("frame " + std::to_string(i) + " cannot be encoded");
         ++result.framesWritten;
     }
     if (!drain(e, stream, nullptr)) return abandon("the end cannot be encoded");
-    if (av_write_trailer(e.out) < 0) return abandon("trailer cannot be written");
-    if (avio_closep(&e.out->pb) < 0) {
+    if (ff.av_write_trailer(e.out) < 0) return abandon("trailer cannot be written");
+    if (ff.avio_closep(&e.out->pb) < 0) {
         e.fileOpen = false;
         return abandon("file cannot be closed");
     }

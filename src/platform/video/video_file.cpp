@@ -15,7 +15,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "platform/video/ffmpeg_quiet.h"
+#include "platform/video/ffmpeg_api.h"
 #include "platform/video/video_limits.h"
 
 namespace qm::video {
@@ -118,6 +118,11 @@ double seconds(int64_t ts, AVRational tb) {
 }  // namespace
 
 struct VideoDecoder::Impl {
+    explicit Impl(const FfmpegApi& api) : ff(api) {}
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    const FfmpegApi& ff;  // the table this clip was opened with, for all its later calls
     AVFormatContext* fmt = nullptr;
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
@@ -133,11 +138,11 @@ struct VideoDecoder::Impl {
     std::vector<std::uint8_t> scratch;
 
     ~Impl() {
-        sws_freeContext(sws);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&fmt);
+        ff.sws_freeContext(sws);
+        ff.av_frame_free(&frame);
+        ff.av_packet_free(&packet);
+        ff.avcodec_free_context(&codec);
+        ff.avformat_close_input(&fmt);
     }
 };
 
@@ -146,7 +151,9 @@ VideoDecoder::~VideoDecoder() = default;
 
 std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::string& reason,
                                                  const std::atomic<bool>* cancelled) {
-    quietFfmpeg();
+    const FfmpegApi* api = ffmpeg(reason);
+    if (!api) return nullptr;
+    const FfmpegApi& ff = *api;
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
@@ -165,8 +172,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
     const Family family = sniff(path, fileSize, reason);
     if (family == Family::Unknown) return nullptr;
 
-    auto impl = std::make_unique<Impl>();
-    impl->fmt = avformat_alloc_context();
+    auto impl = std::make_unique<Impl>(ff);
+    impl->fmt = ff.avformat_alloc_context();
     if (!impl->fmt) {
         reason = "out of memory";
         return nullptr;
@@ -176,14 +183,14 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
         impl->fmt->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(cancelled);
     }
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", std::string(kVideoProtocolAllowlist).c_str(), 0);
-    av_dict_set(&options, "format_whitelist", std::string(kVideoFormatAllowlist).c_str(), 0);
-    av_dict_set(&options, "codec_whitelist", std::string(kVideoDecoderAllowlist).c_str(), 0);
-    av_dict_set(&options, "max_streams", "16", 0);
+    ff.av_dict_set(&options, "protocol_whitelist", std::string(kVideoProtocolAllowlist).c_str(), 0);
+    ff.av_dict_set(&options, "format_whitelist", std::string(kVideoFormatAllowlist).c_str(), 0);
+    ff.av_dict_set(&options, "codec_whitelist", std::string(kVideoDecoderAllowlist).c_str(), 0);
+    ff.av_dict_set(&options, "max_streams", "16", 0);
     // "file:" in front, so that no other protocol can be named by the path ("concat:", "subfile:"...).
     const std::string url = "file:" + path;
-    int r = avformat_open_input(&impl->fmt, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    int r = ff.avformat_open_input(&impl->fmt, url.c_str(), nullptr, &options);
+    ff.av_dict_free(&options);
     if (r < 0) {
         impl->fmt = nullptr;  // freed by the failed open
         reason = cancelled && cancelled->load() ? "stopped" : "container cannot be read";
@@ -200,11 +207,11 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
     for (unsigned i = 0; i < fmt->nb_streams; ++i)
         if (fmt->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
             fmt->streams[i]->discard = AVDISCARD_ALL;
-    if (avformat_find_stream_info(fmt, nullptr) < 0) {
+    if (ff.avformat_find_stream_info(fmt, nullptr) < 0) {
         reason = cancelled && cancelled->load() ? "stopped" : "streams cannot be read";
         return nullptr;
     }
-    const int stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int stream = ff.av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (stream < 0) {
         reason = "no video stream";
         return nullptr;
@@ -219,7 +226,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
     const AVCodecParameters* par = st->codecpar;
     const char* codecName = allowedCodecName(par->codec_id);
     if (!codecName) {
-        reason = std::string("codec not allowed (") + avcodec_get_name(par->codec_id) + ")";
+        reason = std::string("codec not allowed (") + ff.avcodec_get_name(par->codec_id) + ")";
         return nullptr;
     }
 
@@ -262,13 +269,13 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
     }
     // An MP4 index says where every frame lies: one beyond the end of the file means a cut-off download.
     if (family == Family::Mp4) {
-        const int entries = avformat_index_get_entries_count(st);
+        const int entries = ff.avformat_index_get_entries_count(st);
         if (entries <= 0) {
             reason = "no frames";
             return nullptr;
         }
         for (int i = 0; i < entries; ++i) {
-            const AVIndexEntry* e = avformat_index_get_entry(st, i);
+            const AVIndexEntry* e = ff.avformat_index_get_entry(st, i);
             if (e && (e->pos < 0 || static_cast<std::uint64_t>(e->pos) + e->size > fileSize)) {
                 reason = "file cut short";
                 return nullptr;
@@ -276,13 +283,13 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
         }
     }
 
-    const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+    const AVCodec* decoder = ff.avcodec_find_decoder(par->codec_id);
     if (!decoder || !inList(kVideoDecoderAllowlist, decoder->name)) {
         reason = std::string("no decoder for ") + codecName;
         return nullptr;
     }
-    impl->codec = avcodec_alloc_context3(decoder);
-    if (!impl->codec || avcodec_parameters_to_context(impl->codec, par) < 0) {
+    impl->codec = ff.avcodec_alloc_context3(decoder);
+    if (!impl->codec || ff.avcodec_parameters_to_context(impl->codec, par) < 0) {
         reason = "decoder cannot be set up";
         return nullptr;
     }
@@ -292,12 +299,12 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
     // frame.
     impl->codec->max_pixels = static_cast<int64_t>(kMaxVideoLongSide + 64) * (kMaxVideoShortSide + 64);
     impl->codec->pkt_timebase = st->time_base;
-    if (avcodec_open2(impl->codec, decoder, nullptr) < 0) {
+    if (ff.avcodec_open2(impl->codec, decoder, nullptr) < 0) {
         reason = std::string("decoder cannot be opened (") + codecName + ")";
         return nullptr;
     }
-    impl->packet = av_packet_alloc();
-    impl->frame = av_frame_alloc();
+    impl->packet = ff.av_packet_alloc();
+    impl->frame = ff.av_frame_alloc();
     if (!impl->packet || !impl->frame) {
         reason = "out of memory";
         return nullptr;
@@ -313,26 +320,27 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
 
 VideoDecoder::Step VideoDecoder::next(DecodedFrame& out, std::string& reason) {
     Impl& d = *impl_;
+    const FfmpegApi& ff = d.ff;
     const long maxFrames = static_cast<long>((kMaxVideoSeconds + 1) * kMaxVideoFramesPerSecond);
     for (;;) {
-        int r = avcodec_receive_frame(d.codec, d.frame);
+        int r = ff.avcodec_receive_frame(d.codec, d.frame);
         if (r == 0) {
             AVFrame* f = d.frame;
             if (f->width != info_.width || f->height != info_.height) {
-                av_frame_unref(f);
+                ff.av_frame_unref(f);
                 reason = "frame size changed";
                 return Step::Failed;
             }
             if (++frames_ > maxFrames) {
-                av_frame_unref(f);
+                ff.av_frame_unref(f);
                 reason = "too many frames";
                 return Step::Failed;
             }
-            d.sws = sws_getCachedContext(d.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                         f->width, f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
-                                         nullptr);
+            d.sws = ff.sws_getCachedContext(d.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                                            f->width, f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
+                                            nullptr, nullptr);
             if (!d.sws) {
-                av_frame_unref(f);
+                ff.av_frame_unref(f);
                 reason = "pixel format cannot be converted";
                 return Step::Failed;
             }
@@ -341,7 +349,7 @@ VideoDecoder::Step VideoDecoder::next(DecodedFrame& out, std::string& reason) {
             d.scratch.resize(static_cast<std::size_t>(stride) * (f->height + 1) + 64);
             std::uint8_t* dst[4] = {d.scratch.data(), nullptr, nullptr, nullptr};
             const int dstStride[4] = {stride, 0, 0, 0};
-            sws_scale(d.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+            ff.sws_scale(d.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
             auto image = std::make_shared<Image>(f->width, f->height);
             for (int y = 0; y < f->height; ++y)
                 std::memcpy(image->pixels().data() + static_cast<std::size_t>(y) * row,
@@ -351,7 +359,7 @@ VideoDecoder::Step VideoDecoder::next(DecodedFrame& out, std::string& reason) {
                 t = seconds(f->best_effort_timestamp - d.start, d.codec->pkt_timebase);
             else
                 t = d.lastTime < 0 ? 0 : d.lastTime + d.frameStep;
-            av_frame_unref(f);
+            ff.av_frame_unref(f);
             if (t < 0) t = 0;
             if (t > kMaxVideoSeconds + 1) {
                 reason = "frames run past 60 s";
@@ -368,10 +376,10 @@ VideoDecoder::Step VideoDecoder::next(DecodedFrame& out, std::string& reason) {
             return Step::Failed;
         }
         if (d.draining) return Step::End;
-        r = av_read_frame(d.fmt, d.packet);
+        r = ff.av_read_frame(d.fmt, d.packet);
         if (r == AVERROR_EOF) {
             d.draining = true;
-            avcodec_send_packet(d.codec, nullptr);
+            ff.avcodec_send_packet(d.codec, nullptr);
             continue;
         }
         if (r < 0) {
@@ -379,16 +387,16 @@ VideoDecoder::Step VideoDecoder::next(DecodedFrame& out, std::string& reason) {
             return Step::Failed;
         }
         if (d.packet->stream_index != d.stream) {
-            av_packet_unref(d.packet);
+            ff.av_packet_unref(d.packet);
             continue;
         }
         if (d.packet->flags & AV_PKT_FLAG_CORRUPT) {
-            av_packet_unref(d.packet);
+            ff.av_packet_unref(d.packet);
             reason = "damaged video stream";
             return Step::Failed;
         }
-        r = avcodec_send_packet(d.codec, d.packet);
-        av_packet_unref(d.packet);
+        r = ff.avcodec_send_packet(d.codec, d.packet);
+        ff.av_packet_unref(d.packet);
         if (r < 0 && r != AVERROR(EAGAIN)) {
             reason = "damaged video stream";
             return Step::Failed;
@@ -398,11 +406,12 @@ VideoDecoder::Step VideoDecoder::next(DecodedFrame& out, std::string& reason) {
 
 bool VideoDecoder::rewind(std::string& reason) {
     Impl& d = *impl_;
-    if (av_seek_frame(d.fmt, d.stream, d.start, AVSEEK_FLAG_BACKWARD) < 0) {
+    const FfmpegApi& ff = d.ff;
+    if (ff.av_seek_frame(d.fmt, d.stream, d.start, AVSEEK_FLAG_BACKWARD) < 0) {
         reason = "clip cannot go back to its start";
         return false;
     }
-    avcodec_flush_buffers(d.codec);
+    ff.avcodec_flush_buffers(d.codec);
     d.draining = false;
     d.lastTime = -1;
     frames_ = 0;

@@ -83,6 +83,23 @@ TEST(VideoCacheName, IsTheSha256OfTheAddressInHex) {
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad.video");
     EXPECT_NE(qm::video::videoCacheName("https://cdn.example/a.mp4"),
               qm::video::videoCacheName("https://cdn.example/b.mp4"));
+    // Lengths on each side of the padding's block boundaries, and several blocks.
+    const struct {
+        std::size_t length;
+        const char* digest;
+    } runsOfA[] = {
+        {0, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {55, "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+        {56, "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+        {63, "7d3e74a05d7db15bce4ad9ec0658ea98e3f06eeecf16b4c6fff2da457ddc2f34"},
+        {64, "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+        {65, "635361c48bb9eab14198e76ea8ab7f1a41685d6ad62aa9146d301d4f17eb0ae0"},
+        {119, "31eba51c313a5c08226adf18d4a359cfdfd8d2e816b13f4af952f7ea6584dcfb"},
+        {1000, "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
+    };
+    for (const auto& c : runsOfA)
+        EXPECT_EQ(qm::video::videoCacheName(std::string(c.length, 'a')), std::string(c.digest) + ".video")
+            << c.length << " bytes";
 }
 
 TEST_F(VideoCache, DownloadsOnceStoresTheWholeClipAndPlaysItFromTheFolder) {
