@@ -208,7 +208,10 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
         Level* want = wanted();
         const bool asGood = want && levelPlaying_ && isCompleted(*want) && isCompleted(*levelPlaying_) &&
                             levelPlaying_->status() <= want->status();
-        leaving_ = wrappingUp_ || (levelPlaying_ && levelPlaying_ != want && !asGood);
+        // So is one opened while a longer run wants the menu (the success panel's Next leads from level
+        // to level): out through the pause panel to the map, and from there to the menu.
+        leaving_ = wrappingUp_ || (levelPlaying_ && levelPlaying_ != want && !asGood) ||
+                   (options_.hooks && options_.hooks->detourToMenu());
         if (levelPlaying_ && !leaving_ && isCompleted(*levelPlaying_)) ++replays_[levelPlaying_];
     }
     if (options_.hooks) options_.hooks->sceneLoaded(sceneName_);

@@ -82,7 +82,8 @@ class CampaignHooks {
     virtual void sceneLoaded(const std::string& /*name*/) {}
     // In the frame a level played ended (won or lost), before the campaign decides whether to stop.
     virtual void levelEnded(const LevelPlay& /*play*/) {}
-    // On the level map with nothing to hand in: true to go back to the main menu first.
+    // True to go back to the main menu: asked on the level map with nothing to hand in, and as a level
+    // opens (which is then left through the pause panel for the map).
     virtual bool detourToMenu() { return false; }
     // With the ad network plugged in, on the main menu with nothing to hand in: true to watch the menu's
     // ticket video on this visit. Asked at each glance until the video is asked for.
