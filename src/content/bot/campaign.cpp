@@ -25,6 +25,7 @@
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
 #include "platform/storage/file_system.h"
+#include "platform/video/video_player.h"
 #include "play/game_controller.h"
 #include "services/rewarded/rewarded_video.h"
 
@@ -78,7 +79,7 @@ double realSeconds() {
 Campaign::Campaign(qm::Engine& engine, const CampaignOptions& options, LineSink out)
     : engine_(engine), options_(options), out_(std::move(out)), buttons_(engine) {
     listener_ = engine_.addSceneLoadedListener([this](qm::Scene& s) { sceneLoaded(s); });
-    if (options_.spend) {
+    if (options_.spend || options_.adNetwork) {
         ads_ = dynamic_cast<qm::DesktopAds*>(&engine_.ads());
         if (ads_) ads_->addListener(this);
     }
@@ -91,12 +92,35 @@ Campaign::~Campaign() {
 
 void Campaign::onAdsStart(const std::string& /*placementId*/) {
     const RewardedVideo* service = engine_.findObjectOfType<RewardedVideo>();
-    videoName_ = service && service->rewardType ? quoted(*service->rewardType) : "null";
+    videoReward_ = service && service->rewardType ? *service->rewardType : std::string();
+    videoName_ = service && service->rewardType ? quoted(videoReward_) : "null";
 }
 
 void Campaign::onAdsFinish(const std::string& /*placementId*/, qm::ShowResult result) {
     emit("{\"video\":" + videoName_ + ",\"result\":" + quoted(qm::showResultName(result)) + "}");
+    if (options_.hooks) options_.hooks->videoEnded(videoReward_, result);
     videoName_ = "null";
+    videoReward_.clear();
+}
+
+void Campaign::awaitAdClip() {
+    qm::VideoPlayer* player = adClip_.get();
+    if (!player) {
+        // The network puts its player in the persistent scene when the first scene's RewardedVideo starts.
+        qm::GameObject* host = engine_.findByName("AdNetwork");
+        player = host ? host->getComponent<qm::VideoPlayer>() : nullptr;
+        if (!player) return;
+        adClip_ = qm::Handle<qm::VideoPlayer>(player);
+    }
+    // The player takes up its worker's news at its update: asked here, the news is in before the frame,
+    // whenever the worker got there. A clip that fails is taken up too, and the network tries the next.
+    const double limit = realSeconds() + options_.adReadyWaitSec;
+    while (player->playback().state() == qm::video::VideoPlayback::State::Preparing &&
+           realSeconds() < limit) {
+        player->playback().update(engine_.time().unscaledTime);
+        if (player->playback().state() == qm::video::VideoPlayback::State::Preparing)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool Campaign::adShowing() const {
@@ -106,7 +130,7 @@ bool Campaign::adShowing() const {
 void Campaign::glanceAd() {
     // Watching is getting somewhere.
     lastProgressAt_ = now_;
-    if (ads_->secondsLeft() > 0) {
+    if (ads_->secondsLeft() > 0 && !(options_.hooks && options_.hooks->skipVideo(videoReward_))) {
         waiting_ = "the video to end";
         return;
     }
@@ -115,8 +139,14 @@ void Campaign::glanceAd() {
 
 bool Campaign::askTicketVideo() {
     if (!ads_ || ticketVideoAsked_) return false;
+    if (!options_.spend && !(options_.hooks && options_.hooks->videoWanted())) return false;
     const ButtonSight s = buttons_.look("TicketVideoButton");
-    if (!s.ready()) return false;
+    if (!s.ready()) {
+        if (options_.spend) return false;
+        // A video the hooks asked for comes before anything else on the menu.
+        waitFor("TicketVideoButton", s);
+        return true;
+    }
     if (!ads_->isReady(kRewardedPlacement)) {
         // The clip is prepared on a worker in real time while the frames run faster: wait in real time.
         const double real = realSeconds();
@@ -162,6 +192,7 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
     dragPath_.clear();
     prizeShown_ = false;
     buying_.clear();
+    spinAsked_ = spinTurn_ = spinTurnPaid_ = false;
     if (scene_ == Scene::Menu && guideDue()) guideErrandDone_ = true;
     if (scene_ == Scene::Game) {
         LevelController* c = catalogue();
@@ -177,7 +208,10 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
         Level* want = wanted();
         const bool asGood = want && levelPlaying_ && isCompleted(*want) && isCompleted(*levelPlaying_) &&
                             levelPlaying_->status() <= want->status();
-        leaving_ = wrappingUp_ || (levelPlaying_ && levelPlaying_ != want && !asGood);
+        // So is one opened while a longer run wants the menu (the success panel's Next leads from level
+        // to level): out through the pause panel to the map, and from there to the menu.
+        leaving_ = wrappingUp_ || (levelPlaying_ && levelPlaying_ != want && !asGood) ||
+                   (options_.hooks && options_.hooks->detourToMenu());
         if (levelPlaying_ && !leaving_ && isCompleted(*levelPlaying_)) ++replays_[levelPlaying_];
     }
     if (options_.hooks) options_.hooks->sceneLoaded(sceneName_);
@@ -211,6 +245,7 @@ bool Campaign::step() {
         glance();
     }
     if (over_) return false;
+    if (ads_) awaitAdClip();
     engine_.runFrame(options_.frameSec);
     afterFrame();
     return !over_;
@@ -363,7 +398,11 @@ void Campaign::glanceMenu() {
         }
     }
     if (askTicketVideo()) return;
-    if (options_.spend && glanceSpend()) return;
+    if (!options_.spend && !spinAsked_ && options_.hooks) {
+        spinAsked_ = true;
+        spinTurn_ = options_.hooks->spinWanted();
+    }
+    if ((options_.spend || spinTurn_) && glanceSpend()) return;
     if (wrappingUp_) {
         finish();
         return;
@@ -530,9 +569,11 @@ int playCampaign(const std::string& dataFolder, const CampaignOptions& options, 
     {
         qm::FixedAppServices app(dataFolder, "en");
         qm::JsonLinesAnalytics analytics(dataFolder + "/analytics.jsonl");
-        // With spend, the game's own ad network (it outlives the engine, whose scenes are its listeners).
+        // With spend or adNetwork, the game's own ad network (it outlives the engine, whose scenes are its
+        // listeners).
         std::unique_ptr<qm::DesktopAds> network;
-        if (options.spend) network = std::make_unique<qm::DesktopAds>(ads::gameAdSettings());
+        if (options.spend || options.adNetwork)
+            network = std::make_unique<qm::DesktopAds>(ads::gameAdSettings());
         qm::Engine engine({&analytics, &app, network.get()});
         engine.random().seed(options.seed);
         qm::ParticleBurst::seedEffects(options.seed);

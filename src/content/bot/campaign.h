@@ -24,7 +24,12 @@
 // ("TicketVideoButton") once a visit, waiting for the network to have one ready, and any video the game puts
 // up (the one after every fifth level start), each watched to its end and closed ("AdCloseButton"). Each
 // video that ends says {"video":"NAME","result":"finished"|"skipped"|"failed"} (NAME the reward the video
-// was asked for, null for none); a ticket video the network never readied says "notReady".
+// was asked for, null for none); a ticket video the network never readied says "notReady". With
+// `adNetwork` alone the network is plugged in the same way, and the hooks say when to watch the ticket
+// video, when to close a video early and when to spin the prize wheel (once a turn, no shop).
+// The network prepares its clip on a worker in real time while the frames run as fast as they can: with
+// the network plugged in, a clip being prepared is waited for (in real time, before the next frame), so the
+// frame a video becomes ready in, and with it the whole run, does not depend on the machine's speed.
 //
 // Lines: {"scene":"NAME"} at each scene load; {"level":"W-L","won":B,"stars":S} at the end of each level
 // played (with "powerUps":{"colorBomb":N,...} when it plays with the power-up bar, the stocks being what the
@@ -49,10 +54,12 @@
 #include "content/bot/level_taps.h"
 #include "content/bot/screen_buttons.h"
 #include "platform/ads/rewarded_ads.h"
+#include "platform/object/handle.h"
 
 namespace qm {
 class DesktopAds;
 class Engine;
+class VideoPlayer;
 class GameObject;
 class Scene;
 }  // namespace qm
@@ -75,8 +82,21 @@ class CampaignHooks {
     virtual void sceneLoaded(const std::string& /*name*/) {}
     // In the frame a level played ended (won or lost), before the campaign decides whether to stop.
     virtual void levelEnded(const LevelPlay& /*play*/) {}
-    // On the level map with nothing to hand in: true to go back to the main menu first.
+    // True to go back to the main menu: asked on the level map with nothing to hand in, and as a level
+    // opens (which is then left through the pause panel for the map).
     virtual bool detourToMenu() { return false; }
+    // With the ad network plugged in, on the main menu with nothing to hand in: true to watch the menu's
+    // ticket video on this visit. Asked at each glance until the video is asked for.
+    virtual bool videoWanted() { return false; }
+    // While a video shows with time left (`reward` what it was asked for, empty for none): true to close it
+    // before its end.
+    virtual bool skipVideo(const std::string& /*reward*/) { return false; }
+    // Each video that ends, as the network reports it (before the game has paid for it).
+    virtual void videoEnded(const std::string& /*reward*/, qm::ShowResult /*result*/) {}
+    // On the main menu, once a visit after the ticket video: true to spin the prize wheel once.
+    virtual bool spinWanted() { return false; }
+    // The prize wheel paid the prize with this tag (its prize panel has come up).
+    virtual void prizePaid(const std::string& /*tag*/) {}
 };
 
 struct CampaignOptions {
@@ -93,6 +113,9 @@ struct CampaignOptions {
     bool spend = false;
     // How long, in real seconds, the player waits for the ad network to ready a video before giving up on it.
     float adReadyWaitSec = 15.0f;
+    // The game's ad network plugged in without spending (spend plugs it in too): the videos the game puts up
+    // are watched, and the hooks choose the ticket videos and the spins.
+    bool adNetwork = false;
     bool powerUps = false;  // the levels are played with the power-up bar too (power_choice.h)
     CampaignHooks* hooks = nullptr;
 };
@@ -129,6 +152,8 @@ class Campaign : private qm::RewardedAdsListener {
     void glanceAd();
     // Asks for the menu's ticket video once it can be watched; true while that is what it is doing.
     bool askTicketVideo();
+    // Waits (in real time) for the network's clip while its worker prepares it.
+    void awaitAdClip();
     void onAdsReady(const std::string&) override {}
     void onAdsError(const std::string&) override {}
     void onAdsStart(const std::string& placementId) override;
@@ -198,11 +223,15 @@ class Campaign : private qm::RewardedAdsListener {
     bool wrappingUp_ = false;  // the plays asked for are done; spending what is left before it stops
     std::string buying_;
     int coinsBeforeBuy_ = 0;
-    // Videos (with spend).
+    // A spin the hooks asked for on this menu visit (without spend): in progress, and paid.
+    bool spinAsked_ = false, spinTurn_ = false, spinTurnPaid_ = false;
+    // Videos (with the ad network).
     qm::DesktopAds* ads_ = nullptr;
     bool ticketVideoAsked_ = false;  // this menu visit
     double adWaitStartedReal_ = -1;  // real seconds when it began waiting for a video to be ready
     std::string videoName_ = "null";
+    std::string videoReward_;             // the reward of the video showing, unquoted ("" for none)
+    qm::Handle<qm::VideoPlayer> adClip_;  // the network's player, once found
 
     std::vector<LevelPlay> plays_;
     int levelLoads_ = 0;

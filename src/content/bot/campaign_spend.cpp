@@ -6,6 +6,9 @@
 // while the wheel turns and for the prize panel, reports the prize and closes the panel, spins again while a
 // ticket is left, then closes the window. In the shop it buys the power-up it holds fewest of (the freeze
 // touch only once its offer is open) while the coins last, then closes the shop.
+//
+// Without spend, a spin the hooks asked for (CampaignHooks::spinWanted) is one spin: the wheel opened with
+// a ticket held, spun once, its prize reported to the hooks, the window closed; no shop.
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -86,14 +89,21 @@ void Campaign::dragStep() {
 
 bool Campaign::glanceSpend() {
     EstadoJuego* st = EstadoJuego::estadoJuego.get();
-    if (!st || !buttonsOut(buttons_)) return false;
+    if (!st || !buttonsOut(buttons_)) {
+        spinTurn_ = false;
+        return false;
+    }
+    const bool oneSpin = !options_.spend;
 
     if (qm::GameObject* wheel = buttons_.shown("PanelRuleta")) {
         const ButtonSight prizeClose = buttons_.look("PrizeCloseButton", wheel);
         const bool prizeUp = buttons_.shown("PanelPrize", wheel) != nullptr;
         if (prizeUp && !prizeShown_) {
             const PrizeWheelCtrl* marker = wheel->getComponentInChildren<PrizeWheelCtrl>();
-            emit("{\"spin\":true,\"prize\":\"" + (marker ? marker->prizeTag : std::string()) + "\"}");
+            const std::string tag = marker ? marker->prizeTag : std::string();
+            emit("{\"spin\":true,\"prize\":\"" + tag + "\"}");
+            spinTurnPaid_ = true;
+            if (options_.hooks) options_.hooks->prizePaid(tag);
         }
         prizeShown_ = prizeUp;
         if (prizeUp) {
@@ -107,7 +117,7 @@ bool Campaign::glanceSpend() {
             if (spin->spinning()) lastProgressAt_ = now_;  // a turning wheel is getting somewhere
             return true;
         }
-        if (st->spinTickets > 0) {
+        if (st->spinTickets > 0 && !(oneSpin && spinTurnPaid_)) {
             if (!spin->handlesEnabled()) {
                 waiting_ = "the prize wheel's handles";
                 return true;
@@ -121,6 +131,20 @@ bool Campaign::glanceSpend() {
             return true;
         }
         aimAndTap(buttons_.look("WheelCloseButton", wheel), "the prize wheel's WheelCloseButton");
+        return true;
+    }
+
+    if (oneSpin) {
+        // The wheel closed after its spin (or never opened, with no ticket): the turn is over.
+        if (spinTurnPaid_ || st->spinTickets <= 0) {
+            spinTurn_ = false;
+            return false;
+        }
+        const ButtonSight wheelButton = buttons_.look("ButtonRuleta");
+        if (wheelButton.ready())
+            aimAndTap(wheelButton, "ButtonRuleta");
+        else
+            waitFor("ButtonRuleta", wheelButton);
         return true;
     }
 

@@ -2,15 +2,18 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "content/bot/campaign.h"
 #include "core/bus/notification_center.h"
+#include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
 #include "core/save/save_file.h"
@@ -21,6 +24,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/storage/file_system.h"
+#include "rewards/prize_wheel_ctrl.h"
 
 namespace bot {
 
@@ -109,7 +113,17 @@ class Soak : public CampaignHooks {
     void sceneLoaded(const std::string& name) override {
         qm::Engine* engine = qm::Engine::current();
         if (!engine) return;
-        if (name == "MainScene") menuWanted_ = false;
+        settleVideo();
+        if (name == "MainScene") {
+            menuWanted_ = false;
+            onMenu_ = true;
+        } else if (onMenu_) {
+            // Off the menu: a turn it was there for and did not take is a fault of the screens.
+            onMenu_ = false;
+            if (videoTurn_) fail("video turn taken", "");
+            if (spinTurn_ || spinning_) fail("spin turn taken", "");
+            videoTurn_ = spinTurn_ = spinning_ = false;
+        }
         std::string key = name;
         const LevelController* c = LevelController::levelController.get();
         if (name == "GameScene" && c && c->actualLevel) {
@@ -141,15 +155,112 @@ class Soak : public CampaignHooks {
         checkBodies();
         if (levels_ % 10 == 0) rss_.emplace_back(levels_, residentKib());
         if (chance(options_.turns.menuChance)) menuWanted_ = true;
+        if (chance(options_.turns.videoChance)) {
+            videoTurn_ = menuWanted_ = true;
+            skipThisVideo_ = chance(options_.turns.skipChance);
+        }
+        if (chance(options_.turns.spinChance)) spinTurn_ = menuWanted_ = true;
     }
 
     bool detourToMenu() override { return menuWanted_; }
 
+    bool videoWanted() override {
+        settleVideo();
+        const EstadoJuego* s = EstadoJuego::estadoJuego.get();
+        if (!videoTurn_ || !s) return false;
+        // Asked in the glance that taps the video's button: what it pays is counted from here.
+        ticketsBefore_ = s->spinTickets;
+        coinsBefore_ = s->adCoins;
+        return true;
+    }
+
+    bool skipVideo(const std::string& reward) override {
+        return videoTurn_ && skipThisVideo_ && reward == msg::gotSpinTicket;
+    }
+
+    void videoEnded(const std::string& reward, qm::ShowResult result) override {
+        if (result == qm::ShowResult::Failed) fail("no video fails", "\"reward\":\"" + reward + "\"");
+        if (videoTurn_ && reward == msg::gotSpinTicket) {
+            // The game pays after this call, in the same frame: checked at the next turn of the player.
+            videoTurn_ = false;
+            videoToSettle_ = result;
+        } else if (result == qm::ShowResult::Finished) {
+            ++levelVideos_;
+        }
+    }
+
+    bool spinWanted() override {
+        settleVideo();
+        EstadoJuego* s = EstadoJuego::estadoJuego.get();
+        if (!spinTurn_ || !s) return false;
+        spinTurn_ = false;
+        // The wheel shows once the menu guide is done; before that the turn is let go.
+        if (!s->guideCompleted) return false;
+        // As the power-up turn hands a stock: a ticket for a player who holds none.
+        if (s->spinTickets <= 0) s->spinTickets = 1;
+        spinBefore_ = {s->spinTickets, s->bombasDeColor, s->bombasEnCruz, s->toquesMagicos, s->toquesHelados};
+        spinning_ = true;
+        return true;
+    }
+
+    void prizePaid(const std::string& tag) override {
+        const EstadoJuego* s = EstadoJuego::estadoJuego.get();
+        if (!spinning_ || !s) return;
+        spinning_ = false;
+        ++spins_;
+        const PrizeWheelCtrl::Prize* prize = PrizeWheelCtrl::prizeFor(tag);
+        if (!prize) {
+            fail("spin pays a prize", "\"tag\":\"" + tag + "\"");
+            return;
+        }
+        const Stocks want{spinBefore_[0] - 1, spinBefore_[1] + prize->colourBombs,
+                          spinBefore_[2] + prize->crossBombs, spinBefore_[3] + prize->magicTouches,
+                          spinBefore_[4]};
+        const Stocks now{s->spinTickets, s->bombasDeColor, s->bombasEnCruz, s->toquesMagicos,
+                         s->toquesHelados};
+        if (now != want)
+            fail("spin pays its prize",
+                 "\"tag\":\"" + tag + "\",\"before\":" + json(spinBefore_) + ",\"now\":" + json(now));
+        checkSaved("after a spin");
+    }
+
     int levels() const { return levels_; }
     int failures() const { return failures_; }
+    int videos() const { return videos_; }
+    int videosSkipped() const { return videosSkipped_; }
+    int levelVideos() const { return levelVideos_; }
+    int spins() const { return spins_; }
     const std::vector<std::pair<int, long>>& rss() const { return rss_; }
 
   private:
+    // Spin tickets, then the colour bombs, cross bombs, magic touches and freeze touches.
+    using Stocks = std::array<int, 5>;
+    static std::string json(const Stocks& s) {
+        std::string j = "[";
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (i > 0) j += ',';
+            j += std::to_string(s[i]);
+        }
+        return j + "]";
+    }
+
+    // The ticket video the soak watched, once the game has paid for it (or not).
+    void settleVideo() {
+        if (!videoToSettle_) return;
+        const qm::ShowResult result = *videoToSettle_;
+        videoToSettle_.reset();
+        const EstadoJuego* s = EstadoJuego::estadoJuego.get();
+        if (!s || result == qm::ShowResult::Failed) return;
+        const bool paid = result == qm::ShowResult::Finished;
+        ++(paid ? videos_ : videosSkipped_);
+        const int tickets = ticketsBefore_ + (paid ? 1 : 0), coins = coinsBefore_ + (paid ? 10 : 0);
+        if (s->spinTickets != tickets || s->adCoins != coins)
+            fail(paid ? "video pays its reward" : "skipped video pays nothing",
+                 "\"tickets\":[" + std::to_string(ticketsBefore_) + "," + std::to_string(s->spinTickets) +
+                     "],\"coins\":[" + std::to_string(coinsBefore_) + "," + std::to_string(s->adCoins) + "]");
+        if (paid) checkSaved("after a video");
+    }
+
     bool chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p; }
 
     void fail(const std::string& what, const std::string& detail) {
@@ -172,12 +283,19 @@ class Soak : public CampaignHooks {
         for (const Level& l : c->levels)
             if (l.status() < -1 || l.status() > 3)
                 fail("stars in range", "\"status\":" + std::to_string(l.status()));
-        if (!won) return;
+        if (won) checkSaved("after a won level");
+    }
+
+    void checkSaved(const char* when) {
+        const EstadoJuego* s = EstadoJuego::estadoJuego.get();
+        if (!s) return;
         qm::storage::PosixFileSystem fs;
         SaveFile file(fs, folder_);
         const LoadedSave loaded = file.load();
-        const std::string field = firstDifference(loaded.record, fromMemory(*s, c));
-        if (!field.empty()) fail("save loads back equal", "\"field\":\"" + field + "\"");
+        const std::string field =
+            firstDifference(loaded.record, fromMemory(*s, LevelController::levelController.get()));
+        if (!field.empty())
+            fail("save loads back equal", "\"field\":\"" + field + "\",\"when\":\"" + when + "\"");
     }
 
     void checkBodies() {
@@ -219,6 +337,13 @@ class Soak : public CampaignHooks {
     int levels_ = 0;
     int failures_ = 0;
     bool menuWanted_ = false;
+    bool onMenu_ = false;
+    // The turns decided after a level and taken on the menu.
+    bool videoTurn_ = false, skipThisVideo_ = false, spinTurn_ = false, spinning_ = false;
+    int ticketsBefore_ = 0, coinsBefore_ = 0;
+    std::optional<qm::ShowResult> videoToSettle_;
+    Stocks spinBefore_{};
+    int videos_ = 0, videosSkipped_ = 0, levelVideos_ = 0, spins_ = 0;
 };
 
 }  // namespace
@@ -246,6 +371,7 @@ int playSoak(const std::string& dataFolder, const SoakOptions& options,
     c.levels = options.levels;
     c.seed = options.seed;
     c.hooks = &soak;
+    c.adNetwork = options.turns.videoChance > 0;
     bool stuck = false;
     const int status = playCampaign(
         dataFolder, c,
@@ -270,6 +396,10 @@ int playSoak(const std::string& dataFolder, const SoakOptions& options,
     char buf[128];
     out("levels: " + std::to_string(soak.levels()));
     out("invariant_failures: " + std::to_string(soak.failures()));
+    out("videos: " + std::to_string(soak.videos()));
+    out("videos_skipped: " + std::to_string(soak.videosSkipped()));
+    out("level_videos: " + std::to_string(soak.levelVideos()));
+    out("spins: " + std::to_string(soak.spins()));
     std::snprintf(buf, sizeof buf, "rss_slope_kib_per_level: %.4f", leastSquaresSlope(after50));
     out(buf);
     std::snprintf(buf, sizeof buf, "rss_final_over_level50: %.4f", at50 > 0 ? last / at50 : 0.0);
