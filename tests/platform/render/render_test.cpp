@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/anim/particle_burst.h"
@@ -27,8 +29,10 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_renderer.h"
+#include "platform/video/video_player.h"
 #include "support/engine_fixture.h"
 #include "support/test_environment.h"
+#include "support/video_clips.h"
 
 using qm::Vec2;
 
@@ -427,6 +431,23 @@ TEST_F(RenderTest, AFrameThatShowsNothingNewIsSkippedAndEachKindOfChangeIsDrawnO
     auto& sparks = fxObj.addComponent<qm::ParticleBurst>();
     sparks.destroyWhenDone = false;
     sparks.burstCount = 0;
+    // A small screen in the bottom-left corner, showing a clip once it is started.
+    qm::GameObject& screenObj = engine->createObject("Screen");
+    screenObj.transform().localPosition = {-6.5f, -3.5f};
+    auto& video = screenObj.addComponent<qm::VideoPlayer>();
+    video.allowLocalFiles = true;
+    video.setUrl(qmtest::h264Clip());
+    screenObj.addComponent<qm::VideoSurface>().sizeUnits = {2, 1.5f};
+    const qm::video::VideoPlayback& clip = video.playback();
+    // Engine frames without drawing (and with real time for the decoder) until the clip shows a new frame.
+    auto untilNextVideoFrame = [&] {
+        const auto serial = clip.frameSerial();
+        for (int i = 0; i < 2000 && clip.frameSerial() == serial; ++i) {
+            driver->frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_NE(clip.frameSerial(), serial) << clip.failureReason();
+    };
     frame();
     EXPECT_TRUE(renderer.lastFrame().drawn);  // the first frame
     frame();
@@ -466,18 +487,53 @@ TEST_F(RenderTest, AFrameThatShowsNothingNewIsSkippedAndEachKindOfChangeIsDrawnO
         {"the camera's background",
          [&] { engine->findByName("Camera")->getComponent<qm::Camera>()->background.r = 0.3f; }},
         {"a window event", [&] { renderer.redrawNextFrame(); }},
+        {"a video's first frame",
+         [&] {
+             video.Play();
+             untilNextVideoFrame();
+         }},
+        {"a new video frame", [&] { untilNextVideoFrame(); }},
+        {"a video stopped (its screen goes blank)", [&] { video.Stop(); }},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
         c.apply();
         frame();
         EXPECT_TRUE(renderer.lastFrame().drawn);
-        // Particles go on moving while they live; everything else is drawn once and then left alone.
+        // Particles go on moving while they live, and a playing clip shows its next frame in its time;
+        // everything else is drawn once and then left alone.
         if (sparks.particles().empty()) {
+            const auto serial = clip.frameSerial();
             frame();
-            EXPECT_FALSE(renderer.lastFrame().drawn);
+            EXPECT_EQ(renderer.lastFrame().drawn, clip.frameSerial() != serial);
         }
     }
+    video.Stop();
+    while (!sparks.particles().empty()) frame();
+
+    // A clip played to its end: a frame is drawn exactly when the clip showed a new picture in it (the clip
+    // runs at 30 pictures a second, the frames at 60), and once it has ended on its last picture nothing is.
+    video.Play();
+    untilNextVideoFrame();
+    frame();
+    EXPECT_TRUE(renderer.lastFrame().drawn);
+    int drawnWithVideo = 0, skippedWhilePlaying = 0;
+    for (int i = 0; i < 2000 && clip.state() != qm::video::VideoPlayback::State::Finished; ++i) {
+        const auto serial = clip.frameSerial();
+        frame();
+        const bool newPicture = clip.frameSerial() != serial;
+        EXPECT_EQ(renderer.lastFrame().drawn, newPicture) << "frame " << i;
+        (newPicture ? drawnWithVideo : skippedWhilePlaying) += 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(clip.state(), qm::video::VideoPlayback::State::Finished) << clip.failureReason();
+    EXPECT_GT(drawnWithVideo, qmtest::kH264Frames / 2);
+    EXPECT_GT(skippedWhilePlaying, 0);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        EXPECT_FALSE(renderer.lastFrame().drawn) << "an ended clip keeps its last picture";
+    }
+    video.Stop();
     // Whatever was skipped, the picture is the last one drawn.
     while (!sparks.particles().empty()) frame();
     frame();
