@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/image/image.h"
+#include "platform/log/log.h"
 #include "platform/render/async_sprite.h"
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"
@@ -26,6 +28,22 @@ Renderer::~Renderer() {
 
 void Renderer::render(Engine& engine) {
     if (drawFrame(engine) && presentAfterDrawing) SDL_RenderPresent(sdl_);
+    if (frameCountsEverySec > 0) logFrameCounts();
+}
+
+void Renderer::logFrameCounts() {
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    CountsLogged& last = countsLogged_;
+    if (last.atSec < 0) last.atSec = now;
+    if (now - last.atSec < frameCountsEverySec) return;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "frames: %ld drawn (%ld asked), %ld skipped, %ld redraws asked in %.2f s",
+                  framesDrawn_ - last.drawn, framesDrawnAsked_ - last.drawnAsked,
+                  framesSkipped_ - last.skipped, redrawsAsked_ - last.asked, now - last.atSec);
+    debuglog::write(line);
+    last = {now, framesDrawn_, framesSkipped_, redrawsAsked_, framesDrawnAsked_};
 }
 
 SDL_Texture* Renderer::dotTexture() {
@@ -46,6 +64,11 @@ SDL_Texture* Renderer::dotTexture() {
 bool Renderer::drawFrame(Engine& engine) {
     const auto t0 = std::chrono::steady_clock::now();
     stats_ = {};
+    if (outputShown && !outputShown()) {
+        redrawAsked_ = true;  // whatever the output showed is gone or stale by the time it shows again
+        ++framesSkipped_;
+        return false;
+    }
     attachReadySprites();
     textures_.beginFrame();
     for (auto& [key, c] : caches_) c->beginFrame();
@@ -87,6 +110,7 @@ bool Renderer::drawFrame(Engine& engine) {
         SDL_RenderFillRect(sdl_, &view);
         drawScene(layers, camera);
         SDL_RenderSetClipRect(sdl_, nullptr);
+        if (redrawAsked_) ++framesDrawnAsked_;
         redrawAsked_ = false;
         ++framesDrawn_;
     } else {
