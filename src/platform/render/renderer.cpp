@@ -223,8 +223,12 @@ void Renderer::drawTexture(const std::shared_ptr<const Image>& image, SDL_FRect 
     const float db = std::min({sb * borderScale, dst.w / 2, dst.h / 2});
     const float sx[4] = {0, sb, image->width() - sb, static_cast<float>(image->width())};
     const float sy[4] = {0, sb, image->height() - sb, static_cast<float>(image->height())};
-    const float dx[4] = {dst.x, dst.x + db, dst.x + dst.w - db, dst.x + dst.w};
-    const float dy[4] = {dst.y, dst.y + db, dst.y + dst.h - db, dst.y + dst.h};
+    // The pieces' edges on whole pixels, shared by neighbours: each piece's place and size rounded on its own
+    // would leave a seam of one pixel between pieces in some frames of a size animation.
+    const float dx[4] = {std::round(dst.x), std::round(dst.x + db), std::round(dst.x + dst.w - db),
+                         std::round(dst.x + dst.w)};
+    const float dy[4] = {std::round(dst.y), std::round(dst.y + db), std::round(dst.y + dst.h - db),
+                         std::round(dst.y + dst.h)};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             const SDL_Rect src{static_cast<int>(sx[i]), static_cast<int>(sy[j]),

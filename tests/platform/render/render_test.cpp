@@ -242,6 +242,39 @@ TEST_F(RenderTest, ScaledSpritesGetASharpTextureAfterTwoFramesOfTheSameSize) {
     EXPECT_EQ(renderer.lastFrame().texturesMade, 0);
 }
 
+TEST_F(RenderTest, ANineSlicedPictureWhoseSizeIsStillChangingHasNoSeams) {
+    // While a size changes from frame to frame (a button's pulse) the nine pieces come straight from the base
+    // picture; at sizes and places between pixels they must still meet with no gap between them.
+    renderer.setBuildTexturesAtOnce(false);
+    label->gameObject().setActive(false);
+    auto* panel = canvas->find("Panel");
+    auto* image = panel->getComponent<qm::UiImage>();
+    auto sliced = std::make_shared<qm::Sprite>(*spriteOf(solid(12, 12, {255, 255, 0, 255})));
+    sliced->sliceBorderPx = 4;
+    image->sprite = sliced;
+    image->type = qm::UiImage::Type::Sliced;
+    auto* rect = panel->getComponent<qm::RectTransform>();
+    for (const float step : {0.0f, 0.3f, 0.45f, 0.6f, 0.75f, 1.1f, 1.35f}) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        rect->sizeDelta = {480.7f + 1.3f * step, 270.4f + 0.9f * step};
+        rect->anchoredPosition = {-30.2f - step, -30.5f - step};
+        const qm::Image img = frame();
+        // The panel's box in output pixels, one pixel in from its edges.
+        const qm::Vec2 topRight = qm::letterbox(1280, 800).canvasToOutput(
+            {1920 + rect->anchoredPosition.x, 1080 + rect->anchoredPosition.y});
+        const int x1 = static_cast<int>(topRight.x) - 2, y0 = static_cast<int>(topRight.y) + 2;
+        const int x0 = x1 - static_cast<int>(rect->sizeDelta.x * 1280 / 1920) + 3,
+                  y1 = y0 + static_cast<int>(rect->sizeDelta.y * 720 / 1080) - 3;
+        int seams = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const qm::Rgba8 p = img.at(x, y);
+                seams += p.r < 250 || p.g < 250 || p.b > 5;
+            }
+        EXPECT_EQ(seams, 0);
+    }
+}
+
 TEST(AsyncSprite, PicturesAreDrawnInTheBackgroundOnlyWhenWanted) {
     qm::Sprite shape;
     shape.name = "Square";
