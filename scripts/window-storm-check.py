@@ -16,7 +16,7 @@ a time and a few of each spaced apart:
     move     the window moved
 
 then a burst of each with no pause at all. For every kind it prints the frames drawn per event and the CPU
-the game used, saves a picture of the screen after it (in --out), and checks that picture is not blank and
+the game used, saves a picture of the window after it (in --out), and checks that picture is not blank and
 shows nothing of the covering window. It ends with the CPU in the seconds after the storm and the last
 picture against one drawn afresh afterwards. Figures are printed as key: value lines.
 
@@ -152,9 +152,11 @@ def counts_between(game, t0, t1):
 
 # --- pictures
 
-def grab(game, window="root"):
-    """The screen (or a window) as (width, height, rows of RGB bytes), through xwd."""
-    args = ["xwd", "-silent"] + (["-root"] if window == "root" else ["-id", window])
+def grab(game):
+    """The game window's picture on the screen as (width, height, rows of RGB bytes), through xwd. (Of the
+    window, not the whole screen: xwd writes the screen in another layout when windows of two kinds of visual
+    show on it.)"""
+    args = ["xwd", "-silent", "-id", game.window]
     data = subprocess.run(args, env=game.env, capture_output=True, timeout=30).stdout
     if len(data) < 100:
         raise Failure("xwd gave no picture")
@@ -162,18 +164,20 @@ def grab(game, window="root"):
     header_size, width, height = header[0], header[4], header[5]
     bits_per_pixel, bytes_per_line, ncolours = header[11], header[12], header[19]
     byte_order = header[7]
-    if bits_per_pixel != 32:
-        raise Failure("unexpected xwd pixel size %d" % bits_per_pixel)
+    # Xvfb's 24-bit visual: 0x00RRGGBB in the server's byte order.
+    step = 4
+    if bits_per_pixel != 32 or bytes_per_line < width * step:
+        raise Failure("unexpected xwd pixels (%d bits, %d bytes a row)" % (bits_per_pixel, bytes_per_line))
     pixels = data[header_size + 12 * ncolours:]
+    if len(pixels) < bytes_per_line * height:
+        raise Failure("xwd gave a short picture")
+    lsb = byte_order == 0
+    r, g, b = (2, 1, 0) if lsb else (step - 3, step - 2, step - 1)
     rows = []
     for row in range(height):
-        line = pixels[row * bytes_per_line: row * bytes_per_line + width * 4]
+        line = pixels[row * bytes_per_line: row * bytes_per_line + width * step]
         rgb = bytearray(width * 3)
-        # Xvfb's 24-bit visual: 0x00RRGGBB in the server's byte order.
-        if byte_order == 0:  # LSBFirst: B G R x
-            rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
-        else:
-            rgb[0::3], rgb[1::3], rgb[2::3] = line[1::4], line[2::4], line[3::4]
+        rgb[0::3], rgb[1::3], rgb[2::3] = line[r::step], line[g::step], line[b::step]
         rows.append(bytes(rgb))
     return width, height, rows
 
@@ -188,11 +192,6 @@ def save_png(picture, path):
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
                 chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
-
-
-def crop(picture, w, h):
-    width, height, rows = picture
-    return min(w, width), min(h, height), [r[:min(w, width) * 3] for r in rows[:min(h, height)]]
 
 
 def look(picture):
@@ -260,8 +259,8 @@ def open_pause_panel(game, shot, folder, wait):
                       "150"))
     wait_for("game scene", lambda: game.log_has("scene: GameScene"), wait)
     time.sleep(3.0)
-    # A first level shows its guide page; the back key closes it, and the next one pauses the level.
-    game.x("xdotool", "key", "--window", game.window, "Escape")
+    # A first level shows its guide page: closed, then the level paused with the back key.
+    press(game, where(shot, folder, size, "GameScene", "GuideCloseButton", "--level", "1-1"))
     time.sleep(1.5)
     game.x("xdotool", "key", "--window", game.window, "Escape")
     time.sleep(2.0)
@@ -314,7 +313,7 @@ def main():
     parser.add_argument("--shot")
     parser.add_argument("--screen", choices=("menu", "pause"), default="menu")
     parser.add_argument("--display", help="an X display to use instead of an Xvfb of our own")
-    parser.add_argument("--out", help="where to keep the pictures and the game's log (default: a temporary folder)")
+    parser.add_argument("--out", help="a folder to keep the pictures and the game's log in (default: none kept)")
     parser.add_argument("--events", type=int, default=4, help="events of each kind, spaced apart")
     parser.add_argument("--burst", type=int, default=20, help="events of each kind in the burst, back to back")
     parser.add_argument("--check", action="store_true", help="fail when a figure is wrong")
@@ -325,8 +324,9 @@ def main():
     game_path = args.game or os.path.join(args.build, "src", "quillmoor")
     shot = args.shot or os.path.join(args.build, "src", "quillmoor-shot")
     folder = tempfile.mkdtemp(prefix="quillmoor-storm-")
-    out = args.out or folder
-    os.makedirs(out, exist_ok=True)
+    out = args.out
+    if out:
+        os.makedirs(out, exist_ok=True)
     xvfb = game_process = cover_process = None
     problems = []
 
@@ -362,6 +362,21 @@ def main():
         game.x("xdotool", "windowfocus", game.window)
         time.sleep(1.0)
         storm = Storm(game, cover)
+
+        def check_picture(game, name):
+            """The window's picture, saved as NAME.png: not blank, and nothing of the covering window left."""
+            time.sleep(0.6)
+            picture = grab(game)
+            if args.out:
+                save_png(picture, os.path.join(out, name + ".png"))
+            colours, commonest, cover_share = look(picture)
+            figure("%s_picture" % name.replace("-", "_"), "%d colours, commonest %.0f %%, cover %.1f %%" %
+                   (colours, 100 * commonest, 100 * cover_share))
+            if colours < 64 or commonest > 0.8:
+                problems.append("%s: the picture is blank" % name)
+            if cover_share > 0.001:
+                problems.append("%s: the picture still shows the covering window (%.1f %%)" %
+                                (name, 100 * cover_share))
 
         def measure(seconds):
             t0, c0 = time.time(), game.cpu_sec()
@@ -412,18 +427,10 @@ def main():
             figure("%s_burst_cpu" % kind, "%.3f" % ((c1 - c0) / max(t1 - t0, 1e-3)))
             if burst["asked"] < 1:
                 problems.append("%s burst: no frame drawn" % kind)
+            if kind == "resize":
+                check_picture(game, "resized-%dx%d" % game.size())
             storm.settle()
-            time.sleep(0.6)
-            picture = grab(game)
-            save_png(picture, os.path.join(out, "after-%s.png" % kind))
-            colours, commonest, cover_share = look(crop(picture, *game.size()))
-            figure("%s_picture" % kind, "%d colours, commonest %.0f %%, cover %.1f %%" %
-                   (colours, 100 * commonest, 100 * cover_share))
-            if colours < 64 or commonest > 0.8:
-                problems.append("%s: the picture after it is blank" % kind)
-            if cover_share > 0.001:
-                problems.append("%s: the picture after it still shows the covering window (%.1f %%)" %
-                                (kind, 100 * cover_share))
+            check_picture(game, "after-" + kind)
 
         # After the storm: the screen is idle again, and its picture is the one a fresh redraw gives.
         time.sleep(1.0)
@@ -438,18 +445,20 @@ def main():
         if after["drawn"] > idle["drawn"] + 3:
             problems.append("after the storm the screen draws %d frames in 3 s, against %d before" %
                             (after["drawn"], idle["drawn"]))
-        last = crop(grab(game), *game.size())
-        save_png(last, os.path.join(out, "after-storm.png"))
+        last = grab(game)
         storm.send("expose")  # a full redraw, to compare with
         time.sleep(0.6)
-        fresh = crop(grab(game), *game.size())
-        save_png(fresh, os.path.join(out, "fresh.png"))
+        fresh = grab(game)
+        if args.out:
+            save_png(last, os.path.join(out, "after-storm.png"))
+            save_png(fresh, os.path.join(out, "fresh.png"))
         share = differing_share(last, fresh)
         figure("last_against_fresh_differing", "%.4f" % share)
         # The menu moves a little (its idle motion); a stale or half-drawn picture differs in far more.
         if share > (0.05 if args.screen == "menu" else 0.005):
             problems.append("the picture after the storm differs from a fresh one in %.1f %% of it" % (100 * share))
-        figure("pictures", out)
+        if args.out:
+            figure("pictures", out)
         for p in problems:
             print("storm: " + p, flush=True)
         if args.check and problems:
@@ -464,7 +473,7 @@ def main():
         stop(cover_process, "xlogo")
         stop(game_process, "the game")
         stop(xvfb, "Xvfb")
-        if out != folder:
+        if out:
             for path in glob.glob(os.path.join(folder, "**", "quillmoor.log"), recursive=True):
                 subprocess.run(["cp", path, os.path.join(out, "quillmoor.log")])
         subprocess.run(["rm", "-rf", folder])
