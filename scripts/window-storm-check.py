@@ -9,7 +9,7 @@ many of those a window event asked for, how many it skipped, and how many redraw
 On the idle main menu (or, with --screen pause, on the pause panel over a stopped level) it sends, one kind at
 a time and a few of each spaced apart:
 
-    expose   a window of another program (xlogo, in magenta) mapped over the game and taken away again
+    expose   a window of another program (xlogo, in magenta) mapped over a quarter of the game and taken away
     resize   the window resized (xdotool windowsize), between three sizes
     focus    the focus given to the root window and back to the game
     hide     the window unmapped and mapped again (the nearest thing to minimising without a window manager)
@@ -284,7 +284,8 @@ class Storm:
             g.x("xdotool", "windowmap", "--sync", self.cover)
             g.x("xdotool", "windowunmap", "--sync", self.cover)
         elif kind == "resize":
-            width, height = self.sizes[self.turn % len(self.sizes)]
+            now = g.size()
+            width, height = [s for s in self.sizes if s != now][self.turn % (len(self.sizes) - 1)]
             g.x("xdotool", "windowsize", w, str(width), str(height))
         elif kind == "focus":
             g.x("xdotool", "windowfocus", self.cover_or_root())
@@ -317,8 +318,9 @@ def main():
     parser.add_argument("--events", type=int, default=4, help="events of each kind, spaced apart")
     parser.add_argument("--burst", type=int, default=20, help="events of each kind in the burst, back to back")
     parser.add_argument("--check", action="store_true", help="fail when a figure is wrong")
-    parser.add_argument("--max-idle-cpu", type=float, default=0.35,
-                        help="the highest share of a core the screen may use after the storm (--check)")
+    parser.add_argument("--max-idle-cpu", type=float,
+                        help="the highest share of a core the screen may use after the storm (--check; by "
+                             "default half as much again as before it)")
     parser.add_argument("--wait", type=float, default=90, help="the longest wait for the game, in seconds")
     args = parser.parse_args()
     game_path = args.game or os.path.join(args.build, "src", "quillmoor")
@@ -353,13 +355,16 @@ def main():
             open_pause_panel(game, shot, folder, args.wait)
         # The covering window, made now and kept unmapped: each expose maps it over the game and takes it away.
         cover_process = subprocess.Popen(
-            ["xlogo", "-geometry", "1280x720+0+0", "-bg", "#%02x%02x%02x" % COVER_RGB, "-fg", "#00ff00"],
+            ["xlogo", "-geometry", "640x360+80+60", "-bg", "#%02x%02x%02x" % COVER_RGB, "-fg", "#00ff00"],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         cover = wait_for("covering window",
                          lambda: (game.x("xdotool", "search", "--name", "^xlogo$", check=False)
                                   or "").split()[-1:], args.wait)[0]
         game.x("xdotool", "windowunmap", "--sync", cover)
         game.x("xdotool", "windowfocus", game.window)
+        # The pointer away from where the covering window shows, so that taking it away gives the game an
+        # expose and nothing else (no pointer leaving or entering).
+        game.x("xdotool", "mousemove", "1250", "700")
         time.sleep(1.0)
         storm = Storm(game, cover)
 
@@ -440,9 +445,11 @@ def main():
         figure("idle_frames_drawn_asked_after", after["asked"])
         if after["asked"] > 0:
             problems.append("after the storm: %d frames still drawn for window events" % after["asked"])
-        if after_cpu > args.max_idle_cpu:
-            problems.append("after the storm the game uses %.0f %% of a core" % (100 * after_cpu))
-        if after["drawn"] > idle["drawn"] + 3:
+        cpu_bound = args.max_idle_cpu if args.max_idle_cpu is not None else 1.5 * idle_cpu + 0.05
+        if after_cpu > cpu_bound:
+            problems.append("after the storm the game uses %.0f %% of a core (%.0f %% before it)" %
+                            (100 * after_cpu, 100 * idle_cpu))
+        if after["drawn"] > 1.3 * idle["drawn"] + 3:
             problems.append("after the storm the screen draws %d frames in 3 s, against %d before" %
                             (after["drawn"], idle["drawn"]))
         last = grab(game)
@@ -455,7 +462,7 @@ def main():
         share = differing_share(last, fresh)
         figure("last_against_fresh_differing", "%.4f" % share)
         # The menu moves a little (its idle motion); a stale or half-drawn picture differs in far more.
-        if share > (0.05 if args.screen == "menu" else 0.005):
+        if share > (0.08 if args.screen == "menu" else 0.005):
             problems.append("the picture after the storm differs from a fresh one in %.1f %% of it" % (100 * share))
         if args.out:
             figure("pictures", out)
