@@ -346,9 +346,14 @@ def main():
         with open(os.path.join(folder, "game-output.txt"), "wb") as output:
             game_process = subprocess.Popen([game_path], env=game_env, stdout=output, stderr=subprocess.STDOUT)
         game = Game(game_process, folder, env)
-        game.window = wait_for("game window",
-                               lambda: (game.x("xdotool", "search", "--pid", str(game_process.pid), "--name", "^Quillmoor$", check=False)
-                                        or "").split()[:1], args.wait)[0]
+        def game_window():
+            if game_process.poll() is not None:
+                raise Failure("the game stopped (status %d)" % game_process.returncode)
+            found = game.x("xdotool", "search", "--all", "--pid", str(game_process.pid), "--name", "^Quillmoor$",
+                           check=False)
+            return found.split()[:1]
+
+        game.window = wait_for("game window", game_window, args.wait)[0]
         wait_for("main menu", lambda: game.log_has("scene: MainScene"), args.wait)
         time.sleep(3.0)  # the menu's opening fade
         if args.screen == "pause":
@@ -475,6 +480,10 @@ def main():
         return 0
     except Failure as e:
         print("storm: FAIL: %s" % e, flush=True)
+        output = os.path.join(folder, "game-output.txt")
+        if os.path.exists(output):
+            with open(output, errors="replace") as f:
+                print("storm: the game's last words:\n" + "".join(f.readlines()[-15:]), flush=True)
         return 1
     finally:
         stop(cover_process, "xlogo")
