@@ -273,8 +273,8 @@ class Storm:
         self.game, self.cover = game, cover
         self.sizes = [(1000, 600), (1280, 800), (1280, 720)]
         self.turn = 0
-        found = re.search(r"Window id: (0x[0-9a-f]+)", game.x("xwininfo", "-root"))
-        self.root = str(int(found.group(1), 16)) if found else None
+        # The root window: the focus given to it is taken from the game.
+        self.root = game.x("xdotool", "search", "--maxdepth", "0", "--name", "").split()[0]
 
     def send(self, kind):
         """One event of `kind`; the window is left mapped, focused and back at its place."""
@@ -288,16 +288,13 @@ class Storm:
             width, height = [s for s in self.sizes if s != now][self.turn % (len(self.sizes) - 1)]
             g.x("xdotool", "windowsize", w, str(width), str(height))
         elif kind == "focus":
-            g.x("xdotool", "windowfocus", self.cover_or_root())
+            g.x("xdotool", "windowfocus", self.root)
             g.x("xdotool", "windowfocus", w)
         elif kind == "hide":
             g.x("xdotool", "windowunmap", "--sync", w)
             g.x("xdotool", "windowmap", "--sync", w)
         elif kind == "move":
             g.x("xdotool", "windowmove", w, str(self.turn % 2 * 8), "0")
-
-    def cover_or_root(self):
-        return self.root or self.cover
 
     def settle(self):
         g = self.game
