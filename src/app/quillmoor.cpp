@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "content/ads/ad_network.h"
@@ -98,6 +99,9 @@ int main(int, char**) {
     int outputW = 0, outputH = 0;
     SDL_GetRendererOutputSize(window.renderer(), &outputW, &outputH);
     qm::setArtPixelScale(qm::letterbox(outputW, outputH).scale);
+    renderer.outputShown = [&window] { return window.isShowing(); };  // a hidden window is not drawn
+    // QM_FRAME_COUNTS=SECONDS: frames drawn, skipped and asked for by window events, logged that often.
+    if (const char* every = SDL_getenv("QM_FRAME_COUNTS")) renderer.frameCountsEverySec = std::atof(every);
     qm::MixerAudio audio;
     audio.open();  // without a device the game plays silently
 

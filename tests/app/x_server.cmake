@@ -9,6 +9,18 @@ if(QM_XVFB AND QM_XDOTOOL AND QM_XWD)
            COMMAND ${QM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/x_server_check.py $<TARGET_FILE:quillmoor>
                    $<TARGET_FILE:quillmoor-shot>)
   set_tests_properties(x11.play-from-the-main-menu PROPERTIES TIMEOUT 600)
+  # Exposes, resizes, focus changes, hiding and moves on the idle main menu: each drawn once, no busy loop
+  # after them, and the last picture the same as a fresh one (scripts/window-storm-check.py says how).
+  find_program(QM_XLOGO xlogo)
+  if(QM_XLOGO)
+    add_test(NAME x11.window-event-storm
+             COMMAND ${QM_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/window-storm-check.py --check --events 3
+                     --burst 10 --game $<TARGET_FILE:quillmoor> --shot $<TARGET_FILE:quillmoor-shot>)
+    set_tests_properties(x11.window-event-storm PROPERTIES TIMEOUT 300)
+  else()
+    message(WARNING "xlogo (x11-apps) not found: the window event storm test will fail")
+    add_test(NAME x11.window-event-storm COMMAND ${CMAKE_COMMAND} -E false)
+  endif()
 else()
   message(WARNING "Xvfb, xdotool or xwd not found: the X server test will fail (run scripts/install-deps.sh)")
   add_test(NAME x11.play-from-the-main-menu COMMAND ${CMAKE_COMMAND} -E false)

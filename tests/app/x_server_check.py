@@ -50,10 +50,12 @@ def stop(process, name):
 
 
 def start_xvfb():
-    """Xvfb on a free display it picks itself (-displayfd), never on a display someone else uses."""
+    """Xvfb on a free display it picks itself (-displayfd), never on a display someone else uses. It does not
+    reset when its last client goes (-noreset): the game's video start-up opens the display, closes it and
+    opens it again, and a reset in between left the game without a display now and then."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "1280x720x24"],
+        ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x720x24"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/image/image.h"
+#include "platform/log/log.h"
 #include "platform/render/async_sprite.h"
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"
@@ -26,6 +28,22 @@ Renderer::~Renderer() {
 
 void Renderer::render(Engine& engine) {
     if (drawFrame(engine) && presentAfterDrawing) SDL_RenderPresent(sdl_);
+    if (frameCountsEverySec > 0) logFrameCounts();
+}
+
+void Renderer::logFrameCounts() {
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    CountsLogged& last = countsLogged_;
+    if (last.atSec < 0) last.atSec = now;
+    if (now - last.atSec < frameCountsEverySec) return;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "frames: %ld drawn (%ld asked), %ld skipped, %ld redraws asked in %.2f s",
+                  framesDrawn_ - last.drawn, framesDrawnAsked_ - last.drawnAsked,
+                  framesSkipped_ - last.skipped, redrawsAsked_ - last.asked, now - last.atSec);
+    debuglog::write(line);
+    last = {now, framesDrawn_, framesSkipped_, redrawsAsked_, framesDrawnAsked_};
 }
 
 SDL_Texture* Renderer::dotTexture() {
@@ -46,6 +64,11 @@ SDL_Texture* Renderer::dotTexture() {
 bool Renderer::drawFrame(Engine& engine) {
     const auto t0 = std::chrono::steady_clock::now();
     stats_ = {};
+    if (outputShown && !outputShown()) {
+        redrawAsked_ = true;  // whatever the output showed is gone or stale by the time it shows again
+        ++framesSkipped_;
+        return false;
+    }
     attachReadySprites();
     textures_.beginFrame();
     for (auto& [key, c] : caches_) c->beginFrame();
@@ -87,6 +110,7 @@ bool Renderer::drawFrame(Engine& engine) {
         SDL_RenderFillRect(sdl_, &view);
         drawScene(layers, camera);
         SDL_RenderSetClipRect(sdl_, nullptr);
+        if (redrawAsked_) ++framesDrawnAsked_;
         redrawAsked_ = false;
         ++framesDrawn_;
     } else {
@@ -199,8 +223,12 @@ void Renderer::drawTexture(const std::shared_ptr<const Image>& image, SDL_FRect 
     const float db = std::min({sb * borderScale, dst.w / 2, dst.h / 2});
     const float sx[4] = {0, sb, image->width() - sb, static_cast<float>(image->width())};
     const float sy[4] = {0, sb, image->height() - sb, static_cast<float>(image->height())};
-    const float dx[4] = {dst.x, dst.x + db, dst.x + dst.w - db, dst.x + dst.w};
-    const float dy[4] = {dst.y, dst.y + db, dst.y + dst.h - db, dst.y + dst.h};
+    // The pieces' edges on whole pixels, shared by neighbours: each piece's place and size rounded on its own
+    // would leave a seam of one pixel between pieces in some frames of a size animation.
+    const float dx[4] = {std::round(dst.x), std::round(dst.x + db), std::round(dst.x + dst.w - db),
+                         std::round(dst.x + dst.w)};
+    const float dy[4] = {std::round(dst.y), std::round(dst.y + db), std::round(dst.y + dst.h - db),
+                         std::round(dst.y + dst.h)};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             const SDL_Rect src{static_cast<int>(sx[i]), static_cast<int>(sy[j]),

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -76,10 +77,24 @@ class Renderer : public EngineSystem {
     // picture, label or video frame was made this frame, or when redrawNextFrame() was called (the window's
     // events). Off by default (pictures drawn into surfaces draw every frame); the game's window turns it on.
     bool skipUnchangedFrames = false;
-    void redrawNextFrame() { redrawAsked_ = true; }
-    // Frames drawn and frames skipped so far.
+    // The window's events ask through this: however many come before a frame, that frame is drawn once.
+    void redrawNextFrame() {
+        redrawAsked_ = true;
+        ++redrawsAsked_;
+    }
+    // Frames drawn and frames skipped (unchanged, or with the output hidden) so far; redraws asked (window
+    // events) and frames drawn with a redraw asked (several asks before one frame make one such frame).
     long framesDrawn() const { return framesDrawn_; }
     long framesSkipped() const { return framesSkipped_; }
+    long redrawsAsked() const { return redrawsAsked_; }
+    long framesDrawnAsked() const { return framesDrawnAsked_; }
+    // When set and false (the window is hidden or minimised), frames are neither drawn nor presented: nobody
+    // could see them. The first frame after it turns true again is drawn in full. Unset: frames are drawn.
+    std::function<bool()> outputShown;
+    // When above 0, render() writes a line to the log at most this often with the counts since the last one
+    // ("frames: 3 drawn (1 asked), 47 skipped, 2 redraws asked in 1.00 s"), for watching an idle window from
+    // outside. 0: no lines.
+    double frameCountsEverySec = 0;
     // Make the sized textures at once instead of after a size is seen twice (screenshots).
     void setBuildTexturesAtOnce(bool atOnce) { textures_.setBuildAtOnce(atOnce); }
 
@@ -150,7 +165,12 @@ class Renderer : public EngineSystem {
     bool recording_ = false;             // walking the frame for its fingerprint: nothing is drawn
     bool redrawAsked_ = true;
     uint64_t fingerprint_ = 0, lastFingerprint_ = 0;
-    long framesDrawn_ = 0, framesSkipped_ = 0;
+    long framesDrawn_ = 0, framesSkipped_ = 0, redrawsAsked_ = 0, framesDrawnAsked_ = 0;
+    struct CountsLogged {
+        double atSec = -1;
+        long drawn = 0, skipped = 0, asked = 0, drawnAsked = 0;
+    } countsLogged_;
+    void logFrameCounts();
 };
 
 template <class T>

@@ -53,6 +53,9 @@ class Window : public EngineSystem {
     // picture must be drawn again even if nothing in the game changed. Unset: nothing is told.
     std::function<void()> onRedrawNeeded;
 
+    // False while the window is hidden or minimised: nothing drawn into it can be seen.
+    bool isShowing() const;
+
     void toggleFullscreen();
     bool isFullscreen() const;
     // Window coordinates (points, y down) to canvas units, through the current letterbox.

@@ -29,8 +29,10 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_renderer.h"
+#include "platform/video/video_player.h"
 #include "support/engine_fixture.h"
 #include "support/test_environment.h"
+#include "support/video_clips.h"
 
 using qm::Vec2;
 
@@ -277,6 +279,39 @@ TEST_F(RenderTest, ScaledSpritesGetASharpTextureAfterTwoFramesOfTheSameSize) {
     EXPECT_EQ(renderer.lastFrame().texturesMade, 0);
 }
 
+TEST_F(RenderTest, ANineSlicedPictureWhoseSizeIsStillChangingHasNoSeams) {
+    // While a size changes from frame to frame (a button's pulse) the nine pieces come straight from the base
+    // picture; at sizes and places between pixels they must still meet with no gap between them.
+    renderer.setBuildTexturesAtOnce(false);
+    label->gameObject().setActive(false);
+    auto* panel = canvas->find("Panel");
+    auto* image = panel->getComponent<qm::UiImage>();
+    auto sliced = std::make_shared<qm::Sprite>(*spriteOf(solid(12, 12, {255, 255, 0, 255})));
+    sliced->sliceBorderPx = 4;
+    image->sprite = sliced;
+    image->type = qm::UiImage::Type::Sliced;
+    auto* rect = panel->getComponent<qm::RectTransform>();
+    for (const float step : {0.0f, 0.3f, 0.45f, 0.6f, 0.75f, 1.1f, 1.35f}) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        rect->sizeDelta = {480.7f + 1.3f * step, 270.4f + 0.9f * step};
+        rect->anchoredPosition = {-30.2f - step, -30.5f - step};
+        const qm::Image img = frame();
+        // The panel's box in output pixels, one pixel in from its edges.
+        const qm::Vec2 topRight = qm::letterbox(1280, 800).canvasToOutput(
+            {1920 + rect->anchoredPosition.x, 1080 + rect->anchoredPosition.y});
+        const int x1 = static_cast<int>(topRight.x) - 2, y0 = static_cast<int>(topRight.y) + 2;
+        const int x0 = x1 - static_cast<int>(rect->sizeDelta.x * 1280 / 1920) + 3,
+                  y1 = y0 + static_cast<int>(rect->sizeDelta.y * 720 / 1080) - 3;
+        int seams = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const qm::Rgba8 p = img.at(x, y);
+                seams += p.r < 250 || p.g < 250 || p.b > 5;
+            }
+        EXPECT_EQ(seams, 0);
+    }
+}
+
 TEST(AsyncSprite, PicturesAreDrawnInTheBackgroundOnlyWhenWanted) {
     qm::Sprite shape;
     shape.name = "Square";
@@ -501,6 +536,23 @@ TEST_F(RenderTest, AFrameThatShowsNothingNewIsSkippedAndEachKindOfChangeIsDrawnO
     auto& sparks = fxObj.addComponent<qm::ParticleBurst>();
     sparks.destroyWhenDone = false;
     sparks.burstCount = 0;
+    // A small screen in the bottom-left corner, showing a clip once it is started.
+    qm::GameObject& screenObj = engine->createObject("Screen");
+    screenObj.transform().localPosition = {-6.5f, -3.5f};
+    auto& video = screenObj.addComponent<qm::VideoPlayer>();
+    video.allowLocalFiles = true;
+    video.setUrl(qmtest::h264Clip());
+    screenObj.addComponent<qm::VideoSurface>().sizeUnits = {2, 1.5f};
+    const qm::video::VideoPlayback& clip = video.playback();
+    // Engine frames without drawing (and with real time for the decoder) until the clip shows a new frame.
+    auto untilNextVideoFrame = [&] {
+        const auto serial = clip.frameSerial();
+        for (int i = 0; i < 2000 && clip.frameSerial() == serial; ++i) {
+            driver->frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_NE(clip.frameSerial(), serial) << clip.failureReason();
+    };
     frame();
     EXPECT_TRUE(renderer.lastFrame().drawn);  // the first frame
     frame();
@@ -540,18 +592,53 @@ TEST_F(RenderTest, AFrameThatShowsNothingNewIsSkippedAndEachKindOfChangeIsDrawnO
         {"the camera's background",
          [&] { engine->findByName("Camera")->getComponent<qm::Camera>()->background.r = 0.3f; }},
         {"a window event", [&] { renderer.redrawNextFrame(); }},
+        {"a video's first frame",
+         [&] {
+             video.Play();
+             untilNextVideoFrame();
+         }},
+        {"a new video frame", [&] { untilNextVideoFrame(); }},
+        {"a video stopped (its screen goes blank)", [&] { video.Stop(); }},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
         c.apply();
         frame();
         EXPECT_TRUE(renderer.lastFrame().drawn);
-        // Particles go on moving while they live; everything else is drawn once and then left alone.
+        // Particles go on moving while they live, and a playing clip shows its next frame in its time;
+        // everything else is drawn once and then left alone.
         if (sparks.particles().empty()) {
+            const auto serial = clip.frameSerial();
             frame();
-            EXPECT_FALSE(renderer.lastFrame().drawn);
+            EXPECT_EQ(renderer.lastFrame().drawn, clip.frameSerial() != serial);
         }
     }
+    video.Stop();
+    while (!sparks.particles().empty()) frame();
+
+    // A clip played to its end: a frame is drawn exactly when the clip showed a new picture in it (the clip
+    // runs at 30 pictures a second, the frames at 60), and once it has ended on its last picture nothing is.
+    video.Play();
+    untilNextVideoFrame();
+    frame();
+    EXPECT_TRUE(renderer.lastFrame().drawn);
+    int drawnWithVideo = 0, skippedWhilePlaying = 0;
+    for (int i = 0; i < 2000 && clip.state() != qm::video::VideoPlayback::State::Finished; ++i) {
+        const auto serial = clip.frameSerial();
+        frame();
+        const bool newPicture = clip.frameSerial() != serial;
+        EXPECT_EQ(renderer.lastFrame().drawn, newPicture) << "frame " << i;
+        (newPicture ? drawnWithVideo : skippedWhilePlaying) += 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(clip.state(), qm::video::VideoPlayback::State::Finished) << clip.failureReason();
+    EXPECT_GT(drawnWithVideo, qmtest::kH264Frames / 2);
+    EXPECT_GT(skippedWhilePlaying, 0);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        EXPECT_FALSE(renderer.lastFrame().drawn) << "an ended clip keeps its last picture";
+    }
+    video.Stop();
     // Whatever was skipped, the picture is the last one drawn.
     while (!sparks.particles().empty()) frame();
     frame();

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/render/renderer.h"
 #include "platform/render/viewport.h"
 #include "platform/ui/canvas.h"
@@ -200,6 +202,73 @@ TEST_F(WindowTest, AResizedWindowIsDrawnLetterboxed) {
         EXPECT_EQ(got.w, want.w);
         EXPECT_EQ(got.h, want.h);
     }
+}
+
+TEST_F(WindowTest, EachKindOfWindowEventIsDrawnOnceAndAHiddenWindowIsNotDrawn) {
+    ASSERT_TRUE(window.ok());
+    qm::Renderer renderer(window.renderer());
+    renderer.skipUnchangedFrames = true;
+    window.onRedrawNeeded = [&renderer] { renderer.redrawNextFrame(); };
+    renderer.outputShown = [this] { return window.isShowing(); };
+    // Frames drawn out of `count`, each taking the window's events first, as the game's frames do.
+    auto framesDrawn = [&](int count) {
+        int drawn = 0;
+        for (int i = 0; i < count; ++i) {
+            window.beginFrame(*engine);
+            driver->frame();
+            drawn += renderer.drawFrame(*engine);
+        }
+        return drawn;
+    };
+    const Uint32 id = SDL_GetWindowID(window.sdlWindow());
+    auto push = [id](Uint32 type, Uint8 what = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.window.windowID = id;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    EXPECT_GE(framesDrawn(3), 1);  // the window's first picture
+    EXPECT_EQ(framesDrawn(3), 0);
+
+    struct Storm {
+        const char* what;
+        std::function<void()> send;
+    };
+    const Storm storms[] = {
+        {"a burst of resizes",
+         [&] {
+             for (int w : {1000, 1100, 1200, 900, 1280}) SDL_SetWindowSize(window.sdlWindow(), w, 720);
+         }},
+        {"exposes",
+         [&] {
+             for (int i = 0; i < 5; ++i) push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED);
+         }},
+        {"the focus lost and back",
+         [&] {
+             push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+             push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+         }},
+        {"the window moved", [&] { push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MOVED); }},
+        {"the renderer's targets lost", [&] { push(SDL_RENDER_TARGETS_RESET); }},
+    };
+    for (const Storm& storm : storms) {
+        SCOPED_TRACE(storm.what);
+        storm.send();
+        EXPECT_EQ(framesDrawn(4), 1);
+    }
+
+    // Hidden (or minimised), nothing is drawn however much is asked; shown again, it is drawn once.
+    SDL_HideWindow(window.sdlWindow());
+    EXPECT_FALSE(window.isShowing());
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED);
+    SDL_SetWindowSize(window.sdlWindow(), 1000, 720);
+    EXPECT_EQ(framesDrawn(4), 0);
+    SDL_ShowWindow(window.sdlWindow());
+    EXPECT_TRUE(window.isShowing());
+    EXPECT_EQ(framesDrawn(4), 1);
+    EXPECT_EQ(renderer.viewport().w, qm::letterbox(1000, 720).w)
+        << "drawn at the size it was given while hidden";
 }
 
 TEST(FrameClock, SleepsUntilTheNextFrameIsDue) {
