@@ -13,6 +13,13 @@ namespace {
 constexpr float kTwoPi = 6.2831853f;
 }
 
+bool motionBeat(const qm::Engine& engine, long& lastBeat) {
+    const long beat = static_cast<long>(std::floor(engine.time().unscaledTime / kMoveEverySec));
+    if (beat == lastBeat) return false;
+    lastBeat = beat;
+    return true;
+}
+
 void IdleBob::start() {
     if (auto* rt = getComponent<qm::RectTransform>()) home_ = rt->anchoredPosition;
     clock_ = phaseSec;
@@ -22,8 +29,7 @@ void IdleBob::update() {
     auto* rt = getComponent<qm::RectTransform>();
     if (!rt || periodSec <= 0.0f) return;
     clock_ += engine().time().unscaledDeltaTime;
-    if (clock_ - movedAt_ < kMoveEverySec) return;  // the frames between are left unchanged, so not drawn
-    movedAt_ = clock_;
+    if (!motionBeat(engine(), beat_)) return;  // the frames between are left unchanged, so not drawn
     rt->anchoredPosition = home_ + qm::Vec2{0.0f, amplitude * std::sin(kTwoPi * clock_ / periodSec)};
 }
 
@@ -41,8 +47,7 @@ void PulseWhileShowing::update() {
     }
     pulsing_ = true;
     clock_ += engine().time().unscaledDeltaTime;
-    if (clock_ - movedAt_ < kMoveEverySec) return;
-    movedAt_ = clock_;
+    if (!motionBeat(engine(), beat_)) return;
     const float s = 1.0f + amount * 0.5f * (1.0f + std::sin(kTwoPi * clock_ / periodSec));
     if (squash) squash->rest = s;
     transform().localScale = {s, s};

@@ -6,10 +6,19 @@
 #include "platform/object/component.h"
 #include "platform/render/sprite.h"
 
+namespace qm {
+class Engine;
+}
+
 namespace kit {
 
 // How often idle motion moves (seconds).
 inline constexpr float kMoveEverySec = 0.05f;
+
+// True in the frames where idle motion moves: one beat every kMoveEverySec of the engine's real time, the
+// same for every moving thing, so that they all move in the same frames and the others are not drawn.
+// `lastBeat` is the caller's (start it at -1).
+bool motionBeat(const qm::Engine& engine, long& lastBeat);
 
 class IdleBob : public qm::Behaviour<IdleBob> {
   public:
@@ -23,7 +32,7 @@ class IdleBob : public qm::Behaviour<IdleBob> {
   private:
     qm::Vec2 home_{};
     float clock_ = 0.0f;
-    float movedAt_ = -1.0f;
+    long beat_ = -1;
 };
 
 class PulseWhileShowing : public qm::Behaviour<PulseWhileShowing> {
@@ -36,7 +45,7 @@ class PulseWhileShowing : public qm::Behaviour<PulseWhileShowing> {
 
   private:
     float clock_ = 0.0f;
-    float movedAt_ = -1.0f;
+    long beat_ = -1;
     bool pulsing_ = false;
 };
 

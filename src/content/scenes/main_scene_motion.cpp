@@ -40,7 +40,7 @@ class MenuMotion : public qm::Behaviour<MenuMotion> {
         // Gentle motion moves about 20 times a second: the frames between change nothing, so the window skips
         // drawing them (a full redraw and present is what an idle menu costs).
         clock_ += engine().time().unscaledDeltaTime;
-        if (clock_ - shownAt_ < kit::kMoveEverySec) return;
+        if (!kit::motionBeat(engine(), beat_)) return;
         const float dt = clock_ - shownAt_;
         shownAt_ = clock_;
         for (const Drift& d : clouds) {
@@ -71,6 +71,7 @@ class MenuMotion : public qm::Behaviour<MenuMotion> {
   private:
     float clock_ = 0.0f;
     float shownAt_ = 0.0f;  // the clock when the motion was last moved
+    long beat_ = -1;
     qm::Vec2 mascotHome_{};
 };
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "content/kit/idle_motion.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -163,6 +164,31 @@ TEST_F(KitTest, APictureMadeWhenNearTheScreenWaitsUntilItsPageComesNear) {
     driver->frame();
     EXPECT_NE(pages[2]->sprite, nullptr);
     EXPECT_EQ(pages[3]->sprite, nullptr);
+}
+
+TEST_F(KitTest, IdleMotionMovesEverythingInTheSameFramesAboutTwentyTimesASecond) {
+    // Two bobbing widgets out of phase and a pulsing one: an idle window draws only the frames in which
+    // something moved, so they must all move in the same frames.
+    std::vector<qm::RectTransform*> bobs;
+    for (const float phase : {0.0f, 0.37f}) {
+        GameObject& o = kit::widget(*engine, *root, "Bob", kit::at({0.5f, 0.5f}, {100, 100}));
+        auto& bob = o.addComponent<kit::IdleBob>();
+        bob.phaseSec = phase;
+        bobs.push_back(o.getComponent<qm::RectTransform>());
+    }
+    int framesWithMotion = 0;
+    std::vector<qm::Vec2> last = {bobs[0]->anchoredPosition, bobs[1]->anchoredPosition};
+    driver->frame();
+    for (int i = 0; i < 100; ++i) {  // two seconds of 0.02-second frames
+        last = {bobs[0]->anchoredPosition, bobs[1]->anchoredPosition};
+        driver->frame(0.02f);
+        const bool first = bobs[0]->anchoredPosition.y != last[0].y;
+        const bool second = bobs[1]->anchoredPosition.y != last[1].y;
+        EXPECT_EQ(first, second) << "frame " << i;
+        framesWithMotion += first ? 1 : 0;
+    }
+    EXPECT_GE(framesWithMotion, 36);
+    EXPECT_LE(framesWithMotion, 42);
 }
 
 }  // namespace
