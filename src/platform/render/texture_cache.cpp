@@ -10,6 +10,10 @@ namespace qm {
 namespace {
 constexpr size_t kMaxBuiltSizes = 4;
 constexpr size_t kMaxWatchedSizes = 8;
+// A size asked for in this many frames running gets a texture of its own. More than the frames between two
+// moves of idle motion (a pulsing button takes a new size every few frames): such sizes are drawn scaled,
+// instead of making a texture per move and drawing the frame after each move again to show it.
+constexpr long kSteadyFrames = 4;
 
 bool opaque(const Image& img) {
     const auto& p = img.pixels();
@@ -105,7 +109,8 @@ SDL_Texture* TextureCache::sized(const std::shared_ptr<const Image>& image, int 
         e->variants.push_back({width, height, borderPx, borderScale, nullptr, frame_, frame_});
         it = e->variants.end() - 1;
     }
-    const bool seenBefore = it->firstFrame < frame_ && it->lastFrame >= frame_ - 1;
+    if (it->lastFrame < frame_ - 1) it->firstFrame = frame_;  // not asked for last frame: watched anew
+    const bool seenBefore = frame_ - it->firstFrame >= kSteadyFrames - 1;
     it->lastFrame = frame_;
     if (it->texture) return it->texture;
     if (!buildAtOnce_ && !seenBefore) return nullptr;

@@ -3,7 +3,7 @@
 //
 // A picture drawn at its own size uses its base texture. A picture drawn at another size (or nine-sliced)
 // gets a texture resampled to exactly that size, so the blit is one-to-one (sharp, and the fast path of SDL's
-// software renderer). Such a sized texture is made when a size is asked for in two frames running (a size
+// software renderer). Such a sized texture is made when a size is asked for in four frames running (a size
 // that changes every frame, as in a pop-in animation, is drawn scaled from the base instead), or at once when
 // buildAtOnce is set (screenshots). A few sizes are kept per picture; the least recently used goes first.
 // Entries whose picture was freed are dropped.
@@ -32,7 +32,7 @@ class TextureCache {
                        float borderScale = 1);
 
     void setBuildAtOnce(bool atOnce) { buildAtOnce_ = atOnce; }
-    // Marks a new frame (sizes asked for in consecutive frames become sized textures); drops freed pictures.
+    // Marks a new frame (sizes asked for in frames running become sized textures); drops freed pictures.
     void beginFrame();
 
     size_t textureCount() const;

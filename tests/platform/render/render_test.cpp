@@ -266,16 +266,20 @@ TEST_F(RenderTest, ASlicedPictureDrawnAtFewerPixelsKeepsTheBordersOfItsSprite) {
     }
 }
 
-TEST_F(RenderTest, ScaledSpritesGetASharpTextureAfterTwoFramesOfTheSameSize) {
+TEST_F(RenderTest, ScaledSpritesGetASharpTextureAfterFourFramesOfTheSameSize) {
     renderer.setBuildTexturesAtOnce(false);
     frame();
     const size_t first = renderer.textures().textureCount();
+    // The 50-pixel sprites are drawn 72 pixels wide: a texture of that size is made on the fourth frame
+    // running, not before (a size that only lasts between two moves of idle motion stays scaled).
     frame();
-    // The 50-pixel sprites are drawn 72 pixels wide: a texture of that size is made on the second frame.
+    frame();
+    EXPECT_EQ(renderer.textures().textureCount(), first);
+    frame();
     EXPECT_GT(renderer.textures().textureCount(), first);
-    const size_t second = renderer.textures().textureCount();
+    const size_t fourth = renderer.textures().textureCount();
     frame();
-    EXPECT_EQ(renderer.textures().textureCount(), second);
+    EXPECT_EQ(renderer.textures().textureCount(), fourth);
     EXPECT_EQ(renderer.lastFrame().texturesMade, 0);
 }
 
