@@ -272,6 +272,7 @@ void Engine::destroy(Component* component) {
             break;
         }
     }
+    owner->recountHooks();
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) {

@@ -26,6 +26,8 @@
 #include <box2d/b2_time_of_impact.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 
 #include "platform/physics/collider.h"
@@ -56,6 +58,33 @@ bool isUpright(const b2Transform& xf) {
     return xf.q.s == 0.0f && xf.q.c == 1.0f;
 }
 
+// An item's place in the sort along y: the bottom of its box in the high half, as bits that order like the
+// float (-0 taken as +0), and its index in the low half, so equal bottoms keep the order items were made in.
+uint64_t sortKey(float minY, uint32_t item) {
+    const uint32_t u = std::bit_cast<uint32_t>(minY + 0.0f);
+    const uint32_t ordered = (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+    return (uint64_t{ordered} << 32) | item;
+}
+
+// Sorts keys that are nearly in order already (by insertion, moving each key past the few that are out of
+// place); when more than a few moves per key are needed, a full sort finishes the job.
+void sortNearlySorted(std::vector<uint64_t>& keys) {
+    const size_t n = keys.size();
+    size_t budget = 8 * n + 64;
+    for (size_t i = 1; i < n; ++i) {
+        const uint64_t k = keys[i];
+        size_t j = i;
+        for (; j > 0 && keys[j - 1] > k; --j) keys[j] = keys[j - 1];
+        keys[j] = k;
+        const size_t moved = i - j;
+        if (moved > budget) {
+            std::sort(keys.begin(), keys.end());
+            return;
+        }
+        budget -= moved;
+    }
+}
+
 }  // namespace
 
 TriggerPass::TriggerPass(WorldState& w) : w_(w) {
@@ -65,6 +94,8 @@ TriggerPass::TriggerPass(WorldState& w) : w_(w) {
     found_.reserve(512);
     merged_.reserve(512);
     stays_.reserve(512);
+    lastOrder_.reserve(256);
+    itemOfSlot_.reserve(1024);
 }
 
 void TriggerPass::run() {
@@ -117,9 +148,17 @@ void TriggerPass::collectItems() {
 void TriggerPass::addItem(uint32_t s, const b2Transform& xf, const b2Transform* turnedFrom, float dx,
                           float dy, bool isStatic, bool upright) {
     const ColliderSlot& S = w_.slots[s];
-    const b2Shape* shape = S.fixture->GetShape();
     b2AABB end;
-    shape->ComputeAABB(&end, xf, 0);
+    if (upright && S.polygon) {
+        // b2PolygonShape::ComputeAABB's box for a body that is not turned: each vertex moved by the position
+        // alone is the very value Box2D's rotation by (c 1, s 0) gives, and adding the position keeps which
+        // vertex is lowest, so the bounds of the vertices moved are the vertex bounds moved.
+        end.lowerBound.Set((S.vertLoX + xf.p.x) - S.skin, (S.vertLoY + xf.p.y) - S.skin);
+        end.upperBound.Set((S.vertHiX + xf.p.x) + S.skin, (S.vertHiY + xf.p.y) + S.skin);
+    } else {
+        S.fixture->GetShape()->ComputeAABB(&end, xf, 0);
+    }
+    const b2Shape* shape = S.fixture->GetShape();
     b2AABB box = end;
     if (turnedFrom) {
         b2AABB box0;
@@ -140,11 +179,10 @@ void TriggerPass::addItem(uint32_t s, const b2Transform& xf, const b2Transform* 
     if (upright && S.built.shapeKind == static_cast<int>(Collider::Shape::Kind::Box) &&
         S.built.placement.rotDeg == 0.0f)
         flags |= kItemAxisBox;
-    if (S.collider->gameObject().isPendingDestroy()) flags |= kItemLeaving;
-    order_.emplace_back(box.lowerBound.y, static_cast<uint32_t>(items_.size()));
+    if (S.object->isPendingDestroy()) flags |= kItemLeaving;
     items_.push_back(SweepItem{box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y,
                                end.lowerBound.x, end.lowerBound.y, end.upperBound.x, end.upperBound.y, dx, dy,
-                               S.body, s, S.category, S.mask, flags});
+                               S.skin, S.body, s, S.category, S.mask, flags});
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -152,12 +190,31 @@ void TriggerPass::addItem(uint32_t s, const b2Transform& xf, const b2Transform* 
 
 void TriggerPass::sortAlongY() {
     // The sweep runs over a compact copy in sorted order, so its inner loop reads memory front to back.
-    std::sort(order_.begin(), order_.end());
+    // Boxes keep their order along y from one step to the next but for the few that passed another, so the
+    // sort starts from the last step's order of their shapes, then the shapes new in this step.
+    if (itemOfSlot_.size() < w_.slots.size()) itemOfSlot_.resize(w_.slots.size(), 0);
+    for (size_t i = 0; i < items_.size(); ++i) itemOfSlot_[items_[i].slot] = static_cast<uint32_t>(i) + 1;
+    order_.clear();
+    for (const uint32_t s : lastOrder_) {
+        if (s >= itemOfSlot_.size() || itemOfSlot_[s] == 0) continue;
+        order_.push_back(sortKey(items_[itemOfSlot_[s] - 1].minY, itemOfSlot_[s] - 1));
+        itemOfSlot_[s] = 0;
+    }
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const uint32_t s = items_[i].slot;
+        if (itemOfSlot_[s] == 0) continue;
+        order_.push_back(sortKey(items_[i].minY, static_cast<uint32_t>(i)));
+        itemOfSlot_[s] = 0;
+    }
+    sortNearlySorted(order_);
+    lastOrder_.clear();
     keys_.clear();
-    for (const auto& o : order_) {
-        const SweepItem& it = items_[o.second];
+    for (const uint64_t o : order_) {
+        const uint32_t index = static_cast<uint32_t>(o & 0xFFFFFFFFu);
+        const SweepItem& it = items_[index];
+        lastOrder_.push_back(it.slot);
         keys_.push_back(
-            SweepKey{it.minY, it.maxY, it.minX, it.maxX, it.body, o.second, it.category, it.mask, it.flags});
+            SweepKey{it.minY, it.maxY, it.minX, it.maxX, it.body, index, it.category, it.mask, it.flags});
     }
 }
 
@@ -201,13 +258,9 @@ void TriggerPass::testPair(const SweepItem& a, const SweepItem& b) {
 }
 
 inline bool TriggerPass::touchingAtEnd(const SweepItem& a, const SweepItem& b) const {
-    const ColliderSlot& A = w_.slots[a.slot];
-    const ColliderSlot& B = w_.slots[b.slot];
-    const b2Shape* shapeA = A.fixture->GetShape();
-    const b2Shape* shapeB = B.fixture->GetShape();
     if (a.flags & b.flags & kItemAxisBox) {
         // Two upright boxes: the distance between their cores against their skins, as Box2D's own test does.
-        const float ra = shapeA->m_radius, rb = shapeB->m_radius;
+        const float ra = a.skin, rb = b.skin;
         const float gx = std::max(
             0.0f, std::max(a.endMinX + ra, b.endMinX + rb) - std::min(a.endMaxX - ra, b.endMaxX - rb));
         const float gy = std::max(
@@ -215,7 +268,10 @@ inline bool TriggerPass::touchingAtEnd(const SweepItem& a, const SweepItem& b) c
         const float reach = ra + rb + 10.0f * b2_epsilon;
         return gx * gx + gy * gy < reach * reach;
     }
-    return b2TestOverlap(shapeA, 0, shapeB, 0, A.body->GetTransform(), B.body->GetTransform());
+    const ColliderSlot& A = w_.slots[a.slot];
+    const ColliderSlot& B = w_.slots[b.slot];
+    return b2TestOverlap(A.fixture->GetShape(), 0, B.fixture->GetShape(), 0, A.body->GetTransform(),
+                         B.body->GetTransform());
 }
 
 bool TriggerPass::metDuringStep(const SweepItem& a, const SweepItem& b) {

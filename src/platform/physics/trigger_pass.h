@@ -5,7 +5,6 @@
 // before. The plan of the algorithm heads trigger_pass.cpp.
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "platform/physics/trigger_pairs.h"
@@ -35,6 +34,7 @@ class TriggerPass {
         float minX, minY, maxX, maxY;              // swept over the step
         float endMinX, endMinY, endMaxX, endMaxY;  // at the end of the step, skin included
         float dx, dy;                              // the body's motion during the step
+        float skin;                                // the shape's radius (a polygon's skin)
         const b2Body* body;
         uint32_t slot;
         uint16_t category, mask;
@@ -62,11 +62,13 @@ class TriggerPass {
 
     WorldState& w_;
     std::vector<SweepItem> items_;
-    std::vector<std::pair<float, uint32_t>> order_;  // items by the bottom of their box
-    std::vector<SweepKey> keys_;                     // the items in that order
-    std::vector<uint64_t> found_;                    // pairs overlapping at the end of this step
+    std::vector<uint64_t> order_;  // items by the bottom of their box (sortKey)
+    std::vector<SweepKey> keys_;   // the items in that order
+    std::vector<uint64_t> found_;  // pairs overlapping at the end of this step
     std::vector<TriggerEvent> stays_;
     std::vector<uint64_t> merged_;
+    std::vector<uint32_t> lastOrder_;   // the last step's shapes (slots) in their sorted order
+    std::vector<uint32_t> itemOfSlot_;  // scratch: 1 + a slot's item in this step, 0 for none
     size_t boxPairs_ = 0, shapeTests_ = 0, sweepTests_ = 0;
 };
 

@@ -82,10 +82,11 @@ struct BuiltKey {
 };
 
 struct ColliderSlot {
-    Collider* collider = nullptr;  // null: free slot
-    uint32_t serial = 0;           // moves on each time the slot is given to a collider
-    bool live = false;             // the component is live (between its onEnable and onDisable)
-    bool active = false;           // live and its body switched on: takes part in the trigger pass
+    Collider* collider = nullptr;        // null: free slot
+    const GameObject* object = nullptr;  // the collider's object
+    uint32_t serial = 0;                 // moves on each time the slot is given to a collider
+    bool live = false;                   // the component is live (between its onEnable and onDisable)
+    bool active = false;                 // live and its body switched on: takes part in the trigger pass
     bool trigger = false;
     bool edge = false;
     uint16_t category = 0, mask = 0;
@@ -96,10 +97,32 @@ struct ColliderSlot {
     int staticIndex = -1;       // position in statics while an active bodiless collider
     uint64_t enableSerial = 0;  // when it last became live, for hit-test ties
     BuiltKey built{};
+    // What the trigger pass reads of the fixture's shape, kept here so that it need not follow the fixture
+    // to its shape each step (noteShape): a polygon's vertex bounds in its body's frame and its skin.
+    bool polygon = false;
+    float vertLoX = 0, vertLoY = 0, vertHiX = 0, vertHiY = 0, skin = 0;
     // Pose of its own static body as last synced (bodiless colliders).
     Vec2 syncedPos{};
     float syncedRotDeg = 0.0f;
 };
+
+// Takes down what the slot keeps of its fixture's shape, each time the shape is made or rebuilt.
+inline void noteShape(ColliderSlot& S) {
+    const b2Shape* shape = S.fixture->GetShape();
+    S.polygon = shape->m_type == b2Shape::e_polygon;
+    S.skin = shape->m_radius;
+    if (!S.polygon) return;
+    const auto& poly = *static_cast<const b2PolygonShape*>(shape);
+    b2Vec2 lo = poly.m_vertices[0], hi = lo;
+    for (int32 i = 1; i < poly.m_count; ++i) {
+        lo = b2Min(lo, poly.m_vertices[i]);
+        hi = b2Max(hi, poly.m_vertices[i]);
+    }
+    S.vertLoX = lo.x;
+    S.vertLoY = lo.y;
+    S.vertHiX = hi.x;
+    S.vertHiY = hi.y;
+}
 
 struct WorldState {
     WorldState(Engine& engine, PhysicsWorld& facade);
