@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <iterator>
 
 #include "platform/physics/collider.h"
@@ -95,7 +94,6 @@ TriggerPass::TriggerPass(WorldState& w) : w_(w) {
     merged_.reserve(512);
     stays_.reserve(512);
     lastOrder_.reserve(256);
-    itemOfSlot_.reserve(1024);
 }
 
 void TriggerPass::run() {
@@ -192,19 +190,26 @@ void TriggerPass::sortAlongY() {
     // The sweep runs over a compact copy in sorted order, so its inner loop reads memory front to back.
     // Boxes keep their order along y from one step to the next but for the few that passed another, so the
     // sort starts from the last step's order of their shapes, then the shapes new in this step.
-    if (itemOfSlot_.size() < w_.slots.size()) itemOfSlot_.resize(w_.slots.size(), 0);
-    for (size_t i = 0; i < items_.size(); ++i) itemOfSlot_[items_[i].slot] = static_cast<uint32_t>(i) + 1;
+    // A slot's item of this run is marked in the slot itself (passRun, passItem); taken ones are unmarked.
+    ColliderSlot* slots = w_.slots.data();
+    const size_t slotCount = w_.slots.size();
+    ++runs_;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        ColliderSlot& S = slots[items_[i].slot];
+        S.passRun = runs_;
+        S.passItem = static_cast<uint32_t>(i);
+    }
     order_.clear();
     for (const uint32_t s : lastOrder_) {
-        if (s >= itemOfSlot_.size() || itemOfSlot_[s] == 0) continue;
-        order_.push_back(sortKey(items_[itemOfSlot_[s] - 1].minY, itemOfSlot_[s] - 1));
-        itemOfSlot_[s] = 0;
+        if (s >= slotCount || slots[s].passRun != runs_) continue;
+        order_.push_back(sortKey(items_[slots[s].passItem].minY, slots[s].passItem));
+        slots[s].passRun = 0;
     }
     for (size_t i = 0; i < items_.size(); ++i) {
-        const uint32_t s = items_[i].slot;
-        if (itemOfSlot_[s] == 0) continue;
+        ColliderSlot& S = slots[items_[i].slot];
+        if (S.passRun != runs_) continue;
         order_.push_back(sortKey(items_[i].minY, static_cast<uint32_t>(i)));
-        itemOfSlot_[s] = 0;
+        S.passRun = 0;
     }
     sortNearlySorted(order_);
     lastOrder_.clear();

@@ -67,8 +67,8 @@ class TriggerPass {
     std::vector<uint64_t> found_;  // pairs overlapping at the end of this step
     std::vector<TriggerEvent> stays_;
     std::vector<uint64_t> merged_;
-    std::vector<uint32_t> lastOrder_;   // the last step's shapes (slots) in their sorted order
-    std::vector<uint32_t> itemOfSlot_;  // scratch: 1 + a slot's item in this step, 0 for none
+    std::vector<uint32_t> lastOrder_;  // the last step's shapes (slots) in their sorted order
+    uint64_t runs_ = 0;
     size_t boxPairs_ = 0, shapeTests_ = 0, sweepTests_ = 0;
 };
 

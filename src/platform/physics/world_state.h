@@ -101,6 +101,9 @@ struct ColliderSlot {
     // to its shape each step (noteShape): a polygon's vertex bounds in its body's frame and its skin.
     bool polygon = false;
     float vertLoX = 0, vertLoY = 0, vertHiX = 0, vertHiY = 0, skin = 0;
+    // The trigger pass's marks while it sorts: the run that gave the slot an item, and that item.
+    uint64_t passRun = 0;
+    uint32_t passItem = 0;
     // Pose of its own static body as last synced (bodiless colliders).
     Vec2 syncedPos{};
     float syncedRotDeg = 0.0f;

@@ -15,14 +15,43 @@ namespace {
 // `parentRect`: what RectTransform::parentRect() gives for `o`, handed down so that no widget asks up the
 // tree.
 void layoutNode(GameObject& o, const Rect& parentRect) {
-    auto* rt = o.getComponent<RectTransform>();
-    if (rt) rt->syncTransformIn(parentRect);
-    if (auto* grid = o.getComponent<GridLayout>(); grid && grid->enabled()) grid->arrange();
-    if (auto* slider = o.getComponent<Slider>(); slider && slider->enabled()) slider->updateVisuals();
+    // The first of each kind of component that takes part, found in one walk over the object's components.
+    RectTransform* rt = nullptr;
+    GridLayout* grid = nullptr;
+    Slider* slider = nullptr;
+    bool canvas = false;
+    for (const auto& c : o.components()) {
+        for (const ComponentType* t = &c->componentType(); t; t = t->base) {
+            if (t == &RectTransform::kComponentType) {
+                if (!rt) rt = static_cast<RectTransform*>(c.get());
+            } else if (t == &GridLayout::kComponentType) {
+                if (!grid) grid = static_cast<GridLayout*>(c.get());
+            } else if (t == &Slider::kComponentType) {
+                if (!slider) slider = static_cast<Slider*>(c.get());
+            } else if (t == &UiCanvas::kComponentType) {
+                canvas = true;
+            } else {
+                continue;
+            }
+            break;
+        }
+    }
+    Rect mine{};
+    if (rt) mine = rt->layOutIn(parentRect);
+    bool moved = false;  // a grid or a slider may have changed this widget's own rectangle
+    if (grid && grid->enabled()) {
+        grid->arrange();
+        moved = true;
+    }
+    if (slider && slider->enabled()) {
+        slider->updateVisuals();
+        moved = true;
+    }
     if (o.children().empty()) return;
-    const Rect mine = rt                           ? rt->rectIn(parentRect)
-                      : o.getComponent<UiCanvas>() ? Rect{0, 0, kCanvasWidth, kCanvasHeight}
-                                                   : Rect{};
+    if (!rt)
+        mine = canvas ? Rect{0, 0, kCanvasWidth, kCanvasHeight} : Rect{};
+    else if (moved)
+        mine = rt->rectIn(parentRect);
     for (const auto& child : o.children()) layoutNode(*child, mine);
 }
 
