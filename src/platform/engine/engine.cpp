@@ -712,7 +712,6 @@ void Engine::runFrame(float realDeltaSec) {
     time_.time += gameDelta;
     ++time_.frameCount;
     scheduler_.setClock({time_.time, time_.unscaledTime, time_.frameCount});
-    interfaceChanged();  // the last frame's code may have moved widgets
 
     // 1. input
     backPressed_ = false;
@@ -775,6 +774,10 @@ void Engine::runFrame(float realDeltaSec) {
         performSceneLoad(name);
     }
     compactLists();
+    // This frame's code may have moved widgets: the next hit test lays the interface out again. Moved on
+    // here rather than at the next frame's start, so that hit tests between two frames (the bot looking
+    // for what it can tap) and the next frame's input share one layout.
+    interfaceChanged();
 }
 
 }  // namespace qm
