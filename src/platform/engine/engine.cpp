@@ -156,6 +156,7 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
         owned->parent_ = parent;
         owned->setSceneRecursive(parent->scene_);
         parent->children_.push_back(std::move(owned));
+        parent->treeChanged();
     } else {
         activeScene_->adoptRoot(std::move(owned));
     }
@@ -206,6 +207,7 @@ GameObject* Engine::instantiateImpl(const GameObject* original, GameObject* pare
         copy->parent_ = parent;
         copy->setSceneRecursive(parent->scene_);
         parent->children_.push_back(std::move(copy));
+        parent->treeChanged();
     } else {
         activeScene_->adoptRoot(std::move(copy));
     }
@@ -244,6 +246,7 @@ void Engine::destroyImmediate(GameObject* object) {
     if (!o) return;
     std::unique_ptr<GameObject> owned;
     if (o->parent_) {
+        o->parent_->treeChanged();
         auto& siblings = o->parent_->children_;
         for (auto it = siblings.begin(); it != siblings.end(); ++it) {
             if (it->get() == o) {
@@ -273,6 +276,7 @@ void Engine::destroy(Component* component) {
         }
     }
     owner->recountHooks();
+    owner->treeChanged();
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) {

@@ -64,7 +64,12 @@ void GameObject::attachComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     componentHooks_ |= ref.hooks();
     components_.push_back(std::move(component));
+    treeChanged();
     if (ObjectHost* h = host()) h->componentAdded(ref);
+}
+
+void GameObject::treeChanged() {
+    for (GameObject* o = this; o; o = o->parent_) ++o->treeVersion_;
 }
 
 void GameObject::recountHooks() {
@@ -92,6 +97,7 @@ void GameObject::setParent(GameObject* newParent) {
     }
     std::unique_ptr<GameObject> self;
     if (parent_) {
+        parent_->treeChanged();
         auto& siblings = parent_->children_;
         for (auto it = siblings.begin(); it != siblings.end(); ++it) {
             if (it->get() == this) {
@@ -109,6 +115,7 @@ void GameObject::setParent(GameObject* newParent) {
         parent_ = newParent;
         setSceneRecursive(newParent->scene_);
         newParent->children_.push_back(std::move(self));
+        newParent->treeChanged();
     } else {
         oldScene->adoptRoot(std::move(self));
     }
