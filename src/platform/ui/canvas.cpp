@@ -155,7 +155,8 @@ void UiCanvas::layout() {
 void UiCanvas::listTree(GameObject& o, int parent) {
     const LayoutParts p = layoutPartsOf(o);
     const int self = static_cast<int>(layoutList_.entries.size());
-    layoutList_.entries.push_back({p.rect, p.grid, p.slider, parent, p.canvas, !o.children().empty(), Rect{}});
+    layoutList_.entries.push_back(
+        {p.rect, p.grid, p.slider, parent, p.canvas, !o.children().empty(), Rect{}});
     for (const auto& child : o.children()) listTree(*child, self);
 }
 

@@ -188,6 +188,30 @@ TEST_F(PhysicsTest, RestingBaseOnTopSensorEntersOnceThenStaysEveryStep) {
     EXPECT_EQ(world->overlapCount(), 1u);
 }
 
+TEST_F(PhysicsTest, AListenerAddedOrRemovedDuringPlayIsHeardFromTheNextStep) {
+    // Pairs whose objects have no listener are settled without looking at their components; a listener
+    // that comes or goes in play must change that at once, on the sensor's object and on the body's.
+    Tile lower = makeTile("Lower", {0.0f, 0.0f});
+    Tile upper = makeTile("Upper", {0.0f, 1.0f});
+    engine->destroy(upper.baseLog);
+    steps(3);
+    auto& late = upper.base->addComponent<TriggerLog>();
+    auto& onBody = upper.object->addComponent<TriggerLog>();
+    steps(2);
+    EXPECT_EQ(late.count(Phase::Stay, "LowerTop"), 2);
+    EXPECT_EQ(onBody.count(Phase::Stay, "LowerTop"), 2);
+    engine->destroy(&late);
+    steps(2);
+    EXPECT_EQ(onBody.count(Phase::Stay, "LowerTop"), 4);
+    // A copy made in play carries its listeners.
+    GameObject* copy = engine->instantiate(upper.object, {3.0f, 1.0f}, spawner);
+    ASSERT_NE(copy, nullptr);
+    makeTile("Below", {3.0f, 0.0f});
+    steps(2);
+    EXPECT_GE(copy->getComponent<TriggerLog>()->count(Phase::Stay, "BelowTop"), 1);
+    EXPECT_EQ(lower.baseLog->count(Phase::Enter), 0);
+}
+
 TEST_F(PhysicsTest, DeactivatingTheTileBelowDeliversLeaveAtOnceAndNothingAfter) {
     Tile lower = makeTile("Lower", {0.0f, 0.0f});
     Tile upper = makeTile("Upper", {0.0f, 1.0f});
