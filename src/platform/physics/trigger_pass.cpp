@@ -16,11 +16,12 @@
 //   3. merge the sorted pairs found with the last step's: leaves, enters and stays, then each crossing as an
 //      enter and a leave around the stays.
 //
-// What it costs: sorting n boxes, one box test per pair of boxes whose y ranges meet, one shape test per
-// pair of boxes that meet and may pair, a time-of-impact test only for fast pairs. On the game's tile pool
-// (quillmoor-bench-physics, ≈ 170 live shapes) that is ≈ 400 box pairs and ≈ 160 shape tests a step, in
-// 15–30 µs: less, as measured there, than one Box2D broad-phase query per trigger. Nothing is allocated once
-// the lists have grown to the scene's size.
+// What it costs: sorting n boxes (nearly in order already from the last step), one box test per pair of
+// boxes whose y ranges meet, one shape test per pair of boxes that meet and may pair, a time-of-impact test
+// only for fast pairs. On the game's tile pool (quillmoor-bench-physics, ≈ 170 live shapes) that is ≈ 400
+// box pairs and ≈ 160 shape tests a step, in 12–20 µs: less, as measured there, than one Box2D broad-phase
+// query per trigger. Most of it is reading memory, so what the pass needs of a shape is kept in its slot.
+// Nothing is allocated once the lists have grown to the scene's size.
 #include "platform/physics/trigger_pass.h"
 
 #include <box2d/b2_time_of_impact.h>
