@@ -152,6 +152,7 @@ void ShapeBuilder::attach(uint32_t s) {
     def.userData.pointer = s;
     S.fixture = body->CreateFixture(&def);
     noteShape(S);
+    if (rb && rb->rt_.record >= 0) listFixtures(w_.bodies[static_cast<size_t>(rb->rt_.record)]);
     S.body = body;
     S.rb = rb;
     S.parentSeen = c.gameObject().parent();
@@ -178,6 +179,7 @@ void ShapeBuilder::detachFixture(uint32_t s) {
     ColliderSlot& T = w_.slots[s];
     if (T.rb) {
         T.body->DestroyFixture(T.fixture);
+        if (T.rb->rt_.record >= 0) listFixtures(w_.bodies[static_cast<size_t>(T.rb->rt_.record)]);
         BodySync::applyMass(*T.rb);
     } else {
         w_.destroyBox2dBody(T.body);

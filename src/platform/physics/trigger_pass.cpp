@@ -133,10 +133,9 @@ void TriggerPass::collectItems() {
             xf0.p.Set(r.startX, r.startY);
             xf0.q.Set(r.startAngle);
         }
-        for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
-            const uint32_t s = slotOf(f);
+        forEachFixtureSlot(r, [&](uint32_t s) {
             if (slots[s].active) addItem(s, xf, turned ? &xf0 : nullptr, dx, dy, isStatic, upright);
-        }
+        });
     }
     for (uint32_t s : w_.statics) {
         const b2Transform& xf = slots[s].body->GetTransform();

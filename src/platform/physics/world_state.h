@@ -64,7 +64,36 @@ struct BodyRecord {
     float writtenX = 0.0f, writtenY = 0.0f, writtenAngle = 0.0f;  // the body's pose at that moment
     Vec2 shapeScale{1.0f, 1.0f};                            // the lossy scale its colliders were built for
     float startX = 0.0f, startY = 0.0f, startAngle = 0.0f;  // pose at the start of the last step
+    // The slots of the body's fixtures in Box2D's order, so the step's loops need not walk the fixtures
+    // themselves (listFixtures keeps it; a body with more fixtures than fit is walked instead).
+    static constexpr int kListedFixtures = 4;
+    uint32_t fixtureSlots[kListedFixtures] = {};
+    int8_t fixtureCount = -1;  // -1: not listed
 };
+
+// Lists the record's fixture slots again, after a fixture was made or destroyed on its body.
+inline void listFixtures(BodyRecord& r) {
+    int8_t n = 0;
+    for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
+        if (n == BodyRecord::kListedFixtures) {
+            r.fixtureCount = -1;
+            return;
+        }
+        r.fixtureSlots[n++] = static_cast<uint32_t>(f->GetUserData().pointer);
+    }
+    r.fixtureCount = n;
+}
+
+// Calls fn(slot) for each fixture of the record's body, in Box2D's order.
+template <class Fn>
+inline void forEachFixtureSlot(const BodyRecord& r, Fn fn) {
+    if (r.fixtureCount >= 0) {
+        for (int8_t i = 0; i < r.fixtureCount; ++i) fn(r.fixtureSlots[i]);
+        return;
+    }
+    for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext())
+        fn(static_cast<uint32_t>(f->GetUserData().pointer));
+}
 
 // How a collider's shape sits in its body's frame, and what it was built from.
 struct Placement {
