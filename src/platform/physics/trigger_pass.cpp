@@ -95,6 +95,7 @@ TriggerPass::TriggerPass(WorldState& w) : w_(w) {
     merged_.reserve(512);
     stays_.reserve(512);
     lastOrder_.reserve(256);
+    for (Group& g : groups_) g.keys.reserve(64);
 }
 
 void TriggerPass::run() {
@@ -218,32 +219,96 @@ void TriggerPass::sortAlongY() {
         const uint32_t index = static_cast<uint32_t>(o & 0xFFFFFFFFu);
         const SweepItem& it = items_[index];
         lastOrder_.push_back(it.slot);
-        keys_.push_back(
-            SweepKey{it.minY, it.maxY, it.minX, it.maxX, it.body, index, it.category, it.mask, it.flags});
+        keys_.push_back(SweepKey{it.minY, it.maxY, it.minX, it.maxX, it.body, index,
+                                 static_cast<uint32_t>(keys_.size()), it.category, it.mask, it.flags});
     }
 }
 
 void TriggerPass::sweep() {
-    // Each pair of boxes that meet is looked at once: the later one starts below the earlier one's top.
-    const size_t n = keys_.size();
-    const SweepKey* keys = keys_.data();
-    for (size_t i = 0; i < n; ++i) {
-        const SweepKey& a = keys[i];
-        for (size_t j = i + 1; j < n && keys[j].minY <= a.maxY; ++j) {
-            const SweepKey& b = keys[j];
-            if (a.maxX < b.minX || b.maxX < a.minX) continue;
-            ++boxPairs_;
-            // May they pair: a trigger among them, two bodies, not both static or both lines, filters
-            // agreeing, neither waiting for removal.
-            const uint8_t both = a.flags & b.flags;
-            if (!((a.flags | b.flags) & kItemTrigger) || a.body == b.body ||
-                (both & (kItemStatic | kItemEdge)))
-                continue;
-            if (!(a.mask & b.category) || !(b.mask & a.category) || ((a.flags | b.flags) & kItemLeaving))
-                continue;
-            testPair(items_[a.item], items_[b.item]);
+    // Shapes are grouped by how they pair, and only groups that may pair are swept against each other (on
+    // the game's boards: base sensors with top sensors, tiles with the board, ...), so a box is not held
+    // against the many it could never pair with. Many kinds of shape: one sweep over all.
+    for (size_t g = 0; g < groupCount_; ++g) groups_[g].keys.clear();
+    groupCount_ = 0;
+    for (const SweepKey& k : keys_) {
+        const bool trigger = (k.flags & kItemTrigger) != 0;
+        size_t g = 0;
+        while (g < groupCount_ && (groups_[g].category != k.category || groups_[g].mask != k.mask ||
+                                   groups_[g].trigger != trigger))
+            ++g;
+        if (g == groupCount_) {
+            if (groupCount_ == kMaxGroups) {
+                sweepAll();
+                return;
+            }
+            groups_[g].category = k.category;
+            groups_[g].mask = k.mask;
+            groups_[g].trigger = trigger;
+            ++groupCount_;
+        }
+        groups_[g].keys.push_back(k);
+    }
+    for (size_t g = 0; g < groupCount_; ++g) {
+        for (size_t h = g; h < groupCount_; ++h) {
+            // May they pair: a trigger among them, filters agreeing.
+            const Group& G = groups_[g];
+            const Group& H = groups_[h];
+            if (!(G.trigger || H.trigger) || !(G.mask & H.category) || !(H.mask & G.category)) continue;
+            if (g == h)
+                sweepWithin(G.keys);
+            else
+                sweepAcross(G.keys, H.keys);
         }
     }
+}
+
+void TriggerPass::sweepAll() {
+    const SweepKey* end = keys_.data() + keys_.size();
+    for (const SweepKey* a = keys_.data(); a != end; ++a) {
+        for (const SweepKey* b = a + 1; b != end && b->minY <= a->maxY; ++b) {
+            if (!((a->flags | b->flags) & kItemTrigger) || !(a->mask & b->category) ||
+                !(b->mask & a->category))
+                continue;
+            consider(*a, *b);
+        }
+    }
+}
+
+void TriggerPass::sweepWithin(const std::vector<SweepKey>& keys) {
+    // Each pair of boxes that meet is looked at once: the later one starts below the earlier one's top.
+    const SweepKey* end = keys.data() + keys.size();
+    for (const SweepKey* a = keys.data(); a != end; ++a)
+        for (const SweepKey* b = a + 1; b != end && b->minY <= a->maxY; ++b) consider(*a, *b);
+}
+
+void TriggerPass::sweepAcross(const std::vector<SweepKey>& as, const std::vector<SweepKey>& bs) {
+    // Both lists in sorted order, taken as one: each box looks up the other list from the first box there
+    // that comes later in the sorted order (those that come before it have looked at it already).
+    size_t ia = 0, ib = 0;
+    const size_t na = as.size(), nb = bs.size();
+    while (ia < na && ib < nb) {
+        if (as[ia].rank < bs[ib].rank) {
+            const SweepKey& a = as[ia++];
+            for (size_t j = ib; j < nb && bs[j].minY <= a.maxY; ++j) consider(a, bs[j]);
+        } else {
+            const SweepKey& b = bs[ib++];
+            for (size_t j = ia; j < na && as[j].minY <= b.maxY; ++j) consider(b, as[j]);
+        }
+    }
+}
+
+inline void TriggerPass::consider(const SweepKey& a, const SweepKey& b) {
+    if (a.maxX < b.minX || b.maxX < a.minX) return;
+    ++boxPairs_;
+    // Two bodies, not both static or both lines, neither waiting for removal.
+    const uint8_t both = a.flags & b.flags;
+    if (a.body == b.body || (both & (kItemStatic | kItemEdge)) || ((a.flags | b.flags) & kItemLeaving))
+        return;
+    // In sorted order, as one sweep over all boxes meets them.
+    if (a.rank < b.rank)
+        testPair(items_[a.item], items_[b.item]);
+    else
+        testPair(items_[b.item], items_[a.item]);
 }
 
 void TriggerPass::testPair(const SweepItem& a, const SweepItem& b) {

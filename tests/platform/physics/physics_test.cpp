@@ -254,6 +254,36 @@ TEST_F(PhysicsTest, TileThatLosesItsSupportFallsAndLandsWithOneLeaveAndOneEnter)
     EXPECT_EQ(top.baseLog->count(Phase::Stay, "BottomTop"), 105 - landed);
 }
 
+TEST_F(PhysicsTest, TriggersOfManyFilterKindsEachSeeTheirOwnPairs) {
+    // The pass sweeps shapes group by group (same filter bits and trigger flag), and all at once when the
+    // kinds are many: both ways, every trigger sees the tile it may pair with and nothing else.
+    for (const int kinds : {3, 20}) {
+        SCOPED_TRACE(testing::Message() << kinds << " kinds");
+        Tile tile = makeTile("Tile", {0.0f, 0.0f}, 0.0f);
+        std::vector<TriggerLog*> logs;
+        for (int i = 0; i < kinds; ++i) {
+            // Even ones take the tile's solid, odd ones nothing the tile carries.
+            const uint16_t mask = static_cast<uint16_t>((i % 2 == 0 ? kTileBody : 0) | ((i + 1) << 8));
+            GameObject& box = staticBox("Box" + std::to_string(i), {0.02f * static_cast<float>(i), 0.0f},
+                                        {2.0f, 2.0f}, kBoard, mask);
+            logs.push_back(&box.addComponent<TriggerLog>());
+        }
+        steps(3);
+        for (int i = 0; i < kinds; ++i) {
+            SCOPED_TRACE(i);
+            const TriggerLog& log = *logs[static_cast<size_t>(i)];
+            if (i % 2 == 0) {
+                EXPECT_EQ(log.transitions(), (std::vector<std::string>{"enter Tile"}));
+                EXPECT_EQ(log.count(Phase::Stay, "Tile"), 2);
+            } else {
+                EXPECT_TRUE(log.seen.empty());
+            }
+        }
+        for (TriggerLog* log : logs) engine->destroyImmediate(&log->gameObject());
+        engine->destroyImmediate(tile.object);
+    }
+}
+
 TEST_F(PhysicsTest, SwitchingBetweenKinematicAndDynamicShowsNoLeaveOrEnter) {
     Tile tile = makeTile("Tile", {0.0f, 0.0f}, 0.0f);
     GameObject& board = staticBox("Board", {0.0f, 0.0f}, {4.0f, 4.0f}, kBoard, kTileBody);
