@@ -156,6 +156,7 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
         owned->parent_ = parent;
         owned->setSceneRecursive(parent->scene_);
         parent->children_.push_back(std::move(owned));
+        parent->treeChanged();
     } else {
         activeScene_->adoptRoot(std::move(owned));
     }
@@ -206,6 +207,7 @@ GameObject* Engine::instantiateImpl(const GameObject* original, GameObject* pare
         copy->parent_ = parent;
         copy->setSceneRecursive(parent->scene_);
         parent->children_.push_back(std::move(copy));
+        parent->treeChanged();
     } else {
         activeScene_->adoptRoot(std::move(copy));
     }
@@ -244,6 +246,7 @@ void Engine::destroyImmediate(GameObject* object) {
     if (!o) return;
     std::unique_ptr<GameObject> owned;
     if (o->parent_) {
+        o->parent_->treeChanged();
         auto& siblings = o->parent_->children_;
         for (auto it = siblings.begin(); it != siblings.end(); ++it) {
             if (it->get() == o) {
@@ -272,6 +275,8 @@ void Engine::destroy(Component* component) {
             break;
         }
     }
+    owner->recountHooks();
+    owner->treeChanged();
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) {
@@ -711,7 +716,6 @@ void Engine::runFrame(float realDeltaSec) {
     time_.time += gameDelta;
     ++time_.frameCount;
     scheduler_.setClock({time_.time, time_.unscaledTime, time_.frameCount});
-    interfaceChanged();  // the last frame's code may have moved widgets
 
     // 1. input
     backPressed_ = false;
@@ -774,6 +778,10 @@ void Engine::runFrame(float realDeltaSec) {
         performSceneLoad(name);
     }
     compactLists();
+    // This frame's code may have moved widgets: the next hit test lays the interface out again. Moved on
+    // here rather than at the next frame's start, so that hit tests between two frames (the bot looking
+    // for what it can tap) and the next frame's input share one layout.
+    interfaceChanged();
 }
 
 }  // namespace qm

@@ -132,11 +132,11 @@ class Engine : public ObjectHost {
     void removeHitTester(PointerHitTester* tester);
     // The topmost object under a canvas point, asking the hit testers in priority order.
     GameObject* hitTest(Vec2 canvasPoint);
-    // Moves on whenever the interface may have changed: at each frame, after each pointer event delivered,
-    // and whenever an object or component is added, removed, switched on or off or moved in the tree.
-    // Interface trees lay themselves out for hit tests only when it has moved since their last layout (so a
-    // frame's many hit tests share one layout); code that moves widgets outside a frame and hit-tests them
-    // before the next one calls interfaceChanged().
+    // Moves on whenever the interface may have changed: at the end of each frame, after each pointer event
+    // delivered, and whenever an object or component is added, removed, switched on or off or moved in the
+    // tree. Interface trees lay themselves out for hit tests only when it has moved since their last layout
+    // (so the hit tests after a frame and the next frame's input share one layout); code that moves widgets
+    // outside a frame by their fields alone calls interfaceChanged() before it or the next frame hit-tests.
     uint64_t interfaceEpoch() const { return interfaceEpoch_; }
     void interfaceChanged() { ++interfaceEpoch_; }
     // Watchers see every pointer event before it is delivered, with `over` set to what the pointer is over

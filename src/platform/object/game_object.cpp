@@ -25,6 +25,7 @@ std::unique_ptr<GameObject> GameObject::cloneTree(const GameObject& original) {
     for (const auto& c : original.components_) {
         std::unique_ptr<Component> cc = c->clone();
         cc->owner_ = copy.get();
+        copy->componentHooks_ |= cc->hooks();
         copy->components_.push_back(std::move(cc));
     }
     for (const auto& child : original.children_) {
@@ -39,6 +40,7 @@ GameObject::~GameObject() {
     // Children first, then components, each freed without hooks (the engine ran them before freeing).
     children_.clear();
     components_.clear();
+    componentHooks_ = 0;
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -60,8 +62,19 @@ void GameObject::setActive(bool active) {
 void GameObject::attachComponent(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& ref = *component;
+    componentHooks_ |= ref.hooks();
     components_.push_back(std::move(component));
+    treeChanged();
     if (ObjectHost* h = host()) h->componentAdded(ref);
+}
+
+void GameObject::treeChanged() {
+    for (GameObject* o = this; o; o = o->parent_) ++o->treeVersion_;
+}
+
+void GameObject::recountHooks() {
+    componentHooks_ = 0;
+    for (const auto& c : components_) componentHooks_ |= c->hooks();
 }
 
 void GameObject::removeComponent(Component* component) {
@@ -84,6 +97,7 @@ void GameObject::setParent(GameObject* newParent) {
     }
     std::unique_ptr<GameObject> self;
     if (parent_) {
+        parent_->treeChanged();
         auto& siblings = parent_->children_;
         for (auto it = siblings.begin(); it != siblings.end(); ++it) {
             if (it->get() == this) {
@@ -101,6 +115,7 @@ void GameObject::setParent(GameObject* newParent) {
         parent_ = newParent;
         setSceneRecursive(newParent->scene_);
         newParent->children_.push_back(std::move(self));
+        newParent->treeChanged();
     } else {
         oldScene->adoptRoot(std::move(self));
     }

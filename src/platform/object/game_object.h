@@ -1,6 +1,7 @@
 #pragma once
 // GameObject: a named, tagged node of a scene tree with a transform and an ordered list of components.
 // Objects are owned by their scene (roots) or their parent (children); components by their object.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,6 +76,12 @@ class GameObject : public Object {
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Every hook some component of this object has (the union of their hook masks, see hooks.h): lets a
+    // caller that delivers to many objects skip those with nobody listening.
+    uint32_t componentHooks() const { return componentHooks_; }
+    // Moves on whenever this object or one below it gains or loses a child or a component (switching
+    // objects on and off does not count): lets a cache of what a subtree holds know when to look again.
+    uint64_t treeVersion() const { return treeVersion_; }
     void removeComponent(Component* component);
 
     GameObject* parent() const { return parent_; }
@@ -116,6 +123,10 @@ class GameObject : public Object {
     static std::unique_ptr<GameObject> cloneTree(const GameObject& original);
 
     void attachComponent(std::unique_ptr<Component> component);
+    // Works componentHooks_ out again after a component left.
+    void recountHooks();
+    // Moves treeVersion_ on for this object and every one above it.
+    void treeChanged();
     void setSceneRecursive(Scene* scene);
     // Where this object reports its changes: its scene's host, or null outside any scene.
     ObjectHost* host() const;
@@ -127,6 +138,8 @@ class GameObject : public Object {
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
+    uint32_t componentHooks_ = 0;
+    uint64_t treeVersion_ = 0;
 };
 
 }  // namespace qm

@@ -81,6 +81,7 @@ void BodySync::enabled(RigidBody& rb) {
     r.startX = r.writtenX;
     r.startY = r.writtenY;
     r.startAngle = r.writtenAngle;
+    listFixtures(r);
     rb.rt_.record = static_cast<int>(w_.bodies.size());
     w_.bodies.push_back(r);
 
@@ -199,10 +200,9 @@ void BodySync::syncBeforeStep() {
             r.writtenAngle = r.body->GetAngle();
         }
         r.shapeScale = t.lossyScale();
-        for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
-            const uint32_t s = slotOf(f);
+        forEachFixtureSlot(r, [&](uint32_t s) {
             if (w_.slots[s].live) w_.shapes.refreshShape(s, r.shapeScale);
-        }
+        });
     }
     for (size_t i = 0; i < w_.statics.size(); ++i) {
         const uint32_t s = w_.statics[i];

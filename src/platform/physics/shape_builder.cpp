@@ -151,6 +151,8 @@ void ShapeBuilder::attach(uint32_t s) {
     def.filter.maskBits = 0;  // set by applyFilter once the slot is live
     def.userData.pointer = s;
     S.fixture = body->CreateFixture(&def);
+    noteShape(S);
+    if (rb && rb->rt_.record >= 0) listFixtures(w_.bodies[static_cast<size_t>(rb->rt_.record)]);
     S.body = body;
     S.rb = rb;
     S.parentSeen = c.gameObject().parent();
@@ -177,6 +179,7 @@ void ShapeBuilder::detachFixture(uint32_t s) {
     ColliderSlot& T = w_.slots[s];
     if (T.rb) {
         T.body->DestroyFixture(T.fixture);
+        if (T.rb->rt_.record >= 0) listFixtures(w_.bodies[static_cast<size_t>(T.rb->rt_.record)]);
         BodySync::applyMass(*T.rb);
     } else {
         w_.destroyBox2dBody(T.body);
@@ -203,6 +206,7 @@ void ShapeBuilder::refreshShape(uint32_t s, Vec2 bodyScale) {
         // Reshaped in place: the fixture, its pairs and its contacts stay; the broad-phase is told by the
         // transform call.
         buildShape(sh, c.offset(), pl.pos, pl.rotDeg, pl.scale, S.fixture->GetShape());
+        noteShape(S);
         S.built = key;
         S.body->SetTransform(S.body->GetPosition(), S.body->GetAngle());
         massChanged = !S.trigger;
@@ -310,6 +314,7 @@ void ShapeBuilder::enabled(Collider& c) {
         w_.slots[s] = ColliderSlot{};
         w_.slots[s].serial = serial;
         w_.slots[s].collider = &c;
+        w_.slots[s].object = &c.gameObject();
         c.rt_.world = &w_;
         c.rt_.slot = s;
     }

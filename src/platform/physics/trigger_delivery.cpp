@@ -112,12 +112,7 @@ void TriggerDelivery::deliver(const TriggerEvent& e) {
     bool anyone = false;
     for (int k = 0; k < 4 && !anyone; ++k) {
         Collider* other;
-        if (GameObject* r = receiverOf(e, k, &other))
-            for (const auto& c : r->components())
-                if (c->hasHook(hook)) {
-                    anyone = true;
-                    break;
-                }
+        if (const GameObject* r = receiverOf(e, k, &other)) anyone = (r->componentHooks() & hook) != 0;
     }
     if (!anyone) return;
     for (int k = 0; k < 4; ++k) {

@@ -16,16 +16,18 @@
 //   3. merge the sorted pairs found with the last step's: leaves, enters and stays, then each crossing as an
 //      enter and a leave around the stays.
 //
-// What it costs: sorting n boxes, one box test per pair of boxes whose y ranges meet, one shape test per
-// pair of boxes that meet and may pair, a time-of-impact test only for fast pairs. On the game's tile pool
-// (quillmoor-bench-physics, ≈ 170 live shapes) that is ≈ 400 box pairs and ≈ 160 shape tests a step, in
-// 15–30 µs: less, as measured there, than one Box2D broad-phase query per trigger. Nothing is allocated once
-// the lists have grown to the scene's size.
+// What it costs: sorting n boxes (nearly in order already from the last step), one box test per pair of
+// boxes whose y ranges meet, one shape test per pair of boxes that meet and may pair, a time-of-impact test
+// only for fast pairs. On the game's tile pool (quillmoor-bench-physics, ≈ 170 live shapes) that is ≈ 400
+// box pairs and ≈ 160 shape tests a step, in 12–20 µs: less, as measured there, than one Box2D broad-phase
+// query per trigger. Most of it is reading memory, so what the pass needs of a shape is kept in its slot.
+// Nothing is allocated once the lists have grown to the scene's size.
 #include "platform/physics/trigger_pass.h"
 
 #include <box2d/b2_time_of_impact.h>
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 
 #include "platform/physics/collider.h"
@@ -56,6 +58,33 @@ bool isUpright(const b2Transform& xf) {
     return xf.q.s == 0.0f && xf.q.c == 1.0f;
 }
 
+// An item's place in the sort along y: the bottom of its box in the high half, as bits that order like the
+// float (-0 taken as +0), and its index in the low half, so equal bottoms keep the order items were made in.
+uint64_t sortKey(float minY, uint32_t item) {
+    const uint32_t u = std::bit_cast<uint32_t>(minY + 0.0f);
+    const uint32_t ordered = (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+    return (uint64_t{ordered} << 32) | item;
+}
+
+// Sorts keys that are nearly in order already (by insertion, moving each key past the few that are out of
+// place); when more than a few moves per key are needed, a full sort finishes the job.
+void sortNearlySorted(std::vector<uint64_t>& keys) {
+    const size_t n = keys.size();
+    size_t budget = 8 * n + 64;
+    for (size_t i = 1; i < n; ++i) {
+        const uint64_t k = keys[i];
+        size_t j = i;
+        for (; j > 0 && keys[j - 1] > k; --j) keys[j] = keys[j - 1];
+        keys[j] = k;
+        const size_t moved = i - j;
+        if (moved > budget) {
+            std::sort(keys.begin(), keys.end());
+            return;
+        }
+        budget -= moved;
+    }
+}
+
 }  // namespace
 
 TriggerPass::TriggerPass(WorldState& w) : w_(w) {
@@ -65,6 +94,8 @@ TriggerPass::TriggerPass(WorldState& w) : w_(w) {
     found_.reserve(512);
     merged_.reserve(512);
     stays_.reserve(512);
+    lastOrder_.reserve(256);
+    for (Group& g : groups_) g.keys.reserve(64);
 }
 
 void TriggerPass::run() {
@@ -103,10 +134,9 @@ void TriggerPass::collectItems() {
             xf0.p.Set(r.startX, r.startY);
             xf0.q.Set(r.startAngle);
         }
-        for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
-            const uint32_t s = slotOf(f);
+        forEachFixtureSlot(r, [&](uint32_t s) {
             if (slots[s].active) addItem(s, xf, turned ? &xf0 : nullptr, dx, dy, isStatic, upright);
-        }
+        });
     }
     for (uint32_t s : w_.statics) {
         const b2Transform& xf = slots[s].body->GetTransform();
@@ -117,9 +147,17 @@ void TriggerPass::collectItems() {
 void TriggerPass::addItem(uint32_t s, const b2Transform& xf, const b2Transform* turnedFrom, float dx,
                           float dy, bool isStatic, bool upright) {
     const ColliderSlot& S = w_.slots[s];
-    const b2Shape* shape = S.fixture->GetShape();
     b2AABB end;
-    shape->ComputeAABB(&end, xf, 0);
+    if (upright && S.polygon) {
+        // b2PolygonShape::ComputeAABB's box for a body that is not turned: each vertex moved by the position
+        // alone is the very value Box2D's rotation by (c 1, s 0) gives, and adding the position keeps which
+        // vertex is lowest, so the bounds of the vertices moved are the vertex bounds moved.
+        end.lowerBound.Set((S.vertLoX + xf.p.x) - S.skin, (S.vertLoY + xf.p.y) - S.skin);
+        end.upperBound.Set((S.vertHiX + xf.p.x) + S.skin, (S.vertHiY + xf.p.y) + S.skin);
+    } else {
+        S.fixture->GetShape()->ComputeAABB(&end, xf, 0);
+    }
+    const b2Shape* shape = S.fixture->GetShape();
     b2AABB box = end;
     if (turnedFrom) {
         b2AABB box0;
@@ -140,11 +178,10 @@ void TriggerPass::addItem(uint32_t s, const b2Transform& xf, const b2Transform* 
     if (upright && S.built.shapeKind == static_cast<int>(Collider::Shape::Kind::Box) &&
         S.built.placement.rotDeg == 0.0f)
         flags |= kItemAxisBox;
-    if (S.collider->gameObject().isPendingDestroy()) flags |= kItemLeaving;
-    order_.emplace_back(box.lowerBound.y, static_cast<uint32_t>(items_.size()));
+    if (S.object->isPendingDestroy()) flags |= kItemLeaving;
     items_.push_back(SweepItem{box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y,
                                end.lowerBound.x, end.lowerBound.y, end.upperBound.x, end.upperBound.y, dx, dy,
-                               S.body, s, S.category, S.mask, flags});
+                               S.skin, S.body, s, S.category, S.mask, flags});
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -152,36 +189,126 @@ void TriggerPass::addItem(uint32_t s, const b2Transform& xf, const b2Transform* 
 
 void TriggerPass::sortAlongY() {
     // The sweep runs over a compact copy in sorted order, so its inner loop reads memory front to back.
-    std::sort(order_.begin(), order_.end());
+    // Boxes keep their order along y from one step to the next but for the few that passed another, so the
+    // sort starts from the last step's order of their shapes, then the shapes new in this step.
+    // A slot's item of this run is marked in the slot itself (passRun, passItem); taken ones are unmarked.
+    ColliderSlot* slots = w_.slots.data();
+    const size_t slotCount = w_.slots.size();
+    ++runs_;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        ColliderSlot& S = slots[items_[i].slot];
+        S.passRun = runs_;
+        S.passItem = static_cast<uint32_t>(i);
+    }
+    order_.clear();
+    for (const uint32_t s : lastOrder_) {
+        if (s >= slotCount || slots[s].passRun != runs_) continue;
+        order_.push_back(sortKey(items_[slots[s].passItem].minY, slots[s].passItem));
+        slots[s].passRun = 0;
+    }
+    for (size_t i = 0; i < items_.size(); ++i) {
+        ColliderSlot& S = slots[items_[i].slot];
+        if (S.passRun != runs_) continue;
+        order_.push_back(sortKey(items_[i].minY, static_cast<uint32_t>(i)));
+        S.passRun = 0;
+    }
+    sortNearlySorted(order_);
+    lastOrder_.clear();
     keys_.clear();
-    for (const auto& o : order_) {
-        const SweepItem& it = items_[o.second];
-        keys_.push_back(
-            SweepKey{it.minY, it.maxY, it.minX, it.maxX, it.body, o.second, it.category, it.mask, it.flags});
+    for (const uint64_t o : order_) {
+        const uint32_t index = static_cast<uint32_t>(o & 0xFFFFFFFFu);
+        const SweepItem& it = items_[index];
+        lastOrder_.push_back(it.slot);
+        keys_.push_back(SweepKey{it.minY, it.maxY, it.minX, it.maxX, it.body, index,
+                                 static_cast<uint32_t>(keys_.size()), it.category, it.mask, it.flags});
     }
 }
 
 void TriggerPass::sweep() {
-    // Each pair of boxes that meet is looked at once: the later one starts below the earlier one's top.
-    const size_t n = keys_.size();
-    const SweepKey* keys = keys_.data();
-    for (size_t i = 0; i < n; ++i) {
-        const SweepKey& a = keys[i];
-        for (size_t j = i + 1; j < n && keys[j].minY <= a.maxY; ++j) {
-            const SweepKey& b = keys[j];
-            if (a.maxX < b.minX || b.maxX < a.minX) continue;
-            ++boxPairs_;
-            // May they pair: a trigger among them, two bodies, not both static or both lines, filters
-            // agreeing, neither waiting for removal.
-            const uint8_t both = a.flags & b.flags;
-            if (!((a.flags | b.flags) & kItemTrigger) || a.body == b.body ||
-                (both & (kItemStatic | kItemEdge)))
-                continue;
-            if (!(a.mask & b.category) || !(b.mask & a.category) || ((a.flags | b.flags) & kItemLeaving))
-                continue;
-            testPair(items_[a.item], items_[b.item]);
+    // Shapes are grouped by how they pair, and only groups that may pair are swept against each other (on
+    // the game's boards: base sensors with top sensors, tiles with the board, ...), so a box is not held
+    // against the many it could never pair with. Many kinds of shape: one sweep over all.
+    for (size_t g = 0; g < groupCount_; ++g) groups_[g].keys.clear();
+    groupCount_ = 0;
+    for (const SweepKey& k : keys_) {
+        const bool trigger = (k.flags & kItemTrigger) != 0;
+        size_t g = 0;
+        while (g < groupCount_ && (groups_[g].category != k.category || groups_[g].mask != k.mask ||
+                                   groups_[g].trigger != trigger))
+            ++g;
+        if (g == groupCount_) {
+            if (groupCount_ == kMaxGroups) {
+                sweepAll();
+                return;
+            }
+            groups_[g].category = k.category;
+            groups_[g].mask = k.mask;
+            groups_[g].trigger = trigger;
+            ++groupCount_;
+        }
+        groups_[g].keys.push_back(k);
+    }
+    for (size_t g = 0; g < groupCount_; ++g) {
+        for (size_t h = g; h < groupCount_; ++h) {
+            // May they pair: a trigger among them, filters agreeing.
+            const Group& G = groups_[g];
+            const Group& H = groups_[h];
+            if (!(G.trigger || H.trigger) || !(G.mask & H.category) || !(H.mask & G.category)) continue;
+            if (g == h)
+                sweepWithin(G.keys);
+            else
+                sweepAcross(G.keys, H.keys);
         }
     }
+}
+
+void TriggerPass::sweepAll() {
+    const SweepKey* end = keys_.data() + keys_.size();
+    for (const SweepKey* a = keys_.data(); a != end; ++a) {
+        for (const SweepKey* b = a + 1; b != end && b->minY <= a->maxY; ++b) {
+            if (!((a->flags | b->flags) & kItemTrigger) || !(a->mask & b->category) ||
+                !(b->mask & a->category))
+                continue;
+            consider(*a, *b);
+        }
+    }
+}
+
+void TriggerPass::sweepWithin(const std::vector<SweepKey>& keys) {
+    // Each pair of boxes that meet is looked at once: the later one starts below the earlier one's top.
+    const SweepKey* end = keys.data() + keys.size();
+    for (const SweepKey* a = keys.data(); a != end; ++a)
+        for (const SweepKey* b = a + 1; b != end && b->minY <= a->maxY; ++b) consider(*a, *b);
+}
+
+void TriggerPass::sweepAcross(const std::vector<SweepKey>& as, const std::vector<SweepKey>& bs) {
+    // Both lists in sorted order, taken as one: each box looks up the other list from the first box there
+    // that comes later in the sorted order (those that come before it have looked at it already).
+    size_t ia = 0, ib = 0;
+    const size_t na = as.size(), nb = bs.size();
+    while (ia < na && ib < nb) {
+        if (as[ia].rank < bs[ib].rank) {
+            const SweepKey& a = as[ia++];
+            for (size_t j = ib; j < nb && bs[j].minY <= a.maxY; ++j) consider(a, bs[j]);
+        } else {
+            const SweepKey& b = bs[ib++];
+            for (size_t j = ia; j < na && as[j].minY <= b.maxY; ++j) consider(b, as[j]);
+        }
+    }
+}
+
+inline void TriggerPass::consider(const SweepKey& a, const SweepKey& b) {
+    if (a.maxX < b.minX || b.maxX < a.minX) return;
+    ++boxPairs_;
+    // Two bodies, not both static or both lines, neither waiting for removal.
+    const uint8_t both = a.flags & b.flags;
+    if (a.body == b.body || (both & (kItemStatic | kItemEdge)) || ((a.flags | b.flags) & kItemLeaving))
+        return;
+    // In sorted order, as one sweep over all boxes meets them.
+    if (a.rank < b.rank)
+        testPair(items_[a.item], items_[b.item]);
+    else
+        testPair(items_[b.item], items_[a.item]);
 }
 
 void TriggerPass::testPair(const SweepItem& a, const SweepItem& b) {
@@ -201,13 +328,9 @@ void TriggerPass::testPair(const SweepItem& a, const SweepItem& b) {
 }
 
 inline bool TriggerPass::touchingAtEnd(const SweepItem& a, const SweepItem& b) const {
-    const ColliderSlot& A = w_.slots[a.slot];
-    const ColliderSlot& B = w_.slots[b.slot];
-    const b2Shape* shapeA = A.fixture->GetShape();
-    const b2Shape* shapeB = B.fixture->GetShape();
     if (a.flags & b.flags & kItemAxisBox) {
         // Two upright boxes: the distance between their cores against their skins, as Box2D's own test does.
-        const float ra = shapeA->m_radius, rb = shapeB->m_radius;
+        const float ra = a.skin, rb = b.skin;
         const float gx = std::max(
             0.0f, std::max(a.endMinX + ra, b.endMinX + rb) - std::min(a.endMaxX - ra, b.endMaxX - rb));
         const float gy = std::max(
@@ -215,7 +338,10 @@ inline bool TriggerPass::touchingAtEnd(const SweepItem& a, const SweepItem& b) c
         const float reach = ra + rb + 10.0f * b2_epsilon;
         return gx * gx + gy * gy < reach * reach;
     }
-    return b2TestOverlap(shapeA, 0, shapeB, 0, A.body->GetTransform(), B.body->GetTransform());
+    const ColliderSlot& A = w_.slots[a.slot];
+    const ColliderSlot& B = w_.slots[b.slot];
+    return b2TestOverlap(A.fixture->GetShape(), 0, B.fixture->GetShape(), 0, A.body->GetTransform(),
+                         B.body->GetTransform());
 }
 
 bool TriggerPass::metDuringStep(const SweepItem& a, const SweepItem& b) {

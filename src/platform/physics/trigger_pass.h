@@ -5,7 +5,6 @@
 // before. The plan of the algorithm heads trigger_pass.cpp.
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "platform/physics/trigger_pairs.h"
@@ -35,6 +34,7 @@ class TriggerPass {
         float minX, minY, maxX, maxY;              // swept over the step
         float endMinX, endMinY, endMaxX, endMaxY;  // at the end of the step, skin included
         float dx, dy;                              // the body's motion during the step
+        float skin;                                // the shape's radius (a polygon's skin)
         const b2Body* body;
         uint32_t slot;
         uint16_t category, mask;
@@ -45,6 +45,7 @@ class TriggerPass {
         float minY, maxY, minX, maxX;
         const b2Body* body;
         uint32_t item;
+        uint32_t rank;  // place in the sorted order
         uint16_t category, mask;
         uint8_t flags;
     };
@@ -53,7 +54,19 @@ class TriggerPass {
     void addItem(uint32_t slot, const b2Transform& xf, const b2Transform* turnedFrom, float dx, float dy,
                  bool isStatic, bool upright);
     void sortAlongY();
+    // Shapes that pair alike (same category, mask and trigger flag), in sorted order.
+    struct Group {
+        uint16_t category = 0, mask = 0;
+        bool trigger = false;
+        std::vector<SweepKey> keys;
+    };
+    static constexpr size_t kMaxGroups = 16;
+
     void sweep();
+    void sweepAll();
+    void sweepWithin(const std::vector<SweepKey>& keys);
+    void sweepAcross(const std::vector<SweepKey>& a, const std::vector<SweepKey>& b);
+    void consider(const SweepKey& earlier, const SweepKey& later);
     void testPair(const SweepItem& a, const SweepItem& b);
     bool touchingAtEnd(const SweepItem& a, const SweepItem& b) const;
     bool metDuringStep(const SweepItem& a, const SweepItem& b);
@@ -62,11 +75,15 @@ class TriggerPass {
 
     WorldState& w_;
     std::vector<SweepItem> items_;
-    std::vector<std::pair<float, uint32_t>> order_;  // items by the bottom of their box
-    std::vector<SweepKey> keys_;                     // the items in that order
-    std::vector<uint64_t> found_;                    // pairs overlapping at the end of this step
+    std::vector<uint64_t> order_;  // items by the bottom of their box (sortKey)
+    std::vector<SweepKey> keys_;   // the items in that order
+    Group groups_[kMaxGroups];
+    size_t groupCount_ = 0;
+    std::vector<uint64_t> found_;  // pairs overlapping at the end of this step
     std::vector<TriggerEvent> stays_;
     std::vector<uint64_t> merged_;
+    std::vector<uint32_t> lastOrder_;  // the last step's shapes (slots) in their sorted order
+    uint64_t runs_ = 0;
     size_t boxPairs_ = 0, shapeTests_ = 0, sweepTests_ = 0;
 };
 

@@ -64,7 +64,36 @@ struct BodyRecord {
     float writtenX = 0.0f, writtenY = 0.0f, writtenAngle = 0.0f;  // the body's pose at that moment
     Vec2 shapeScale{1.0f, 1.0f};                            // the lossy scale its colliders were built for
     float startX = 0.0f, startY = 0.0f, startAngle = 0.0f;  // pose at the start of the last step
+    // The slots of the body's fixtures in Box2D's order, so the step's loops need not walk the fixtures
+    // themselves (listFixtures keeps it; a body with more fixtures than fit is walked instead).
+    static constexpr int kListedFixtures = 4;
+    uint32_t fixtureSlots[kListedFixtures] = {};
+    int8_t fixtureCount = -1;  // -1: not listed
 };
+
+// Lists the record's fixture slots again, after a fixture was made or destroyed on its body.
+inline void listFixtures(BodyRecord& r) {
+    int8_t n = 0;
+    for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
+        if (n == BodyRecord::kListedFixtures) {
+            r.fixtureCount = -1;
+            return;
+        }
+        r.fixtureSlots[n++] = static_cast<uint32_t>(f->GetUserData().pointer);
+    }
+    r.fixtureCount = n;
+}
+
+// Calls fn(slot) for each fixture of the record's body, in Box2D's order.
+template <class Fn>
+inline void forEachFixtureSlot(const BodyRecord& r, Fn fn) {
+    if (r.fixtureCount >= 0) {
+        for (int8_t i = 0; i < r.fixtureCount; ++i) fn(r.fixtureSlots[i]);
+        return;
+    }
+    for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext())
+        fn(static_cast<uint32_t>(f->GetUserData().pointer));
+}
 
 // How a collider's shape sits in its body's frame, and what it was built from.
 struct Placement {
@@ -82,10 +111,11 @@ struct BuiltKey {
 };
 
 struct ColliderSlot {
-    Collider* collider = nullptr;  // null: free slot
-    uint32_t serial = 0;           // moves on each time the slot is given to a collider
-    bool live = false;             // the component is live (between its onEnable and onDisable)
-    bool active = false;           // live and its body switched on: takes part in the trigger pass
+    Collider* collider = nullptr;        // null: free slot
+    const GameObject* object = nullptr;  // the collider's object
+    uint32_t serial = 0;                 // moves on each time the slot is given to a collider
+    bool live = false;                   // the component is live (between its onEnable and onDisable)
+    bool active = false;                 // live and its body switched on: takes part in the trigger pass
     bool trigger = false;
     bool edge = false;
     uint16_t category = 0, mask = 0;
@@ -96,10 +126,35 @@ struct ColliderSlot {
     int staticIndex = -1;       // position in statics while an active bodiless collider
     uint64_t enableSerial = 0;  // when it last became live, for hit-test ties
     BuiltKey built{};
+    // What the trigger pass reads of the fixture's shape, kept here so that it need not follow the fixture
+    // to its shape each step (noteShape): a polygon's vertex bounds in its body's frame and its skin.
+    bool polygon = false;
+    float vertLoX = 0, vertLoY = 0, vertHiX = 0, vertHiY = 0, skin = 0;
+    // The trigger pass's marks while it sorts: the run that gave the slot an item, and that item.
+    uint64_t passRun = 0;
+    uint32_t passItem = 0;
     // Pose of its own static body as last synced (bodiless colliders).
     Vec2 syncedPos{};
     float syncedRotDeg = 0.0f;
 };
+
+// Takes down what the slot keeps of its fixture's shape, each time the shape is made or rebuilt.
+inline void noteShape(ColliderSlot& S) {
+    const b2Shape* shape = S.fixture->GetShape();
+    S.polygon = shape->m_type == b2Shape::e_polygon;
+    S.skin = shape->m_radius;
+    if (!S.polygon) return;
+    const auto& poly = *static_cast<const b2PolygonShape*>(shape);
+    b2Vec2 lo = poly.m_vertices[0], hi = lo;
+    for (int32 i = 1; i < poly.m_count; ++i) {
+        lo = b2Min(lo, poly.m_vertices[i]);
+        hi = b2Max(hi, poly.m_vertices[i]);
+    }
+    S.vertLoX = lo.x;
+    S.vertLoY = lo.y;
+    S.vertHiX = hi.x;
+    S.vertHiY = hi.y;
+}
 
 struct WorldState {
     WorldState(Engine& engine, PhysicsWorld& facade);

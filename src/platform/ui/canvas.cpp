@@ -14,15 +14,55 @@ namespace qm {
 namespace {
 // `parentRect`: what RectTransform::parentRect() gives for `o`, handed down so that no widget asks up the
 // tree.
+struct LayoutParts {
+    RectTransform* rect = nullptr;
+    GridLayout* grid = nullptr;
+    Slider* slider = nullptr;
+    bool canvas = false;
+};
+
+// The first of each kind of component that takes part in a layout, found in one walk over the components.
+LayoutParts layoutPartsOf(const GameObject& o) {
+    LayoutParts p;
+    for (const auto& c : o.components()) {
+        for (const ComponentType* t = &c->componentType(); t; t = t->base) {
+            if (t == &RectTransform::kComponentType) {
+                if (!p.rect) p.rect = static_cast<RectTransform*>(c.get());
+            } else if (t == &GridLayout::kComponentType) {
+                if (!p.grid) p.grid = static_cast<GridLayout*>(c.get());
+            } else if (t == &Slider::kComponentType) {
+                if (!p.slider) p.slider = static_cast<Slider*>(c.get());
+            } else if (t == &UiCanvas::kComponentType) {
+                p.canvas = true;
+            } else {
+                continue;
+            }
+            break;
+        }
+    }
+    return p;
+}
+
+// Lays out one object: its rectangle, then its grid and slider; returns what its children are laid out in.
+Rect layOutOne(const LayoutParts& p, const Rect& parentRect, bool hasChildren) {
+    Rect mine{};
+    if (p.rect) mine = p.rect->layOutIn(parentRect);
+    bool moved = false;  // a grid or a slider may have changed this widget's own rectangle
+    if (p.grid && p.grid->enabled()) {
+        p.grid->arrange();
+        moved = true;
+    }
+    if (p.slider && p.slider->enabled()) {
+        p.slider->updateVisuals();
+        moved = true;
+    }
+    if (!hasChildren) return mine;
+    if (!p.rect) return p.canvas ? Rect{0, 0, kCanvasWidth, kCanvasHeight} : Rect{};
+    return moved ? p.rect->rectIn(parentRect) : mine;
+}
+
 void layoutNode(GameObject& o, const Rect& parentRect) {
-    auto* rt = o.getComponent<RectTransform>();
-    if (rt) rt->syncTransformIn(parentRect);
-    if (auto* grid = o.getComponent<GridLayout>(); grid && grid->enabled()) grid->arrange();
-    if (auto* slider = o.getComponent<Slider>(); slider && slider->enabled()) slider->updateVisuals();
-    if (o.children().empty()) return;
-    const Rect mine = rt                           ? rt->rectIn(parentRect)
-                      : o.getComponent<UiCanvas>() ? Rect{0, 0, kCanvasWidth, kCanvasHeight}
-                                                   : Rect{};
+    const Rect mine = layOutOne(layoutPartsOf(o), parentRect, !o.children().empty());
     for (const auto& child : o.children()) layoutNode(*child, mine);
 }
 
@@ -93,8 +133,31 @@ void UiCanvas::layout() {
         rt->anchoredPosition = {0, 0};
         rt->discardTransformMove();
     }
-    layoutUiTree(gameObject());
+    // The same walk as layoutUiTree, over the tree as listed (laying out changes no object's children or
+    // components, so the list holds for the whole pass).
+    GameObject& root = gameObject();
+    if (layoutList_.version != root.treeVersion()) {
+        layoutList_.entries.clear();
+        listTree(root, -1);
+        layoutList_.version = root.treeVersion();
+    }
+    const RectTransform* rootRect = layoutList_.entries.front().rect;
+    const Rect top = rootRect ? rootRect->parentRect() : Rect{0, 0, kCanvasWidth, kCanvasHeight};
+    LayoutEntry* entries = layoutList_.entries.data();
+    for (size_t i = 0, n = layoutList_.entries.size(); i < n; ++i) {
+        LayoutEntry& e = entries[i];
+        const Rect& parentRect = e.parent < 0 ? top : entries[e.parent].handedDown;
+        e.handedDown = layOutOne({e.rect, e.grid, e.slider, e.canvas}, parentRect, e.hasChildren);
+    }
     laidOutAt_ = engine().interfaceEpoch();
+}
+
+void UiCanvas::listTree(GameObject& o, int parent) {
+    const LayoutParts p = layoutPartsOf(o);
+    const int self = static_cast<int>(layoutList_.entries.size());
+    layoutList_.entries.push_back(
+        {p.rect, p.grid, p.slider, parent, p.canvas, !o.children().empty(), Rect{}});
+    for (const auto& child : o.children()) listTree(*child, self);
 }
 
 void UiCanvas::layoutIfChanged() {

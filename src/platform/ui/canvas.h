@@ -21,6 +21,8 @@ namespace qm {
 
 class UiGraphic;
 class RectTransform;
+class GridLayout;
+class Slider;
 
 class UiCanvas : public Behaviour<UiCanvas, CanvasLayer>, public PointerHitTester {
   public:
@@ -50,7 +52,28 @@ class UiCanvas : public Behaviour<UiCanvas, CanvasLayer>, public PointerHitTeste
     static constexpr int kUiHitPriority = 1000;
 
   private:
+    // The tree in the order a layout visits it, with each object's parts that take part, kept while the
+    // tree's shape stays (GameObject::treeVersion) so that a layout need not search every object again.
+    struct LayoutEntry {
+        RectTransform* rect;
+        GridLayout* grid;
+        Slider* slider;
+        int parent;  // index of the parent's entry, -1 for the canvas's own object
+        bool canvas;
+        bool hasChildren;
+        Rect handedDown;  // what this object's children are laid out in (set by the pass)
+    };
+    struct LayoutList {
+        std::vector<LayoutEntry> entries;
+        uint64_t version = ~uint64_t{0};
+        LayoutList() = default;
+        LayoutList(const LayoutList&) {}  // a copy of the canvas lists its own tree
+        LayoutList& operator=(const LayoutList&) = delete;
+    };
+    void listTree(GameObject& o, int parent);
+
     uint64_t laidOutAt_ = 0;  // the interface epoch of the last layout
+    LayoutList layoutList_;
 };
 
 class CanvasGroup : public Behaviour<CanvasGroup> {

@@ -72,20 +72,25 @@ void RectTransform::syncTransform() {
 }
 
 void RectTransform::syncTransformIn(const Rect& parent) {
-    auto pivotAt = [&] {
-        const Corners c = cornersInParent(*this, parent);
-        return c.lo + Vec2::scaled(c.hi - c.lo, pivot);
-    };
+    layOutIn(parent);
+}
+
+Rect RectTransform::layOutIn(const Rect& parent) {
     Transform& t = gameObject().transform();
     if (synced_) {
         if (t.localPosition != syncedLocal_) anchoredPosition += t.localPosition - syncedLocal_;
     } else if (t.localPosition != Vec2{}) {
         // Placed by its Transform before its first layout: honour that spot.
-        anchoredPosition += t.localPosition - pivotAt();
+        const Corners c = cornersInParent(*this, parent);
+        anchoredPosition += t.localPosition - (c.lo + Vec2::scaled(c.hi - c.lo, pivot));
     }
+    // The corners as the widget now stands: its pivot's point, and the rectangle rectIn would give.
+    const Corners c = cornersInParent(*this, parent);
+    const Vec2 size = c.hi - c.lo;
     synced_ = true;
-    syncedLocal_ = pivotAt();
+    syncedLocal_ = c.lo + Vec2::scaled(size, pivot);
     t.localPosition = syncedLocal_;
+    return {-size.x * pivot.x, -size.y * pivot.y, size.x, size.y};
 }
 
 void RectTransform::discardTransformMove() {

@@ -63,6 +63,8 @@ class RectTransform : public Behaviour<RectTransform> {
     void syncTransform();
     // The same, given the parent's rectangle.
     void syncTransformIn(const Rect& parentRect);
+    // syncTransformIn, then what rectIn(parentRect) gives once it is done (one pass of a layout).
+    Rect layOutIn(const Rect& parentRect);
     // Forgets a pending Transform move: a layout group that owns this widget's place sets it directly.
     void discardTransformMove();
 

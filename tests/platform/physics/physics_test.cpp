@@ -188,6 +188,30 @@ TEST_F(PhysicsTest, RestingBaseOnTopSensorEntersOnceThenStaysEveryStep) {
     EXPECT_EQ(world->overlapCount(), 1u);
 }
 
+TEST_F(PhysicsTest, AListenerAddedOrRemovedDuringPlayIsHeardFromTheNextStep) {
+    // Pairs whose objects have no listener are settled without looking at their components; a listener
+    // that comes or goes in play must change that at once, on the sensor's object and on the body's.
+    Tile lower = makeTile("Lower", {0.0f, 0.0f});
+    Tile upper = makeTile("Upper", {0.0f, 1.0f});
+    engine->destroy(upper.baseLog);
+    steps(3);
+    auto& late = upper.base->addComponent<TriggerLog>();
+    auto& onBody = upper.object->addComponent<TriggerLog>();
+    steps(2);
+    EXPECT_EQ(late.count(Phase::Stay, "LowerTop"), 2);
+    EXPECT_EQ(onBody.count(Phase::Stay, "LowerTop"), 2);
+    engine->destroy(&late);
+    steps(2);
+    EXPECT_EQ(onBody.count(Phase::Stay, "LowerTop"), 4);
+    // A copy made in play carries its listeners.
+    GameObject* copy = engine->instantiate(upper.object, {3.0f, 1.0f}, spawner);
+    ASSERT_NE(copy, nullptr);
+    makeTile("Below", {3.0f, 0.0f});
+    steps(2);
+    EXPECT_GE(copy->getComponent<TriggerLog>()->count(Phase::Stay, "BelowTop"), 1);
+    EXPECT_EQ(lower.baseLog->count(Phase::Enter), 0);
+}
+
 TEST_F(PhysicsTest, DeactivatingTheTileBelowDeliversLeaveAtOnceAndNothingAfter) {
     Tile lower = makeTile("Lower", {0.0f, 0.0f});
     Tile upper = makeTile("Upper", {0.0f, 1.0f});
@@ -228,6 +252,36 @@ TEST_F(PhysicsTest, TileThatLosesItsSupportFallsAndLandsWithOneLeaveAndOneEnter)
     EXPECT_NEAR(gap, 1.0f, 0.12f);
     const long landed = top.baseLog->firstStep(Phase::Enter, "BottomTop");
     EXPECT_EQ(top.baseLog->count(Phase::Stay, "BottomTop"), 105 - landed);
+}
+
+TEST_F(PhysicsTest, TriggersOfManyFilterKindsEachSeeTheirOwnPairs) {
+    // The pass sweeps shapes group by group (same filter bits and trigger flag), and all at once when the
+    // kinds are many: both ways, every trigger sees the tile it may pair with and nothing else.
+    for (const int kinds : {3, 20}) {
+        SCOPED_TRACE(testing::Message() << kinds << " kinds");
+        Tile tile = makeTile("Tile", {0.0f, 0.0f}, 0.0f);
+        std::vector<TriggerLog*> logs;
+        for (int i = 0; i < kinds; ++i) {
+            // Even ones take the tile's solid, odd ones nothing the tile carries.
+            const uint16_t mask = static_cast<uint16_t>((i % 2 == 0 ? kTileBody : 0) | ((i + 1) << 8));
+            GameObject& box = staticBox("Box" + std::to_string(i), {0.02f * static_cast<float>(i), 0.0f},
+                                        {2.0f, 2.0f}, kBoard, mask);
+            logs.push_back(&box.addComponent<TriggerLog>());
+        }
+        steps(3);
+        for (int i = 0; i < kinds; ++i) {
+            SCOPED_TRACE(i);
+            const TriggerLog& log = *logs[static_cast<size_t>(i)];
+            if (i % 2 == 0) {
+                EXPECT_EQ(log.transitions(), (std::vector<std::string>{"enter Tile"}));
+                EXPECT_EQ(log.count(Phase::Stay, "Tile"), 2);
+            } else {
+                EXPECT_TRUE(log.seen.empty());
+            }
+        }
+        for (TriggerLog* log : logs) engine->destroyImmediate(&log->gameObject());
+        engine->destroyImmediate(tile.object);
+    }
 }
 
 TEST_F(PhysicsTest, SwitchingBetweenKinematicAndDynamicShowsNoLeaveOrEnter) {

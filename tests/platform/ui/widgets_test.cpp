@@ -480,6 +480,44 @@ TEST_F(WidgetTest, HitTestsOfAFrameShareOneLayoutAndTheNextFrameSeesWhatMoved) {
     EXPECT_EQ(engine->hitTest({960 + 500, 540}), &button);
 }
 
+TEST_F(WidgetTest, ALayoutSeesEveryChangeToItsTreeMadeSinceTheLast) {
+    // A canvas lists its tree for its layouts; each change below must make it look again.
+    GameObject& panel = widget("Panel", nullptr, {0.5f, 0.5f}, {400, 400});
+    GameObject& plain = engine->createObject("Plain", &panel);
+    GameObject& mover = widget("Mover", nullptr, {0, 0}, {10, 10});
+    GameObject& cell = widget("Cell", &panel, {0.5f, 0.5f}, {10, 10});
+    auto& grid = panel.addComponent<qm::GridLayout>();
+    grid.cellSize = {50, 50};
+    canvas().layout();
+    expectNear(mover.transform().position(), {0, 0});
+    expectNear(cell.getComponent<RectTransform>()->sizeDelta, {50, 50});  // placed by the grid
+
+    GameObject& late = widget("Late", &panel, {0, 0}, {10, 10});  // a child added
+    late.addComponent<qm::LayoutElement>().ignoreLayout = true;
+    auto& plainRect = plain.addComponent<RectTransform>();  // a rectangle added to a listed object
+    plainRect.anchorMin = plainRect.anchorMax = {1, 1};
+    plainRect.sizeDelta = {10, 10};
+    plain.addComponent<qm::LayoutElement>().ignoreLayout = true;
+    mover.setParent(&panel);  // moved under another widget
+    mover.addComponent<qm::LayoutElement>().ignoreLayout = true;
+    engine->destroy(&grid);  // a grid removed: the cell keeps what it is given from now on
+    cell.getComponent<RectTransform>()->sizeDelta = {20, 20};
+    canvas().layout();
+    expectNear(late.transform().position(), {760, 340});
+    expectNear(plain.transform().position(), {1160, 740});
+    expectNear(mover.transform().position(), {760, 340});
+    expectNear(cell.getComponent<RectTransform>()->sizeDelta, {20, 20});
+
+    // A copy of the canvas lays out its own widgets, not the original's.
+    GameObject* copy = engine->instantiate(root);
+    ASSERT_NE(copy, nullptr);
+    copy->find("Panel")->getComponent<RectTransform>()->anchoredPosition = {100, 0};
+    copy->getComponent<qm::UiCanvas>()->layout();
+    canvas().layout();
+    expectNear(copy->find("Panel/Late")->transform().position(), {860, 340});
+    expectNear(late.transform().position(), {760, 340});
+}
+
 struct Base : qm::Behaviour<Base> {};
 struct Middle : qm::Behaviour<Middle, Base> {};
 struct Leaf : qm::Behaviour<Leaf, Middle> {};
