@@ -543,7 +543,7 @@ bool GameController::CheckGameGoals(qm::GameObject& o, int points) {
         const int c = readCounter(*text);
         if (c <= 0) continue;
         if (c - points < 0) {
-            text->text = "0";
+            text->text.assign(1, '0');  // (assigning a one-letter literal trips a false -Wrestrict in gcc 12)
             points = c;
         } else {
             text->text = std::to_string(c - points);
