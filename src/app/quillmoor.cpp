@@ -142,7 +142,8 @@ int main(int, char**) {
         while (due >= replay::kTickSec && frames < kMostFramesAtOnce && !engine.quitRequested() &&
                !app.quitRequested()) {
             engine.runFrame(replay::kTickSec);
-            qm::setArtPixelScale(renderer.viewport().scale);  // pictures made from now on follow a resize
+            // Pictures made from now on follow a resize (not a minimised window's empty size).
+            if (window.isShowing()) qm::setArtPixelScale(renderer.viewport().scale);
             due -= replay::kTickSec;
             ++frames;
         }
