@@ -28,13 +28,14 @@ import calendar
 import glob
 import os
 import re
-import signal
 import struct
 import subprocess
 import sys
 import tempfile
 import time
 import zlib
+
+import xserver  # beside this script
 
 COVER_RGB = (255, 0, 255)  # the covering window's colour: nothing in the game is pure magenta
 COUNTS_EVERY_SEC = 0.1
@@ -56,45 +57,8 @@ def wait_for(what, probe, seconds):
 
 
 def stop(process, name):
-    """Ends one process we started: SIGTERM, then SIGKILL after 10 s."""
-    if process is None or process.poll() is not None:
-        return
-    process.send_signal(signal.SIGTERM)
-    try:
-        process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        print("storm: %s (pid %d) did not stop; killing it" % (name, process.pid), flush=True)
-        process.kill()
-        process.wait(timeout=10)
-
-
-def start_xvfb():
-    """Xvfb on a free display it picks itself (-displayfd), never on a display someone else uses. It does not
-    reset when its last client goes (-noreset): the game's video start-up opens the display, closes it and
-    opens it again, and a reset in between left the game without a display now and then."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x720x24"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + 30
-    os.set_blocking(read_end, False)
-    while time.monotonic() < deadline and not number.endswith(b"\n"):
-        try:
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-        except BlockingIOError:
-            if xvfb.poll() is not None:
-                break
-            time.sleep(0.05)
-    os.close(read_end)
-    if not number.strip().isdigit():
-        stop(xvfb, "Xvfb")
-        raise Failure("Xvfb did not start (is it installed? scripts/install-deps.sh)")
-    return xvfb, ":" + number.decode().strip()
+    """Ends one process we started (SIGTERM, then SIGKILL after 10 s)."""
+    xserver.stop(process, name, "storm")
 
 
 class Game:
@@ -338,7 +302,7 @@ def main():
         if args.display:
             display = args.display
         else:
-            xvfb, display = start_xvfb()
+            xvfb, display = xserver.start_xvfb()
         env = dict(os.environ, DISPLAY=display)
         game_env = dict(env, XDG_DATA_HOME=os.path.join(folder, "data"), SDL_VIDEODRIVER="x11",
                         SDL_AUDIODRIVER="dummy", QM_FRAME_COUNTS=str(COUNTS_EVERY_SEC))
@@ -477,7 +441,7 @@ def main():
             return 1
         print("storm: %s" % ("ok" if not problems else "done, with the problems above"), flush=True)
         return 0
-    except Failure as e:
+    except (Failure, xserver.XServerError) as e:
         print("storm: FAIL: %s" % e, flush=True)
         output = os.path.join(folder, "game-output.txt")
         if os.path.exists(output):

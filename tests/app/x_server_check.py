@@ -11,12 +11,14 @@ minutes under the sanitizers).
 Where to tap comes from the screenshot tool (--where), which lays the scenes out as the game does."""
 import glob
 import os
-import signal
 import struct
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import xserver  # noqa: E402
 
 WAIT_SEC = float(os.environ.get("QM_X_WAIT_SEC", "90"))
 
@@ -37,45 +39,16 @@ def wait_for(what, probe, seconds=WAIT_SEC):
 
 
 def stop(process, name):
-    """Ends one process we started: SIGTERM, then SIGKILL after 10 s."""
-    if process is None or process.poll() is not None:
-        return
-    process.send_signal(signal.SIGTERM)
-    try:
-        process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        print("x server check: %s (pid %d) did not stop; killing it" % (name, process.pid), flush=True)
-        process.kill()
-        process.wait(timeout=10)
+    """Ends one process we started (SIGTERM, then SIGKILL after 10 s)."""
+    xserver.stop(process, name, "x server check")
 
 
 def start_xvfb():
-    """Xvfb on a free display it picks itself (-displayfd), never on a display someone else uses. It does not
-    reset when its last client goes (-noreset): the game's video start-up opens the display, closes it and
-    opens it again, and a reset in between left the game without a display now and then."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x720x24"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + 30
-    os.set_blocking(read_end, False)
-    while time.monotonic() < deadline and not number.endswith(b"\n"):
-        try:
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-        except BlockingIOError:
-            if xvfb.poll() is not None:
-                break
-            time.sleep(0.05)
-    os.close(read_end)
-    if not number.strip().isdigit():
-        stop(xvfb, "Xvfb")
-        fail("Xvfb did not start (is it installed? scripts/install-deps.sh)")
-    return xvfb, ":" + number.decode().strip()
+    """Xvfb on a display of its own: (process, display name)."""
+    try:
+        return xserver.start_xvfb()
+    except xserver.XServerError as e:
+        fail(str(e))
 
 
 def x(env, *args):
