@@ -2,10 +2,7 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
-#include <mutex>
-#include <vector>
-
+#include "platform/dynlib/loaded_once.h"
 #include "platform/log/log.h"
 
 namespace qm {
@@ -13,10 +10,8 @@ namespace {
 
 constexpr const char* kPackagedName = "libcurl.so.4";
 
-struct Loaded {
-    CurlApi api;
-    std::string reason;  // empty when loaded and set up
-};
+using Library = LoadedOnce<CurlApi, std::string>;
+using Loaded = Library::Loaded;  // its reason is empty when loaded and set up
 
 std::string dlReason(const std::string& fallback) {
     const char* text = dlerror();
@@ -53,53 +48,23 @@ Loaded load(const std::string& name) {
     return out;
 }
 
-struct Registry {
-    std::mutex mutex;
-    std::string testName;  // empty: the packaged name
-    std::atomic<const Loaded*> current{nullptr};
-    std::vector<const Loaded*> all;  // every table handed out, never freed
-};
-
-Registry& registry() {
-    static Registry* r =
-        new Registry;  // never destroyed: a worker may still be fetching while the program exits
-    return *r;
+Library& library() {
+    static Library* l = new Library(kPackagedName, &load, "network: ");  // never destroyed (see LoadedOnce)
+    return *l;
 }
 
 }  // namespace
 
 std::string curlLibraryName() {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    return r.testName.empty() ? kPackagedName : r.testName;
+    return library().names();
 }
 
 const CurlApi* curlApi(std::string& reason) {
-    Registry& r = registry();
-    const Loaded* loaded = r.current.load(std::memory_order_acquire);
-    if (!loaded) {
-        std::lock_guard lock(r.mutex);
-        loaded = r.current.load(std::memory_order_relaxed);
-        if (!loaded) {
-            const Loaded* fresh = new Loaded(load(r.testName.empty() ? kPackagedName : r.testName));
-            r.all.push_back(fresh);
-            r.current.store(fresh, std::memory_order_release);
-            loaded = fresh;
-            if (!fresh->reason.empty()) debuglog::write("network: " + fresh->reason);
-        }
-    }
-    if (!loaded->reason.empty()) {
-        reason = loaded->reason;
-        return nullptr;
-    }
-    return &loaded->api;
+    return library().get(reason);
 }
 
 void useCurlLibraryForTesting(std::string name) {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    r.testName = std::move(name);
-    r.current.store(nullptr, std::memory_order_release);
+    library().useForTesting(std::move(name));
 }
 
 }  // namespace qm

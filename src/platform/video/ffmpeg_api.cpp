@@ -2,9 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
-#include <mutex>
-
 extern "C" {
 #include <libavcodec/version_major.h>
 #include <libavformat/version_major.h>
@@ -12,7 +9,7 @@ extern "C" {
 #include <libswscale/version_major.h>
 }
 
-#include "platform/log/log.h"
+#include "platform/dynlib/loaded_once.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QM_LEAK_CHECKS 1
@@ -37,10 +34,8 @@ std::vector<std::string> packagedNames() {
             "libswscale.so." + std::to_string(LIBSWSCALE_VERSION_MAJOR)};
 }
 
-struct Loaded {
-    FfmpegApi api;
-    std::string reason;  // empty when loaded
-};
+using Libraries = LoadedOnce<FfmpegApi, std::vector<std::string>>;
+using Loaded = Libraries::Loaded;
 
 std::string dlReason(const std::string& fallback) {
     const char* text = dlerror();
@@ -84,52 +79,24 @@ Loaded load(const std::vector<std::string>& names) {
     return out;
 }
 
-struct Registry {
-    std::mutex mutex;
-    std::vector<std::string> testNames;  // empty: the packaged names
-    std::atomic<const Loaded*> current{nullptr};
-    std::vector<const Loaded*> all;  // every table handed out, never freed
-};
-
-Registry& registry() {
-    static Registry* r = new Registry;  // never destroyed: a worker may still decode while the program exits
-    return *r;
+Libraries& libraries() {
+    static Libraries* l =
+        new Libraries(packagedNames(), &load, "video: ");  // never destroyed (see LoadedOnce)
+    return *l;
 }
 
 }  // namespace
 
 std::vector<std::string> ffmpegLibraryNames() {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    return r.testNames.empty() ? packagedNames() : r.testNames;
+    return libraries().names();
 }
 
 const FfmpegApi* ffmpeg(std::string& reason) {
-    Registry& r = registry();
-    const Loaded* loaded = r.current.load(std::memory_order_acquire);
-    if (!loaded) {
-        std::lock_guard lock(r.mutex);
-        loaded = r.current.load(std::memory_order_relaxed);
-        if (!loaded) {
-            const Loaded* fresh = new Loaded(load(r.testNames.empty() ? packagedNames() : r.testNames));
-            r.all.push_back(fresh);
-            r.current.store(fresh, std::memory_order_release);
-            loaded = fresh;
-            if (!fresh->reason.empty()) debuglog::write("video: " + fresh->reason);
-        }
-    }
-    if (!loaded->reason.empty()) {
-        reason = loaded->reason;
-        return nullptr;
-    }
-    return &loaded->api;
+    return libraries().get(reason);
 }
 
 void useFfmpegLibrariesForTesting(std::vector<std::string> names) {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    r.testNames = std::move(names);
-    r.current.store(nullptr, std::memory_order_release);
+    libraries().useForTesting(std::move(names));
 }
 
 }  // namespace qm::video
