@@ -71,6 +71,33 @@ int pointsOf(const std::vector<SeenTile>& seen, const std::vector<OpenGoal>& goa
     return points;
 }
 
+// The reachable tile a bomb is best dropped on: the most goal points cleared, then the most tiles.
+// `areaOf(s)` gives the test of the tiles a bomb on `s` clears. Null when no tile can be tapped.
+template <class AreaOf>
+const SeenTile* bestBombTile(LevelTaps& taps, const std::vector<OpenGoal>& goals, AreaOf areaOf,
+                             int& bestPoints, bool& bestFinishes) {
+    std::vector<SeenTile>& seen = taps.seen();
+    const float margin = taps.tapMarginSec();
+    const SeenTile* best = nullptr;
+    int bestCount = -1;
+    bestPoints = -1;
+    bestFinishes = false;
+    for (SeenTile& s : seen) {
+        if (s.exitSec < margin || !undimmed(s)) continue;
+        const auto cleared = areaOf(s);
+        bool finishes = false;
+        const int points = pointsOf(seen, goals, cleared, finishes);
+        const int count = static_cast<int>(std::count_if(seen.begin(), seen.end(), cleared));
+        if (points < bestPoints || (points == bestPoints && count <= bestCount)) continue;
+        if (!taps.canReach(s)) continue;
+        best = &s;
+        bestPoints = points;
+        bestCount = count;
+        bestFinishes = finishes;
+    }
+    return best;
+}
+
 }  // namespace
 
 std::string powerUpsJson(const PowerUpsUsed& used) {
@@ -163,57 +190,31 @@ bool PowerUpChoice::worthABomb(int powerUp, int points, bool finishesAGoal) cons
 }
 
 bool PowerUpChoice::colourBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& point) {
-    const std::vector<OpenGoal>& goals = goals_;
-    std::vector<SeenTile>& seen = taps.seen();
-    const float margin = taps.tapMarginSec();
-    SeenTile* best = nullptr;
-    int bestPoints = -1, bestCount = -1;
-    bool bestFinishes = false;
     // Every tile of the tapped kind in the board goes: the kinds are judged by their tiles on the board.
-    for (SeenTile& s : seen) {
-        if (s.exitSec < margin || !undimmed(s)) continue;
-        const std::string& kind = s.tile->name;
-        bool finishes = false;
-        const int points = pointsOf(
-            seen, goals, [&](const SeenTile& t) { return t.tile->name == kind; }, finishes);
-        const int count = static_cast<int>(
-            std::count_if(seen.begin(), seen.end(), [&](const SeenTile& t) { return t.tile->name == kind; }));
-        if (points < bestPoints || (points == bestPoints && count <= bestCount)) continue;
-        if (!taps.canReach(s)) continue;
-        best = &s;
-        bestPoints = points;
-        bestCount = count;
-        bestFinishes = finishes;
-    }
-    if (!best || (!anyValue && !worthABomb(kColourBomb, bestPoints, bestFinishes))) return false;
+    int points = 0;
+    bool finishes = false;
+    const SeenTile* best = bestBombTile(
+        taps, goals_,
+        [](const SeenTile& s) { return [&s](const SeenTile& t) { return t.tile->name == s.tile->name; }; },
+        points, finishes);
+    if (!best || (!anyValue && !worthABomb(kColourBomb, points, finishes))) return false;
     point = best->canvas;
     return true;
 }
 
 bool PowerUpChoice::crossBombTarget(LevelTaps& taps, bool anyValue, qm::Vec2& point) {
-    const std::vector<OpenGoal>& goals = goals_;
-    std::vector<SeenTile>& seen = taps.seen();
-    const float margin = taps.tapMarginSec();
-    SeenTile* best = nullptr;
-    int bestPoints = -1, bestCount = -1;
-    bool bestFinishes = false;
     // The cones run along the tile's column and its row: what lies there is cleared.
-    for (SeenTile& s : seen) {
-        if (s.exitSec < margin || !undimmed(s)) continue;
-        auto onCross = [&](const SeenTile& t) {
-            return t.column == s.column || std::fabs(t.height - s.height) < kRowHalfHeight;
-        };
-        bool finishes = false;
-        const int points = pointsOf(seen, goals, onCross, finishes);
-        const int count = static_cast<int>(std::count_if(seen.begin(), seen.end(), onCross));
-        if (points < bestPoints || (points == bestPoints && count <= bestCount)) continue;
-        if (!taps.canReach(s)) continue;
-        best = &s;
-        bestPoints = points;
-        bestCount = count;
-        bestFinishes = finishes;
-    }
-    if (!best || (!anyValue && !worthABomb(kCrossBomb, bestPoints, bestFinishes))) return false;
+    int points = 0;
+    bool finishes = false;
+    const SeenTile* best = bestBombTile(
+        taps, goals_,
+        [](const SeenTile& s) {
+            return [&s](const SeenTile& t) {
+                return t.column == s.column || std::fabs(t.height - s.height) < kRowHalfHeight;
+            };
+        },
+        points, finishes);
+    if (!best || (!anyValue && !worthABomb(kCrossBomb, points, finishes))) return false;
     point = best->canvas;
     return true;
 }
