@@ -1,9 +1,9 @@
 #include "platform/audio/audio_duck.h"
 
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/audio/mixer_api.h"
 
 namespace qm {
 namespace {
@@ -15,8 +15,9 @@ void setAudioDuck(float level) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     // Only with a device open (headless runs have none; the level is kept for the next one).
-    if (Mix_QuerySpec(&frequency, &format, &channels) != 0)
-        Mix_MasterVolume(static_cast<int>(std::lround(g_level * MIX_MAX_VOLUME)));
+    const MixerApi* mix = mixerApiIfLoaded();
+    if (mix && mix->Mix_QuerySpec(&frequency, &format, &channels) != 0)
+        mix->Mix_MasterVolume(static_cast<int>(std::lround(g_level * MIX_MAX_VOLUME)));
 }
 
 float audioDuck() {

@@ -1,12 +1,12 @@
 #include "platform/audio/mixer_audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/audio/async_clip.h"
+#include "platform/audio/mixer_api.h"
 #include "platform/audio/pcm_clip.h"
 #include "platform/log/log.h"
 
@@ -23,21 +23,25 @@ MixerAudio::~MixerAudio() {
 
 bool MixerAudio::open() {
     if (open_) return true;
+    std::string unavailable;
+    const MixerApi* mix = mixerApi(unavailable);
+    if (!mix) return false;  // the load said why, once
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         debuglog::write(std::string("audio: no audio device, the game goes on without sound: ") +
                         SDL_GetError());
         return false;
     }
     subsystem_ = true;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (mix->Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         debuglog::write(
             std::string("audio: the audio device cannot be opened, the game goes on without sound: ") +
-            Mix_GetError());
+            SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
         return false;
     }
-    Mix_AllocateChannels(kChannels);
+    mix->Mix_AllocateChannels(kChannels);
+    mix_ = mix;
     open_ = true;
     AudioBackend::setCurrent(this);
     return true;
@@ -46,11 +50,12 @@ bool MixerAudio::open() {
 void MixerAudio::close() {
     if (AudioBackend::current() == this) AudioBackend::setCurrent(nullptr);
     if (open_) {
-        Mix_HaltChannel(-1);
-        for (auto& [k, v] : chunks_) Mix_FreeChunk(v.second);
+        mix_->Mix_HaltChannel(-1);
+        for (auto& [k, v] : chunks_) mix_->Mix_FreeChunk(v.second);
         chunks_.clear();
         sources_.clear();
-        Mix_CloseAudio();
+        mix_->Mix_CloseAudio();
+        mix_ = nullptr;
         open_ = false;
     }
     if (subsystem_) {
@@ -64,8 +69,8 @@ uint64_t MixerAudio::keyOf(const AudioSource& s) {
     return (uint64_t{id.index} << 32) | id.generation;
 }
 
-bool MixerAudio::stillPlaying(const Played& p) {
-    return p.channel >= 0 && Mix_Playing(p.channel) && Mix_GetChunk(p.channel) == p.chunk;
+bool MixerAudio::stillPlaying(const Played& p) const {
+    return p.channel >= 0 && mix_->Mix_Playing(p.channel) && mix_->Mix_GetChunk(p.channel) == p.chunk;
 }
 
 int MixerAudio::mixVolume(const AudioSource& s, float scale) {
@@ -78,14 +83,14 @@ Mix_Chunk* MixerAudio::chunkFor(const AudioClip& clip) {
     auto it = chunks_.find(clip.pcm.get());
     if (it != chunks_.end()) {
         if (it->second.first.lock() == clip.pcm) return it->second.second;
-        Mix_FreeChunk(it->second.second);
+        mix_->Mix_FreeChunk(it->second.second);
         chunks_.erase(it);
     }
     const std::vector<uint8_t> wav = wavBytes(*clip.pcm);
     SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = rw ? mix_->Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
-        debuglog::write("audio: cannot load clip '" + clip.name + "': " + Mix_GetError());
+        debuglog::write("audio: cannot load clip '" + clip.name + "': " + SDL_GetError());
         return nullptr;
     }
     chunks_[clip.pcm.get()] = {clip.pcm, chunk};
@@ -95,7 +100,7 @@ Mix_Chunk* MixerAudio::chunkFor(const AudioClip& clip) {
 void MixerAudio::play(AudioSource& source) {
     if (!open_ || !source.clip) return;
     SourceState& st = sources_[keyOf(source)];
-    if (stillPlaying(st.main)) Mix_HaltChannel(st.main.channel);
+    if (stillPlaying(st.main)) mix_->Mix_HaltChannel(st.main.channel);
     st.main = {};
     std::erase_if(waiting_, [&source](const Handle<AudioSource>& h) { return h.get() == &source; });
     if (!source.clip->pcm) {
@@ -104,12 +109,12 @@ void MixerAudio::play(AudioSource& source) {
     }
     Mix_Chunk* chunk = chunkFor(*source.clip);
     if (!chunk) return;
-    const int ch = Mix_PlayChannel(-1, chunk, source.loop ? -1 : 0);
+    const int ch = mix_->Mix_PlayChannelTimed(-1, chunk, source.loop ? -1 : 0, -1);
     if (ch < 0) {
         debuglog::write("audio: no free channel for '" + source.clip->name + "'");
         return;
     }
-    Mix_Volume(ch, mixVolume(source, 1.0f));
+    mix_->Mix_Volume(ch, mixVolume(source, 1.0f));
     st.main = {ch, chunk, 1.0f};
 }
 
@@ -134,7 +139,7 @@ void MixerAudio::stop(AudioSource& source) {
     std::erase_if(waiting_, [&source](const Handle<AudioSource>& h) { return h.get() == &source; });
     auto it = sources_.find(keyOf(source));
     if (it == sources_.end()) return;
-    if (stillPlaying(it->second.main)) Mix_HaltChannel(it->second.main.channel);
+    if (stillPlaying(it->second.main)) mix_->Mix_HaltChannel(it->second.main.channel);
     it->second.main = {};
 }
 
@@ -143,10 +148,10 @@ void MixerAudio::playOneShot(AudioSource& source, const AudioClip& clip, float v
     Mix_Chunk* chunk = chunkFor(clip);
     if (!chunk) return;
     SourceState& st = sources_[keyOf(source)];
-    std::erase_if(st.oneShots, [](const Played& p) { return !stillPlaying(p); });
-    const int ch = Mix_PlayChannel(-1, chunk, 0);
+    std::erase_if(st.oneShots, [this](const Played& p) { return !stillPlaying(p); });
+    const int ch = mix_->Mix_PlayChannelTimed(-1, chunk, 0, -1);
     if (ch < 0) return;  // every channel busy: this one-shot is dropped, as a full mixer would
-    Mix_Volume(ch, mixVolume(source, volumeScale));
+    mix_->Mix_Volume(ch, mixVolume(source, volumeScale));
     st.oneShots.push_back({ch, chunk, volumeScale});
 }
 
@@ -155,9 +160,9 @@ void MixerAudio::refresh(AudioSource& source) {
     auto it = sources_.find(keyOf(source));
     if (it == sources_.end()) return;
     SourceState& st = it->second;
-    if (stillPlaying(st.main)) Mix_Volume(st.main.channel, mixVolume(source, st.main.volumeScale));
-    std::erase_if(st.oneShots, [](const Played& p) { return !stillPlaying(p); });
-    for (const Played& p : st.oneShots) Mix_Volume(p.channel, mixVolume(source, p.volumeScale));
+    if (stillPlaying(st.main)) mix_->Mix_Volume(st.main.channel, mixVolume(source, st.main.volumeScale));
+    std::erase_if(st.oneShots, [this](const Played& p) { return !stillPlaying(p); });
+    for (const Played& p : st.oneShots) mix_->Mix_Volume(p.channel, mixVolume(source, p.volumeScale));
 }
 
 bool MixerAudio::isPlaying(const AudioSource& source) const {
@@ -169,7 +174,7 @@ bool MixerAudio::isPlaying(const AudioSource& source) const {
 int MixerAudio::channelVolume(const AudioSource& source) const {
     auto it = sources_.find(keyOf(source));
     if (!open_ || it == sources_.end() || !stillPlaying(it->second.main)) return -1;
-    return Mix_Volume(it->second.main.channel, -1);
+    return mix_->Mix_Volume(it->second.main.channel, -1);
 }
 
 }  // namespace qm

@@ -19,6 +19,8 @@ namespace qm {
 
 struct PcmClip;
 
+struct MixerApi;
+
 class MixerAudio : public AudioBackend, public EngineSystem {
   public:
     MixerAudio();
@@ -55,9 +57,10 @@ class MixerAudio : public AudioBackend, public EngineSystem {
     };
     Mix_Chunk* chunkFor(const AudioClip& clip);
     static uint64_t keyOf(const AudioSource& s);
-    static bool stillPlaying(const Played& p);
+    bool stillPlaying(const Played& p) const;
     static int mixVolume(const AudioSource& s, float scale);
 
+    const MixerApi* mix_ = nullptr;  // SDL_mixer's functions, while the device is open
     bool open_ = false;
     bool subsystem_ = false;
     std::map<const PcmClip*, std::pair<std::weak_ptr<const PcmClip>, Mix_Chunk*>> chunks_;

@@ -47,6 +47,12 @@ class LoadedOnce {
         return &loaded->api;
     }
 
+    // The table if a load has already succeeded, else null; never loads.
+    const Api* ifLoaded() const {
+        const Loaded* loaded = current_.load(std::memory_order_acquire);
+        return loaded && loaded->reason.empty() ? &loaded->api : nullptr;
+    }
+
     // The names the next load opens.
     Names names() {
         std::lock_guard lock(mutex_);

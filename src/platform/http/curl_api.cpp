@@ -1,8 +1,6 @@
 #include "platform/http/curl_api.h"
 
-#include <dlfcn.h>
-
-#include "platform/dynlib/loaded_once.h"
+#include "platform/dynlib/library_table.h"
 #include "platform/log/log.h"
 
 namespace qm {
@@ -13,30 +11,18 @@ constexpr const char* kPackagedName = "libcurl.so.4";
 using Library = LoadedOnce<CurlApi, std::string>;
 using Loaded = Library::Loaded;  // its reason is empty when loaded and set up
 
-std::string dlReason(const std::string& fallback) {
-    const char* text = dlerror();
-    return text ? std::string(text) : fallback;
-}
-
 // Opens the library, finds every function and sets libcurl up. The library stays loaded for the rest of the
 // run: libcurl's global state is never torn down.
 Loaded load(const std::string& name) {
-    Loaded out;
-    dlerror();
-    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        out.reason = "libcurl is not available (" + dlReason(name + " cannot be opened") + ")";
-        return out;
-    }
-#define QM_CURL_FIND(name_)                                                                   \
-    dlerror();                                                                                \
-    out.api.name_ = reinterpret_cast<decltype(&::name_)>(dlsym(handle, #name_));              \
-    if (!out.api.name_) {                                                                     \
-        out.reason = "libcurl is not available (" + dlReason(name + " has no " #name_) + ")"; \
-        return out;                                                                           \
-    }
-    QM_CURL_FUNCTIONS(QM_CURL_FIND)
+    Loaded out =
+        loadLibraryTable<CurlApi>(name, "libcurl", [&name](void* library, CurlApi& api, std::string& why) {
+#define QM_CURL_FIND(function) \
+    if (!findFunction(library, name, #function, api.function, why)) return false;
+            QM_CURL_FUNCTIONS(QM_CURL_FIND)
 #undef QM_CURL_FIND
+            return true;
+        });
+    if (!out.reason.empty()) return out;
     const curl_version_info_data* version = out.api.curl_version_info(CURLVERSION_NOW);
     if (!version || !(version->features & CURL_VERSION_THREADSAFE))
         debuglog::write(std::string("network: libcurl ") + (version ? version->version : "?") +

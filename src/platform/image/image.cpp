@@ -1,13 +1,13 @@
 #include "platform/image/image.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstring>
 
+#include "platform/image/png_codec.h"
 #include "platform/log/log.h"
 
 namespace qm {
@@ -80,6 +80,12 @@ bool savePng(const Image& image, const std::string& path) {
         debuglog::write("savePng: empty picture, nothing written to " + path);
         return false;
     }
+    std::string unavailable;
+    const PngCodecApi* codec = pngCodec(unavailable);
+    if (!codec) {
+        debuglog::write("savePng: cannot write " + path + ": " + unavailable);
+        return false;
+    }
     // RGBA32 names the byte order R, G, B, A whatever the machine: the picture's own layout.
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels().data()), image.width(),
@@ -88,19 +94,25 @@ bool savePng(const Image& image, const std::string& path) {
         debuglog::write(std::string("savePng: cannot wrap pixels: ") + SDL_GetError());
         return false;
     }
-    const int rc = IMG_SavePNG(surface, path.c_str());
+    const int rc = codec->IMG_SavePNG(surface, path.c_str());
     SDL_FreeSurface(surface);
     if (rc != 0) {
-        debuglog::write("savePng: cannot write " + path + ": " + IMG_GetError());
+        debuglog::write("savePng: cannot write " + path + ": " + SDL_GetError());
         return false;
     }
     return true;
 }
 
 std::optional<Image> loadPng(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    std::string unavailable;
+    const PngCodecApi* codec = pngCodec(unavailable);
+    if (!codec) {
+        debuglog::write("loadPng: cannot read " + path + ": " + unavailable);
+        return std::nullopt;
+    }
+    SDL_Surface* loaded = codec->IMG_Load(path.c_str());
     if (!loaded) {
-        debuglog::write("loadPng: cannot read " + path + ": " + IMG_GetError());
+        debuglog::write("loadPng: cannot read " + path + ": " + SDL_GetError());
         return std::nullopt;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -1,12 +1,11 @@
 #include "platform/ui/text_renderer.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/log/log.h"
 #include "platform/ui/rich_text.h"
+#include "platform/ui/ttf_api.h"
 
 namespace qm {
 namespace {
@@ -32,9 +31,9 @@ std::pair<std::string, int> faceFor(const Font& font, bool bold, bool italic) {
     return {font.path, TTF_STYLE_NORMAL};
 }
 
-int textWidth(TTF_Font* f, const std::string& s) {
+int textWidth(const TtfApi& ttf, TTF_Font* f, const std::string& s) {
     int w = 0, h = 0;
-    if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+    if (s.empty() || ttf.TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
@@ -43,18 +42,23 @@ int textWidth(TTF_Font* f, const std::string& s) {
 // --- fonts
 
 FontCache::FontCache() {
-    if (TTF_Init() == 0) {
+    std::string unavailable;
+    const TtfApi* ttf = ttfApi(unavailable);
+    if (!ttf) return;  // the load said why, once
+    if (ttf->TTF_Init() == 0) {
+        ttf_ = ttf;
         ttfReady_ = true;  // SDL_ttf counts its users: this cache holds one until it goes
     } else {
         debuglog::write(std::string("text: SDL_ttf could not start, text will not be drawn: ") +
-                        TTF_GetError());
+                        SDL_GetError());
     }
 }
 
 FontCache::~FontCache() {
+    if (!ttfReady_) return;
     for (auto& [k, f] : fonts_)
-        if (f) TTF_CloseFont(f);
-    if (ttfReady_) TTF_Quit();
+        if (f) ttf_->TTF_CloseFont(f);
+    ttf_->TTF_Quit();
 }
 
 TTF_Font* FontCache::get(const Font& font, bool bold, bool italic, int pixelSize, int outlinePx) {
@@ -63,16 +67,16 @@ TTF_Font* FontCache::get(const Font& font, bool bold, bool italic, int pixelSize
     const auto key = std::make_tuple(path, pixelSize, synth, outlinePx);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     if (failed_.count(path)) return nullptr;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+    TTF_Font* f = ttf_->TTF_OpenFont(path.c_str(), pixelSize);
     if (!f) {
         debuglog::write("text: cannot open font '" + path +
-                        "', its labels will not be drawn: " + TTF_GetError());
+                        "', its labels will not be drawn: " + SDL_GetError());
         failed_[path] = true;
         return nullptr;
     }
-    TTF_SetFontStyle(f, synth);
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    if (outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
+    ttf_->TTF_SetFontStyle(f, synth);
+    ttf_->TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (outlinePx > 0) ttf_->TTF_SetFontOutline(f, outlinePx);
     fonts_[key] = f;
     return f;
 }
@@ -104,6 +108,7 @@ std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color b
     const int basePx = std::max(1, static_cast<int>(std::lround(label.fontSize * scale)));
     TTF_Font* baseFont = fonts.get(font, bold, italic, basePx);
     if (!baseFont) return out;
+    const TtfApi& ttf = *fonts.ttf();
 
     auto finishLine = [&](Line& l) {
         // Trailing spaces of a wrapped line take no room.
@@ -116,7 +121,7 @@ std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color b
             }
             if (keep + 1 < p.text.size()) {
                 p.text.erase(keep + 1);
-                p.w = textWidth(p.font, p.text);
+                p.w = textWidth(ttf, p.font, p.text);
             }
             break;
         }
@@ -128,8 +133,8 @@ std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color b
     for (const TextLine& line : lines) {
         Line cur;
         auto measureLine = [&](Line& l, TTF_Font* f) {
-            l.ascent = std::max(l.ascent, TTF_FontAscent(f));
-            l.height = std::max(l.height, TTF_FontLineSkip(f));
+            l.ascent = std::max(l.ascent, ttf.TTF_FontAscent(f));
+            l.height = std::max(l.height, ttf.TTF_FontLineSkip(f));
         };
         measureLine(cur, baseFont);
         for (const TextRun& run : line.runs) {
@@ -144,11 +149,11 @@ std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color b
                 j = (j == std::string::npos) ? run.text.size() : j + 1;
                 const std::string word = run.text.substr(i, j - i);
                 i = j;
-                const int ww = textWidth(f, word);
+                const int ww = textWidth(ttf, f, word);
                 int lineW = 0;
                 for (const auto& p : cur.pieces) lineW += p.w;
                 const std::string trimmed = word.substr(0, word.find_last_not_of(' ') + 1);
-                if (wrap && !cur.pieces.empty() && lineW + textWidth(f, trimmed) > boxW + 0.5f) {
+                if (wrap && !cur.pieces.empty() && lineW + textWidth(ttf, f, trimmed) > boxW + 0.5f) {
                     finishLine(cur);
                     cur = Line{};
                     measureLine(cur, baseFont);
@@ -156,7 +161,7 @@ std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color b
                 measureLine(cur, f);
                 if (!cur.pieces.empty() && cur.pieces.back().font == f && cur.pieces.back().color == c) {
                     cur.pieces.back().text += word;
-                    cur.pieces.back().w = textWidth(f, cur.pieces.back().text);
+                    cur.pieces.back().w = textWidth(ttf, f, cur.pieces.back().text);
                 } else {
                     cur.pieces.push_back({word, f, c, ww, run.bold, run.italic, px});
                 }
@@ -190,9 +195,9 @@ std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color b
             tp.color = p.color;
             tp.x = std::round(x);
             // Runs of different sizes share the line's baseline.
-            tp.y = std::round(y + static_cast<float>(l.ascent - TTF_FontAscent(p.font)));
+            tp.y = std::round(y + static_cast<float>(l.ascent - ttf.TTF_FontAscent(p.font)));
             tp.w = p.w;
-            tp.h = TTF_FontHeight(p.font);
+            tp.h = ttf.TTF_FontHeight(p.font);
             tp.bold = p.bold;
             tp.italic = p.italic;
             tp.pixelSize = p.px;
@@ -257,7 +262,7 @@ void TextRenderer::draw(Renderer& out, const UiText& label, Color displayed, flo
                                        static_cast<float>(key.boxH), outputScale)) {
             const SDL_Color c{to8(p.color.r), to8(p.color.g), to8(p.color.b), 255};
             SDL_Texture* tex = nullptr;
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(p.font, p.text.c_str(), c)) {
+            if (SDL_Surface* s = fonts_.ttf()->TTF_RenderUTF8_Blended(p.font, p.text.c_str(), c)) {
                 tex = SDL_CreateTextureFromSurface(renderer_, s);
                 if (tex) {
                     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -274,7 +279,7 @@ void TextRenderer::draw(Renderer& out, const UiText& label, Color displayed, flo
                 if (TTF_Font* of = fonts_.get(face, p.bold, p.italic, p.pixelSize, key.outlinePx)) {
                     const SDL_Color oc{to8(label.outlineColor.r), to8(label.outlineColor.g),
                                        to8(label.outlineColor.b), 255};
-                    if (SDL_Surface* s = TTF_RenderUTF8_Blended(of, p.text.c_str(), oc)) {
+                    if (SDL_Surface* s = fonts_.ttf()->TTF_RenderUTF8_Blended(of, p.text.c_str(), oc)) {
                         outline = SDL_CreateTextureFromSurface(renderer_, s);
                         if (outline) SDL_SetTextureBlendMode(outline, SDL_BLENDMODE_BLEND);
                         SDL_FreeSurface(s);

@@ -25,6 +25,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace qm {
 
+struct TtfApi;
+
 class FontCache {
   public:
     FontCache();
@@ -33,12 +35,15 @@ class FontCache {
     FontCache& operator=(const FontCache&) = delete;
 
     bool available() const { return ttfReady_; }
+    // SDL_ttf's functions, while available.
+    const TtfApi* ttf() const { return ttf_; }
     // The font object of `font` in that style at `pixelSize`, opened on first use; null (logged once per
     // file) when it cannot be opened.
     TTF_Font* get(const Font& font, bool bold, bool italic, int pixelSize, int outlinePx = 0);
     size_t openCount() const { return fonts_.size(); }
 
   private:
+    const TtfApi* ttf_ = nullptr;
     bool ttfReady_ = false;
     std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;
     std::map<std::string, bool> failed_;

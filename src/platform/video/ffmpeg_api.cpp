@@ -1,7 +1,5 @@
 #include "platform/video/ffmpeg_api.h"
 
-#include <dlfcn.h>
-
 extern "C" {
 #include <libavcodec/version_major.h>
 #include <libavformat/version_major.h>
@@ -9,7 +7,7 @@ extern "C" {
 #include <libswscale/version_major.h>
 }
 
-#include "platform/dynlib/loaded_once.h"
+#include "platform/dynlib/library_table.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QM_LEAK_CHECKS 1
@@ -37,11 +35,6 @@ std::vector<std::string> packagedNames() {
 using Libraries = LoadedOnce<FfmpegApi, std::vector<std::string>>;
 using Loaded = Libraries::Loaded;
 
-std::string dlReason(const std::string& fallback) {
-    const char* text = dlerror();
-    return text ? std::string(text) : fallback;
-}
-
 // Opens the libraries and finds every function; the reason when any is missing. The libraries stay loaded
 // for the rest of the run, whatever happens (FFmpeg keeps global state that outlives its contexts).
 Loaded load(const std::vector<std::string>& names) {
@@ -59,18 +52,16 @@ Loaded load(const std::vector<std::string>& names) {
 #endif
     // Dependencies first, so that a missing one is named for itself.
     for (int i : {avutil, swscale, avcodec, avformat}) {
-        dlerror();
-        handles[i] = dlopen(names[i].c_str(), RTLD_NOW | RTLD_LOCAL);
+        std::string why;
+        handles[i] = openLibrary(names[i], why);
         if (!handles[i]) {
-            out.reason = "FFmpeg is not available (" + dlReason(names[i] + " cannot be opened") + ")";
+            out.reason = "FFmpeg is not available (" + why + ")";
             return out;
         }
     }
 #define QM_FFMPEG_FIND(library, name)                                                                 \
-    dlerror();                                                                                        \
-    out.api.name = reinterpret_cast<decltype(&::name)>(dlsym(handles[library], #name));               \
-    if (!out.api.name) {                                                                              \
-        out.reason = "FFmpeg is not available (" + dlReason(names[library] + " has no " #name) + ")"; \
+    if (std::string why; !findFunction(handles[library], names[library], #name, out.api.name, why)) { \
+        out.reason = "FFmpeg is not available (" + why + ")";                                         \
         return out;                                                                                   \
     }
     QM_FFMPEG_FUNCTIONS(QM_FFMPEG_FIND)

@@ -3,12 +3,12 @@
 #include "platform/audio/mixer_audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/audio/async_clip.h"
+#include "platform/audio/mixer_api.h"
 #include "platform/audio/pcm_clip.h"
 #include "support/engine_fixture.h"
 #include "support/test_environment.h"
@@ -65,17 +65,19 @@ TEST_F(MixerTest, MuteSilencesALoopingClipWithoutStoppingIt) {
 
 TEST_F(MixerTest, OneShotsOverlapAndAMutedSourcePlaysThemSilently) {
     ASSERT_TRUE(opened);
+    std::string unavailable;
+    const qm::MixerApi& mix = *qm::mixerApi(unavailable);
     const auto clip = tone("tap", 0.5f);
-    const int before = Mix_Playing(-1);
+    const int before = mix.Mix_Playing(-1);
     source->playOneShot(clip, 1.0f);
     source->playOneShot(clip, 0.3f);
-    EXPECT_EQ(Mix_Playing(-1), before + 2);
+    EXPECT_EQ(mix.Mix_Playing(-1), before + 2);
     source->setMute(true);
     source->playOneShot(clip, 1.0f);
-    EXPECT_EQ(Mix_Playing(-1), before + 3);
+    EXPECT_EQ(mix.Mix_Playing(-1), before + 3);
     int loud = 0;
-    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
-        if (Mix_Playing(ch) && Mix_Volume(ch, -1) > 0) ++loud;
+    for (int ch = 0; ch < mix.Mix_AllocateChannels(-1); ++ch)
+        if (mix.Mix_Playing(ch) && mix.Mix_Volume(ch, -1) > 0) ++loud;
     EXPECT_EQ(loud, 0);
     EXPECT_EQ(source->oneShotsPlayed(), 3);
 }
