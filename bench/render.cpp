@@ -77,7 +77,7 @@ int firstFrameChild() {
     const auto t0 = Clock::now();
     qm::FixedAppServices app("/tmp", "en");
     qm::Engine engine({nullptr, &app});
-    qm::Window window(qm::WindowOptions{"bench", 1280, 720, false, false});
+    qm::Window window(qm::WindowOptions{"bench", 1280, 720, false, false, std::nullopt});
     if (!window.ok()) return 1;
     qm::Renderer renderer(window.renderer());
     renderer.presentAfterDrawing = true;
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
         figures.emplace_back("surface_draw_ms_median", s.p50);
         figures.emplace_back("surface_frame_ms_median", w.p50);
 
-        qm::Window window(qm::WindowOptions{"bench", 1280, 720, false, false});
+        qm::Window window(qm::WindowOptions{"bench", 1280, 720, false, false, std::nullopt});
         if (window.ok()) {
             qm::Renderer windowed(window.renderer());
             windowed.presentAfterDrawing = true;

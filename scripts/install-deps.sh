@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev
   fonts-dejavu-core fonts-cherrybomb fonts-quicksand
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev ca-certificates
   python3 openssl

@@ -53,29 +53,30 @@ int main(int, char**) {
     };
     qm::JsonLinesAnalytics analytics(folder + "/analytics.jsonl");
 
-    // A bad level catalogue stops start-up with a message naming the level and the field.
-    std::string catalogueProblem;
-    if (!levels::catalogueReady(catalogueProblem)) {
-        qm::debuglog::write("quillmoor: " + catalogueProblem);
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillmoor", catalogueProblem.c_str(), nullptr);
-        startLog("");
-        return 1;
-    }
-
-    // The window, showing the menu's opening picture (its fade panel, opaque) at once: what follows (the
-    // network library's first load, the engine, the menu's build) happens behind it.
-    qm::Window window;
+    // The window appears in the menu's opening picture (its fade panel, opaque: the display paints that
+    // colour as it maps the window, and the first frame presents it): what follows (the level catalogue's
+    // check, the network library's first load, the engine, the menu's build) happens behind it.
+    const qm::Color opening = scenes::openingColor();
+    qm::Window window({.undrawnColor = opening});
     if (!window.ok()) {
         qm::debuglog::write("quillmoor: no window could be opened; stopping");
         startLog("");
         return 1;
     }
-    const qm::Color opening = scenes::openingColor();
     SDL_SetRenderDrawColor(window.renderer(), qm::Renderer::colorByte(opening.r),
                            qm::Renderer::colorByte(opening.g), qm::Renderer::colorByte(opening.b), 255);
     SDL_RenderClear(window.renderer());
     SDL_RenderPresent(window.renderer());
     startLog(window.rendererName());
+
+    // A bad level catalogue stops start-up with a message naming the level and the field.
+    std::string catalogueProblem;
+    if (!levels::catalogueReady(catalogueProblem)) {
+        qm::debuglog::write("quillmoor: " + catalogueProblem);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillmoor", catalogueProblem.c_str(),
+                                 window.sdlWindow());
+        return 1;
+    }
 
     // Promotion clips come over HTTPS from the video hosts only, into a folder of their own.
     qm::video::setDefaultVideoFetcher(qm::video::httpVideoFetcher(promo::catalogueChecks({}).videos));

@@ -12,6 +12,7 @@
 #include "platform/log/log.h"
 #include "platform/render/viewport.h"
 #include "platform/ui/input_field.h"
+#include "platform/window/undrawn_fill.h"
 
 namespace qm {
 
@@ -84,6 +85,8 @@ Window::Window(const WindowOptions& options) {
     videoInit_ = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Made hidden and shown once it has its undrawn colour, so that it appears in that colour.
+    if (options.undrawnColor) flags |= SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                options.width, options.height, flags);
     if (!window_) {
@@ -113,6 +116,10 @@ Window::Window(const WindowOptions& options) {
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) rendererName_ = info.name;
+    if (options.undrawnColor) {
+        fillUndrawnWith(window_, *options.undrawnColor);
+        SDL_ShowWindow(window_);
+    }
     SDL_StartTextInput();
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/engine/engine_system.h"
@@ -27,6 +28,9 @@ struct WindowOptions {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
+    // Where the game has not drawn yet (as the window appears, before its first frame; room a resize
+    // uncovers), the display shows this colour, if it can (see undrawn_fill.h). Unset: the display's own.
+    std::optional<Color> undrawnColor;
 };
 
 class Window : public EngineSystem {

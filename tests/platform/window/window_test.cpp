@@ -61,7 +61,7 @@ class WindowTest : public qmtest::EngineTest {
         e.tfinger.y = y;
         return e;
     }
-    qm::Window window{qm::WindowOptions{"test", 1280, 720, false, false}};
+    qm::Window window{qm::WindowOptions{"test", 1280, 720, false, false, std::nullopt}};
     Recorder* recorder = nullptr;
 };
 
