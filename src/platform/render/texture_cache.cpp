@@ -14,6 +14,10 @@ constexpr size_t kMaxWatchedSizes = 8;
 // moves of idle motion (a pulsing button takes a new size every few frames): such sizes are drawn scaled,
 // instead of making a texture per move and drawing the frame after each move again to show it.
 constexpr long kSteadyFrames = 4;
+// A picture's base texture not drawn for this many frames is let go (it is made again if it is needed): a
+// picture shown at another size has a sized texture, and keeping the base beside it would hold the picture
+// twice (a full-screen backdrop drawn a few pixels wider holds 3.7 MB more at 1280 x 720).
+constexpr long kBaseUnusedFrames = 30;
 
 bool opaque(const Image& img) {
     const auto& p = img.pixels();
@@ -87,6 +91,7 @@ SDL_Texture* TextureCache::base(const std::shared_ptr<const Image>& image) {
         e->base = makeTexture(renderer_, *image);
         if (e->base) ++madeThisFrame_;
     }
+    e->baseLastFrame = frame_;
     return e->base;
 }
 
@@ -140,15 +145,20 @@ SDL_Texture* TextureCache::sized(const std::shared_ptr<const Image>& image, int 
 void TextureCache::beginFrame() {
     ++frame_;
     madeThisFrame_ = 0;
-    if (frame_ % 120 == 0) {
-        for (auto it = entries_.begin(); it != entries_.end();) {
-            if (it->second.owner.expired()) {
-                release(it->second);
-                it = entries_.erase(it);
-            } else {
-                ++it;
-            }
+    // At once, not now and then: a scene change frees the old scene's pictures while the new one's textures
+    // are being made, and the old textures must not add to that moment's peak.
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Entry& e = it->second;
+        if (e.owner.expired()) {
+            release(e);
+            it = entries_.erase(it);
+            continue;
         }
+        if (e.base && frame_ - e.baseLastFrame > kBaseUnusedFrames) {
+            SDL_DestroyTexture(e.base);
+            e.base = nullptr;
+        }
+        ++it;
     }
 }
 

@@ -6,7 +6,8 @@
 // software renderer). Such a sized texture is made when a size is asked for in four frames running (a size
 // that changes every frame, as in a pop-in animation, is drawn scaled from the base instead), or at once when
 // buildAtOnce is set (screenshots). A few sizes are kept per picture; the least recently used goes first.
-// Entries whose picture was freed are dropped.
+// Entries whose picture was freed are dropped at the next frame, and a base texture not drawn for a while
+// (the picture is shown at another size) is let go until it is drawn again.
 #include <SDL.h>
 
 #include <memory>
@@ -56,6 +57,7 @@ class TextureCache {
     struct Entry {
         std::weak_ptr<const Image> owner;
         SDL_Texture* base = nullptr;
+        long baseLastFrame = 0;
         std::vector<Variant> variants;  // built ones have a texture; the others are sizes being watched
     };
     Entry* entryFor(const std::shared_ptr<const Image>& image);

@@ -283,6 +283,25 @@ TEST_F(RenderTest, ScaledSpritesGetASharpTextureAfterFourFramesOfTheSameSize) {
     EXPECT_EQ(renderer.lastFrame().texturesMade, 0);
 }
 
+TEST_F(RenderTest, TexturesNoLongerDrawnAreLetGoWithoutChangingThePicture) {
+    renderer.setBuildTexturesAtOnce(false);
+    // The two 50-pixel sprites and the 8-pixel panel now have textures of the sizes they are drawn at.
+    for (int i = 0; i < 4; ++i) frame();
+    const qm::Image settled = frame();
+    const size_t withBases = renderer.textures().textureCount();
+    // Their base textures are no longer drawn: they go after a while, and nothing is made again.
+    for (int i = 0; i < 40; ++i) frame();
+    const size_t withoutBases = renderer.textures().textureCount();
+    EXPECT_EQ(withoutBases, withBases - 3);
+    EXPECT_TRUE(frame().pixels() == settled.pixels());
+    EXPECT_EQ(renderer.lastFrame().texturesMade, 0);
+    // A picture freed with its object takes its textures with it on the next frame.
+    engine->destroy(engine->findByName("Red"));
+    frame();
+    frame();
+    EXPECT_EQ(renderer.textures().textureCount(), withoutBases - 1);
+}
+
 TEST_F(RenderTest, ANineSlicedPictureWhoseSizeIsStillChangingHasNoSeams) {
     // While a size changes from frame to frame (a button's pulse) the nine pieces come straight from the base
     // picture; at sizes and places between pixels they must still meet with no gap between them.
