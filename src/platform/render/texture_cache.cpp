@@ -14,10 +14,11 @@ constexpr size_t kMaxWatchedSizes = 8;
 // moves of idle motion (a pulsing button takes a new size every few frames): such sizes are drawn scaled,
 // instead of making a texture per move and drawing the frame after each move again to show it.
 constexpr long kSteadyFrames = 4;
-// A picture's base texture not drawn for this many frames is let go (it is made again if it is needed): a
-// picture shown at another size has a sized texture, and keeping the base beside it would hold the picture
-// twice (a full-screen backdrop drawn a few pixels wider holds 3.7 MB more at 1280 x 720).
-constexpr long kBaseUnusedFrames = 30;
+// A texture not drawn for this many frames is let go, and made again when it is drawn again. A picture shown
+// at another size has a sized texture, and keeping the base beside it would hold the picture twice (a
+// full-screen backdrop drawn a few pixels wider holds 3.7 MB more at 1280 x 720); a size shown once (a
+// panel's glow on the level map, 4 MB) would stay for as long as its picture is used elsewhere.
+constexpr long kUnusedFrames = 30;
 
 bool opaque(const Image& img) {
     const auto& p = img.pixels();
@@ -111,14 +112,17 @@ SDL_Texture* TextureCache::sized(const std::shared_ptr<const Image>& image, int 
             if (oldest->texture) SDL_DestroyTexture(oldest->texture);
             e->variants.erase(oldest);
         }
-        e->variants.push_back({width, height, borderPx, borderScale, nullptr, frame_, frame_});
+        e->variants.push_back({width, height, borderPx, borderScale, nullptr, frame_, frame_, false});
         it = e->variants.end() - 1;
     }
     if (it->lastFrame < frame_ - 1) it->firstFrame = frame_;  // not asked for last frame: watched anew
     const bool seenBefore = frame_ - it->firstFrame >= kSteadyFrames - 1;
     it->lastFrame = frame_;
     if (it->texture) return it->texture;
-    if (!buildAtOnce_ && !seenBefore) return nullptr;
+    // A size whose texture was let go while it was not drawn had settled before: it is made again at once,
+    // so the picture looks as it did.
+    if (!buildAtOnce_ && !seenBefore && !it->letGo) return nullptr;
+    it->letGo = false;
     const Image img = borderPx > 0 ? nineSliceImage(*image, width, height, borderPx, borderScale)
                                    : resampleImage(*image, width, height);
     it->texture = makeTexture(renderer_, img);
@@ -154,9 +158,16 @@ void TextureCache::beginFrame() {
             it = entries_.erase(it);
             continue;
         }
-        if (e.base && frame_ - e.baseLastFrame > kBaseUnusedFrames) {
+        if (e.base && frame_ - e.baseLastFrame > kUnusedFrames) {
             SDL_DestroyTexture(e.base);
             e.base = nullptr;
+        }
+        for (Variant& v : e.variants) {
+            if (v.texture && frame_ - v.lastFrame > kUnusedFrames) {
+                SDL_DestroyTexture(v.texture);
+                v.texture = nullptr;
+                v.letGo = true;
+            }
         }
         ++it;
     }

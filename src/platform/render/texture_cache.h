@@ -6,8 +6,8 @@
 // software renderer). Such a sized texture is made when a size is asked for in four frames running (a size
 // that changes every frame, as in a pop-in animation, is drawn scaled from the base instead), or at once when
 // buildAtOnce is set (screenshots). A few sizes are kept per picture; the least recently used goes first.
-// Entries whose picture was freed are dropped at the next frame, and a base texture not drawn for a while
-// (the picture is shown at another size) is let go until it is drawn again.
+// Entries whose picture was freed are dropped at the next frame, and a texture not drawn for a while is let
+// go until it is drawn again (a size that had its own texture gets it again at once).
 #include <SDL.h>
 
 #include <memory>
@@ -50,6 +50,7 @@ class TextureCache {
         float border = 0, borderScale = 1;
         SDL_Texture* texture = nullptr;
         long firstFrame = 0, lastFrame = 0;
+        bool letGo = false;  // built once, its texture let go while it was not drawn
         bool matches(int vw, int vh, float b, float bs) const {
             return w == vw && h == vh && border == b && (b == 0 || borderScale == bs);
         }

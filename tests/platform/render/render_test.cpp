@@ -23,6 +23,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/sorting_layers.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/texture_cache.h"
 #include "platform/render/viewport.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -300,6 +301,33 @@ TEST_F(RenderTest, TexturesNoLongerDrawnAreLetGoWithoutChangingThePicture) {
     frame();
     frame();
     EXPECT_EQ(renderer.textures().textureCount(), withoutBases - 1);
+}
+
+TEST(TextureCache, ASizeLetGoWhileNotDrawnIsMadeAgainAtOnce) {
+    qm::OffscreenTarget target(64, 64);
+    ASSERT_TRUE(target.ok());
+    qm::TextureCache cache(target.renderer());
+    const auto picture = solid(10, 10, {200, 100, 50, 255});
+    auto frameAt = [&](int size) {
+        cache.beginFrame();
+        return cache.sized(picture, size, size);
+    };
+    // A new size waits until it has lasted four frames; meanwhile the base is drawn scaled.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(frameAt(37), nullptr);
+        EXPECT_NE(cache.base(picture), nullptr);
+    }
+    EXPECT_NE(frameAt(37), nullptr);
+    EXPECT_EQ(cache.textureCount(), 2u);
+    // Not drawn for a while: both textures go.
+    for (int i = 0; i < 31; ++i) cache.beginFrame();
+    EXPECT_EQ(cache.textureCount(), 0u);
+    // Drawn again: the size had settled, so its texture is made in the first frame, not after four.
+    EXPECT_NE(frameAt(37), nullptr);
+    EXPECT_EQ(cache.texturesMadeThisFrame(), 1);
+    EXPECT_EQ(cache.textureCount(), 1u);
+    // A size never built still waits.
+    EXPECT_EQ(frameAt(21), nullptr);
 }
 
 TEST_F(RenderTest, ANineSlicedPictureWhoseSizeIsStillChangingHasNoSeams) {
