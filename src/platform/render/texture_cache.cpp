@@ -50,13 +50,21 @@ SDL_Texture* TextureCache::makeTexture(SDL_Renderer* renderer, const Image& imag
         debuglog::write(std::string("texture: cannot make a texture: ") + SDL_GetError());
         return nullptr;
     }
-    // The renderer's own pixel order, so drawing needs no per-pixel conversion.
-    std::vector<uint32_t> argb(static_cast<size_t>(image.width()) * image.height());
-    const auto& p = image.pixels();
-    for (size_t i = 0; i < argb.size(); ++i)
-        argb[i] = (uint32_t{p[i * 4 + 3]} << 24) | (uint32_t{p[i * 4]} << 16) |
-                  (uint32_t{p[i * 4 + 1]} << 8) | uint32_t{p[i * 4 + 2]};
-    SDL_UpdateTexture(t, nullptr, argb.data(), image.width() * 4);
+    // The renderer's own pixel order, so drawing needs no per-pixel conversion. Converted a band of rows at a
+    // time: a whole copy of a full-screen picture would be one more picture's worth of memory for a moment.
+    constexpr int kBandRows = 32;
+    const int w = image.width(), h = image.height();
+    std::vector<uint32_t> argb(static_cast<size_t>(w) * std::min(h, kBandRows));
+    const uint8_t* p = image.pixels().data();
+    for (int top = 0; top < h; top += kBandRows) {
+        const int rows = std::min(kBandRows, h - top);
+        const size_t count = static_cast<size_t>(w) * rows;
+        for (size_t i = 0; i < count; ++i, p += 4)
+            argb[i] =
+                (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[2]};
+        const SDL_Rect band{0, top, w, rows};
+        SDL_UpdateTexture(t, &band, argb.data(), w * 4);
+    }
     const bool solid = opaque(image);
     SDL_SetTextureBlendMode(t, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // Remembered on the texture: an opaque picture drawn with an alpha below 1 must blend after all.

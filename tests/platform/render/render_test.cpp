@@ -303,6 +303,22 @@ TEST_F(RenderTest, TexturesNoLongerDrawnAreLetGoWithoutChangingThePicture) {
     EXPECT_EQ(renderer.textures().textureCount(), withoutBases - 1);
 }
 
+TEST(TextureCache, ATallPictureKeepsEveryRowInItsTexture) {
+    // Taller than the bands the pixels are converted in, each row its own colour.
+    constexpr int kW = 5, kH = 75;
+    qm::OffscreenTarget target(kW, kH);
+    ASSERT_TRUE(target.ok());
+    qm::Image picture(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            picture.set(x, y, {static_cast<uint8_t>(y * 3), static_cast<uint8_t>(x * 40), 7, 255});
+    SDL_Texture* t = qm::TextureCache::makeTexture(target.renderer(), picture);
+    ASSERT_NE(t, nullptr);
+    SDL_RenderCopy(target.renderer(), t, nullptr, nullptr);
+    SDL_DestroyTexture(t);
+    EXPECT_TRUE(target.read().pixels() == picture.pixels());
+}
+
 TEST(TextureCache, ASizeLetGoWhileNotDrawnIsMadeAgainAtOnce) {
     qm::OffscreenTarget target(64, 64);
     ASSERT_TRUE(target.ok());
