@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/log/log.h"
+#include "platform/memory/heap_policy.h"
 #include "platform/render/resample.h"
 
 namespace qm {
@@ -19,6 +20,8 @@ constexpr long kSteadyFrames = 4;
 // full-screen backdrop drawn a few pixels wider holds 3.7 MB more at 1280 x 720); a size shown once (a
 // panel's glow on the level map, 4 MB) would stay for as long as its picture is used elsewhere.
 constexpr long kUnusedFrames = 30;
+// Freeing this much texture memory in a frame gives the heaps' free room back to the system.
+constexpr size_t kTrimFromBytes = 1 << 20;
 
 bool opaque(const Image& img) {
     const auto& p = img.pixels();
@@ -157,28 +160,36 @@ SDL_Texture* TextureCache::sized(const std::shared_ptr<const Image>& image, int 
 void TextureCache::beginFrame() {
     ++frame_;
     madeThisFrame_ = 0;
+    size_t freedBytes = 0;
+    const auto destroy = [&freedBytes](SDL_Texture*& t) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        freedBytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    };
     // At once, not now and then: a scene change frees the old scene's pictures while the new one's textures
     // are being made, and the old textures must not add to that moment's peak.
     for (auto it = entries_.begin(); it != entries_.end();) {
         Entry& e = it->second;
         if (e.owner.expired()) {
-            release(e);
+            if (e.base) destroy(e.base);
+            for (Variant& v : e.variants)
+                if (v.texture) destroy(v.texture);
             it = entries_.erase(it);
             continue;
         }
-        if (e.base && frame_ - e.baseLastFrame > kUnusedFrames) {
-            SDL_DestroyTexture(e.base);
-            e.base = nullptr;
-        }
+        if (e.base && frame_ - e.baseLastFrame > kUnusedFrames) destroy(e.base);
         for (Variant& v : e.variants) {
             if (v.texture && frame_ - v.lastFrame > kUnusedFrames) {
-                SDL_DestroyTexture(v.texture);
-                v.texture = nullptr;
+                destroy(v.texture);
                 v.letGo = true;
             }
         }
         ++it;
     }
+    // Textures below the allocator's own-mapping size are freed into the heap, which keeps the room.
+    if (freedBytes >= kTrimFromBytes) returnFreeHeapRoom();
 }
 
 size_t TextureCache::textureCount() const {
