@@ -15,6 +15,8 @@ constexpr size_t kMaxWatchedSizes = 8;
 // moves of idle motion (a pulsing button takes a new size every few frames): such sizes are drawn scaled,
 // instead of making a texture per move and drawing the frame after each move again to show it.
 constexpr long kSteadyFrames = 4;
+// Pixels are converted into the renderer's order this many rows at a time.
+constexpr int kBandRows = 32;
 // A texture not drawn for this many frames is let go, and made again when it is drawn again. A picture shown
 // at another size has a sized texture, and keeping the base beside it would hold the picture twice (a
 // full-screen backdrop drawn a few pixels wider holds 3.7 MB more at 1280 x 720); a size shown once (a
@@ -23,12 +25,6 @@ constexpr long kUnusedFrames = 30;
 // Freeing this much texture memory in a frame gives the heaps' free room back to the system.
 constexpr size_t kTrimFromBytes = 1 << 20;
 
-bool opaque(const Image& img) {
-    const auto& p = img.pixels();
-    for (size_t i = 3; i < p.size(); i += 4)
-        if (p[i] != 255) return false;
-    return true;
-}
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -46,29 +42,37 @@ void TextureCache::release(Entry& e) {
 }
 
 SDL_Texture* TextureCache::makeTexture(SDL_Renderer* renderer, const Image& image) {
-    if (image.empty() || !renderer) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       image.width(), image.height());
+    if (image.empty()) return nullptr;
+    const uint8_t* pixels = image.pixels().data();
+    const size_t rowBytes = static_cast<size_t>(image.width()) * 4;
+    return textureFromBands(renderer, image.width(), image.height(),
+                            [&](int top, int) { return pixels + static_cast<size_t>(top) * rowBytes; });
+}
+
+SDL_Texture* TextureCache::textureFromBands(SDL_Renderer* renderer, int w, int h,
+                                            const std::function<const uint8_t*(int, int)>& band) {
+    if (w <= 0 || h <= 0 || !renderer) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) {
         debuglog::write(std::string("texture: cannot make a texture: ") + SDL_GetError());
         return nullptr;
     }
     // The renderer's own pixel order, so drawing needs no per-pixel conversion. Converted a band of rows at a
     // time: a whole copy of a full-screen picture would be one more picture's worth of memory for a moment.
-    constexpr int kBandRows = 32;
-    const int w = image.width(), h = image.height();
     std::vector<uint32_t> argb(static_cast<size_t>(w) * std::min(h, kBandRows));
-    const uint8_t* p = image.pixels().data();
+    bool solid = true;
     for (int top = 0; top < h; top += kBandRows) {
         const int rows = std::min(kBandRows, h - top);
+        const uint8_t* p = band(top, rows);
         const size_t count = static_cast<size_t>(w) * rows;
-        for (size_t i = 0; i < count; ++i, p += 4)
+        for (size_t i = 0; i < count; ++i, p += 4) {
             argb[i] =
                 (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[2]};
-        const SDL_Rect band{0, top, w, rows};
-        SDL_UpdateTexture(t, &band, argb.data(), w * 4);
+            solid = solid && p[3] == 255;
+        }
+        const SDL_Rect rect{0, top, w, rows};
+        SDL_UpdateTexture(t, &rect, argb.data(), w * 4);
     }
-    const bool solid = opaque(image);
     SDL_SetTextureBlendMode(t, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // Remembered on the texture: an opaque picture drawn with an alpha below 1 must blend after all.
     static char opaqueTag;
@@ -134,9 +138,16 @@ SDL_Texture* TextureCache::sized(const std::shared_ptr<const Image>& image, int 
     // so the picture looks as it did.
     if (!buildAtOnce_ && !seenBefore && !it->letGo) return nullptr;
     it->letGo = false;
-    const Image img = borderPx > 0 ? nineSliceImage(*image, width, height, borderPx, borderScale)
-                                   : resampleImage(*image, width, height);
-    it->texture = makeTexture(renderer_, img);
+    if (borderPx > 0) {
+        it->texture = makeTexture(renderer_, nineSliceImage(*image, width, height, borderPx, borderScale));
+    } else {
+        // Resampled a band at a time straight into the texture, not into a whole picture first.
+        Image rows(width, std::min(height, kBandRows));
+        it->texture = textureFromBands(renderer_, width, height, [&](int top, int) {
+            resampleRows(*image, width, height, top, rows);
+            return rows.pixels().data();
+        });
+    }
     if (it->texture) ++madeThisFrame_;
     // Keep only a few built sizes.
     size_t built = 0;

@@ -10,6 +10,8 @@
 // go until it is drawn again (a size that had its own texture gets it again at once).
 #include <SDL.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -62,6 +64,9 @@ class TextureCache {
         std::vector<Variant> variants;  // built ones have a texture; the others are sizes being watched
     };
     Entry* entryFor(const std::shared_ptr<const Image>& image);
+    // A w × h texture whose straight-alpha RGBA rows band(top, rows) gives, a band at a time.
+    static SDL_Texture* textureFromBands(SDL_Renderer* renderer, int w, int h,
+                                         const std::function<const uint8_t*(int, int)>& band);
     void release(Entry& e);
 
     SDL_Renderer* renderer_;

@@ -21,6 +21,7 @@
 #include "platform/render/drawable.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
+#include "platform/render/resample.h"
 #include "platform/render/sorting_layers.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture_cache.h"
@@ -303,20 +304,38 @@ TEST_F(RenderTest, TexturesNoLongerDrawnAreLetGoWithoutChangingThePicture) {
     EXPECT_EQ(renderer.textures().textureCount(), withoutBases - 1);
 }
 
-TEST(TextureCache, ATallPictureKeepsEveryRowInItsTexture) {
-    // Taller than the bands the pixels are converted in, each row its own colour.
+TEST(TextureCache, TexturesHoldEveryRowOfTheirPictureAtEachSize) {
+    // Taller than the bands the pixels are converted in, each row and column its own colour, half of it
+    // translucent.
     constexpr int kW = 5, kH = 75;
-    qm::OffscreenTarget target(kW, kH);
-    ASSERT_TRUE(target.ok());
-    qm::Image picture(kW, kH);
+    auto picture = std::make_shared<qm::Image>(kW, kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
-            picture.set(x, y, {static_cast<uint8_t>(y * 3), static_cast<uint8_t>(x * 40), 7, 255});
-    SDL_Texture* t = qm::TextureCache::makeTexture(target.renderer(), picture);
-    ASSERT_NE(t, nullptr);
-    SDL_RenderCopy(target.renderer(), t, nullptr, nullptr);
-    SDL_DestroyTexture(t);
-    EXPECT_TRUE(target.read().pixels() == picture.pixels());
+            picture->set(x, y,
+                         {static_cast<uint8_t>(y * 3), static_cast<uint8_t>(x * 40), 7,
+                          static_cast<uint8_t>(y < 40 ? 255 : 128 + x)});
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{kW, kH}, Case{9, 140}, Case{3, 33}, Case{5, 31}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        qm::OffscreenTarget target(c.w, c.h);
+        ASSERT_TRUE(target.ok());
+        qm::TextureCache cache(target.renderer());
+        cache.setBuildAtOnce(true);
+        SDL_Texture* t = cache.sized(picture, c.w, c.h);
+        ASSERT_NE(t, nullptr);
+        // Copied over opaque black without blending: the target then holds the texture's own pixels.
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(target.renderer(), t, nullptr, nullptr);
+        const qm::Image expected = qm::resampleImage(*picture, c.w, c.h);
+        const qm::Image got = target.read();
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const qm::Rgba8 e = expected.at(x, y), g = got.at(x, y);
+                ASSERT_TRUE(e.r == g.r && e.g == g.g && e.b == g.b) << x << "," << y;
+            }
+    }
 }
 
 TEST(TextureCache, ASizeLetGoWhileNotDrawnIsMadeAgainAtOnce) {
