@@ -84,6 +84,8 @@ struct Format {
     float aspect = 1.0f;
     int heightPx = 160;
     float sliceInset = 0.0f;
+    // Drawn strip by strip (drawInStrips): for large pictures whose drawing paints no drop shadow.
+    bool inStrips = false;
 };
 constexpr Format kTile{.group = "tiles"};
 constexpr Format kBoard{.group = "board"};
@@ -91,7 +93,7 @@ constexpr Format kStar{.group = "stars", .heightPx = 96};
 constexpr Format kRank{.group = "stars", .aspect = 2.2f, .heightPx = 200};
 constexpr Format kKnight{.group = "characters", .aspect = 0.8f, .heightPx = 400};
 constexpr Format kCharacter{.group = "characters", .heightPx = 400};
-constexpr Format kWorld{.group = "worlds", .aspect = 16.0f / 9.0f, .heightPx = 1080};
+constexpr Format kWorld{.group = "worlds", .aspect = 16.0f / 9.0f, .heightPx = 1080, .inStrips = true};
 constexpr Format kPowerUp{.group = "powerups"};
 constexpr Format kReward{.group = "rewards"};
 constexpr Format kButton{.group = "interface", .aspect = 2.4f, .heightPx = 120, .sliceInset = 0.45f};
@@ -295,7 +297,16 @@ Image drawArt(std::string_view name, int heightPx) {
     }
     const int widthPx = std::max(1, static_cast<int>(std::lround(heightPx * row->format.aspect)));
     // The drawing grid is 100 units high; the width follows the aspect.
-    art::Canvas canvas(widthPx, heightPx, heightPx / 100.0f);
+    const float pixelsPerUnit = heightPx / 100.0f;
+    if (row->format.inStrips) {
+        // A full-screen picture on one canvas takes 16 bytes a pixel of scratch (15 MB at 1280 x 720);
+        // strips of about 2 MB give the same pixels.
+        constexpr int kStripBytes = 2 << 20;
+        const int stripRows = std::max(8, kStripBytes / (widthPx * 16));
+        return draw::drawInStrips(widthPx, heightPx, pixelsPerUnit, stripRows,
+                                  [row](art::Canvas& strip) { row->draw(strip, row->variant); });
+    }
+    art::Canvas canvas(widthPx, heightPx, pixelsPerUnit);
     row->draw(canvas, row->variant);
     return canvas.toImage();
 }

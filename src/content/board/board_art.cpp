@@ -1,5 +1,6 @@
 #include "content/board/board_art.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -20,12 +21,22 @@ using qm::draw::Shape;
 constexpr float kUnitsPerTile = 100.0f;
 constexpr float kPixelsPerUnit = qm::kPixelsPerUnit / kUnitsPerTile;
 
+// The board's panel and its lanes, on the whole board or a strip of it (w x h drawing units).
+void paintBackdrop(Canvas& c, int columns, float w, float h);
+
 // Drawn `pixelScale` times the tiles' density: at the size the window shows it.
 qm::Image drawBackdrop(int columns, int rows, float pixelScale) {
     const float w = kUnitsPerTile * static_cast<float>(columns);
     const float h = kUnitsPerTile * static_cast<float>(rows);
     const float ppu = kPixelsPerUnit * pixelScale;
-    Canvas c(static_cast<int>(w * ppu), static_cast<int>(h * ppu), ppu);
+    const int widthPx = static_cast<int>(w * ppu);
+    // Strip by strip (about 2 MB of scratch each): the same pixels as one canvas of the whole board.
+    const int stripRows = std::max(8, (2 << 20) / std::max(1, widthPx * 16));
+    return qm::draw::drawInStrips(widthPx, static_cast<int>(h * ppu), ppu, stripRows,
+                                  [&](Canvas& c) { paintBackdrop(c, columns, w, h); });
+}
+
+void paintBackdrop(Canvas& c, int columns, float w, float h) {
     // Opaque, so the scene behind never muddies the tiles; a light rim frames it against the daytime sky.
     const Color deep = Color::hex(0x2A2358);
     const Color lane = Color::hex(0x3A3278);
@@ -43,7 +54,6 @@ qm::Image drawBackdrop(int columns, int rows, float pixelScale) {
     c.stroke(panel.shrunk(1.8f), 3.2f, rim);
     c.fill(Shape::roundedRect({{6, 4}, {w - 6, 40}}, 12),
            Paint::linear({0, 4}, {0, 40}, Color::hex(0xFFFFFF, 0.10f), Color::hex(0xFFFFFF, 0.0f)), 4.0f);
-    return c.toImage();
 }
 
 }  // namespace

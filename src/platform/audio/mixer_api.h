@@ -24,6 +24,7 @@ namespace qm {
     X(Mix_PlayChannelTimed)   \
     X(Mix_Playing)            \
     X(Mix_QuerySpec)          \
+    X(Mix_QuickLoad_RAW)      \
     X(Mix_Volume)
 
 struct MixerApi {

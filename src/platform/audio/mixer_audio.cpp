@@ -82,13 +82,25 @@ Mix_Chunk* MixerAudio::chunkFor(const AudioClip& clip) {
     if (!clip.pcm || clip.pcm->samples.empty()) return nullptr;
     auto it = chunks_.find(clip.pcm.get());
     if (it != chunks_.end()) {
-        if (it->second.first.lock() == clip.pcm) return it->second.second;
+        if (it->second.first == clip.pcm) return it->second.second;
         mix_->Mix_FreeChunk(it->second.second);
         chunks_.erase(it);
     }
-    const std::vector<uint8_t> wav = wavBytes(*clip.pcm);
-    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-    Mix_Chunk* chunk = rw ? mix_->Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // A clip already in the device's format (the music) plays from its own samples, which the entry keeps
+    // alive: a converted copy would hold each music twice (8 MB in a level).
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_Chunk* chunk = nullptr;
+    if (mix_->Mix_QuerySpec(&rate, &format, &channels) && rate == clip.pcm->sampleRate &&
+        channels == clip.pcm->channels && format == AUDIO_S16SYS) {
+        auto* samples = reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip.pcm->samples.data()));
+        chunk =
+            mix_->Mix_QuickLoad_RAW(samples, static_cast<Uint32>(clip.pcm->samples.size() * sizeof(int16_t)));
+    } else {
+        const std::vector<uint8_t> wav = wavBytes(*clip.pcm);
+        SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+        chunk = rw ? mix_->Mix_LoadWAV_RW(rw, 1) : nullptr;
+    }
     if (!chunk) {
         debuglog::write("audio: cannot load clip '" + clip.name + "': " + SDL_GetError());
         return nullptr;

@@ -63,7 +63,7 @@ class MixerAudio : public AudioBackend, public EngineSystem {
     const MixerApi* mix_ = nullptr;  // SDL_mixer's functions, while the device is open
     bool open_ = false;
     bool subsystem_ = false;
-    std::map<const PcmClip*, std::pair<std::weak_ptr<const PcmClip>, Mix_Chunk*>> chunks_;
+    std::map<const PcmClip*, std::pair<std::shared_ptr<const PcmClip>, Mix_Chunk*>> chunks_;
     std::map<uint64_t, SourceState> sources_;
     std::vector<Handle<AudioSource>> waiting_;  // asked to play a clip whose samples were not made yet
 };

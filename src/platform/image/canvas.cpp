@@ -105,11 +105,15 @@ Color Paint::at(Vec2 p) const {
     return solid_;
 }
 
-Canvas::Canvas(int w, int h, float pixelsPerUnit)
+Canvas::Canvas(int w, int h, float pixelsPerUnit) : Canvas(w, h, pixelsPerUnit, 0, std::max(0, h)) {}
+
+Canvas::Canvas(int w, int h, float pixelsPerUnit, int firstRow, int rows)
     : width_(std::max(0, w)),
       height_(std::max(0, h)),
+      top_(std::clamp(firstRow, 0, height_)),
+      rows_(std::clamp(rows, 0, height_ - top_)),
       scale_(pixelsPerUnit),
-      data_(static_cast<size_t>(width_) * height_ * 4, 0.0f) {
+      data_(static_cast<size_t>(width_) * rows_ * 4, 0.0f) {
     assert(pixelsPerUnit > 0);
 }
 
@@ -164,35 +168,41 @@ void Canvas::fill(const Shape& shape, const Paint& paint, float feather, Blend b
     // distance.
     constexpr int kTile = 8;
     const float margin = 1.5f * (kTile * 0.7072f + rampPx * 0.5f);
-    const int tileRows = (y1 - y0 + kTile - 1) / kTile;
-    if (tileRows <= 0 || x1 <= x0) return;
-    parallelRows(
-        tileRows, static_cast<size_t>(y1 - y0) * static_cast<size_t>(x1 - x0), [&](int rowBegin, int rowEnd) {
-            for (int ty = y0 + rowBegin * kTile; ty < std::min(y1, y0 + rowEnd * kTile); ty += kTile) {
-                const int ty1 = std::min(y1, ty + kTile);
-                for (int tx = x0; tx < x1; tx += kTile) {
-                    const int tx1 = std::min(x1, tx + kTile);
-                    const Vec2 centre{(tx + tx1) * 0.5f * inv, (ty + ty1) * 0.5f * inv};
-                    const float dc = shape.distance(centre) * scale_;
-                    if (dc > margin) continue;
-                    const bool inside = dc < -margin;
-                    for (int y = ty; y < ty1; ++y) {
-                        for (int x = tx; x < tx1; ++x) {
-                            const Vec2 p{(x + 0.5f) * inv, (y + 0.5f) * inv};
-                            float cov = 1.0f;
-                            if (!inside) {
-                                const float dPx = shape.distance(p) * scale_;
-                                cov = std::clamp(0.5f - dPx / rampPx, 0.0f, 1.0f);
-                                if (cov <= 0.0f) continue;
-                                if (soft) cov = cov * cov * (3 - 2 * cov);
-                            }
-                            const Color c = paint.at(p);
-                            blendAt((static_cast<size_t>(y) * width_ + x) * 4, c, c.a * cov * opacity, blend);
-                        }
-                    }
-                }
-            }
-        });
+    // The tiles stay where they are on the whole canvas (their centres decide what is skipped); a strip only
+    // visits the tile rows that reach its rows, and paints only its own rows of them.
+    const int rowLo = std::max(y0, top_), rowHi = std::min(y1, top_ + rows_);
+    if (rowHi <= rowLo || x1 <= x0) return;
+    const int firstTileRow = (rowLo - y0) / kTile;
+    const int tileRows = (rowHi - y0 + kTile - 1) / kTile - firstTileRow;
+    parallelRows(tileRows, static_cast<size_t>(rowHi - rowLo) * static_cast<size_t>(x1 - x0),
+                 [&](int rowBegin, int rowEnd) {
+                     const int tyEnd = std::min(y1, y0 + (firstTileRow + rowEnd) * kTile);
+                     for (int ty = y0 + (firstTileRow + rowBegin) * kTile; ty < tyEnd; ty += kTile) {
+                         const int ty1 = std::min(y1, ty + kTile);
+                         for (int tx = x0; tx < x1; tx += kTile) {
+                             const int tx1 = std::min(x1, tx + kTile);
+                             const Vec2 centre{(tx + tx1) * 0.5f * inv, (ty + ty1) * 0.5f * inv};
+                             const float dc = shape.distance(centre) * scale_;
+                             if (dc > margin) continue;
+                             const bool inside = dc < -margin;
+                             for (int y = std::max(ty, rowLo); y < std::min(ty1, rowHi); ++y) {
+                                 for (int x = tx; x < tx1; ++x) {
+                                     const Vec2 p{(x + 0.5f) * inv, (y + 0.5f) * inv};
+                                     float cov = 1.0f;
+                                     if (!inside) {
+                                         const float dPx = shape.distance(p) * scale_;
+                                         cov = std::clamp(0.5f - dPx / rampPx, 0.0f, 1.0f);
+                                         if (cov <= 0.0f) continue;
+                                         if (soft) cov = cov * cov * (3 - 2 * cov);
+                                     }
+                                     const Color c = paint.at(p);
+                                     blendAt((static_cast<size_t>(y - top_) * width_ + x) * 4, c,
+                                             c.a * cov * opacity, blend);
+                                 }
+                             }
+                         }
+                     }
+                 });
 }
 
 void Canvas::stroke(const Shape& shape, float w, const Paint& paint, Blend blend) {
@@ -207,18 +217,18 @@ void Canvas::shadow(const Shape& shape, Vec2 offset, float blur, Color color) {
 
 void Canvas::flood(const Paint& paint, Blend blend) {
     const float inv = 1.0f / scale_;
-    parallelRows(height_, static_cast<size_t>(width_) * height_, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
+    parallelRows(rows_, static_cast<size_t>(width_) * rows_, [&](int r0, int r1) {
+        for (int y = top_ + r0; y < top_ + r1; ++y) {
             for (int x = 0; x < width_; ++x) {
                 const Color c = paint.at({(x + 0.5f) * inv, (y + 0.5f) * inv});
-                blendAt((static_cast<size_t>(y) * width_ + x) * 4, c, c.a, blend);
+                blendAt((static_cast<size_t>(y - top_) * width_ + x) * 4, c, c.a, blend);
             }
         }
     });
 }
 
 void Canvas::draw(const Canvas& layer, float opacity, Blend blend) {
-    assert(layer.width_ == width_ && layer.height_ == height_);
+    assert(layer.width_ == width_ && layer.height_ == height_ && layer.top_ == top_ && layer.rows_ == rows_);
     for (size_t i = 0; i < data_.size(); i += 4) {
         const float la = layer.data_[i + 3] * opacity;
         if (la <= 0.0f) continue;
@@ -259,6 +269,7 @@ void boxBlur(std::vector<float>& v, int w, int h, int radius, bool rows) {
 
 void Canvas::dropShadow(const Canvas& layer, Vec2 offset, float blur, Color color) {
     assert(layer.width_ == width_ && layer.height_ == height_);
+    assert(top_ == 0 && rows_ == height_ && layer.top_ == 0 && layer.rows_ == height_);  // whole canvases
     std::vector<float> alpha(static_cast<size_t>(width_) * height_, 0.0f);
     const int ox = static_cast<int>(std::lround(offset.x * scale_));
     const int oy = static_cast<int>(std::lround(offset.y * scale_));
@@ -287,11 +298,11 @@ void Canvas::drawImage(const Image& image, Vec2 topLeft, float unitsPerPixel, fl
     if (image.empty()) return;
     const float pxScale = unitsPerPixel > 0 ? unitsPerPixel * scale_ : 1.0f;  // canvas pixels per image pixel
     const int x0 = std::max(0, static_cast<int>(std::floor(topLeft.x * scale_)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(topLeft.y * scale_)));
+    const int y0 = std::max(top_, static_cast<int>(std::floor(topLeft.y * scale_)));
     const int x1 =
         std::min(width_, static_cast<int>(std::ceil(topLeft.x * scale_ + image.width() * pxScale)));
     const int y1 =
-        std::min(height_, static_cast<int>(std::ceil(topLeft.y * scale_ + image.height() * pxScale)));
+        std::min(top_ + rows_, static_cast<int>(std::ceil(topLeft.y * scale_ + image.height() * pxScale)));
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             // Bilinear sample in premultiplied space.
@@ -312,7 +323,7 @@ void Canvas::drawImage(const Image& image, Vec2 topLeft, float unitsPerPixel, fl
                 acc[3] += a * w;
             }
             if (acc[3] <= 0.0f) continue;
-            blendAt((static_cast<size_t>(y) * width_ + x) * 4,
+            blendAt((static_cast<size_t>(y - top_) * width_ + x) * 4,
                     {acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3], 1}, acc[3] * opacity, Blend::Over);
         }
     }
@@ -320,7 +331,13 @@ void Canvas::drawImage(const Image& image, Vec2 topLeft, float unitsPerPixel, fl
 
 Image Canvas::toImage() const {
     Image img(width_, height_);
-    auto& px = img.pixels();
+    copyRowsTo(img);
+    return img;
+}
+
+void Canvas::copyRowsTo(Image& img) const {
+    assert(img.width() == width_ && img.height() == height_);
+    uint8_t* px = img.pixels().data() + static_cast<size_t>(top_) * width_ * 4;
     for (size_t i = 0; i < data_.size(); i += 4) {
         const float a = std::clamp(data_[i + 3], 0.0f, 1.0f);
         if (a <= 0.0f) continue;
@@ -328,6 +345,17 @@ Image Canvas::toImage() const {
             px[i + k] = static_cast<uint8_t>(std::clamp(data_[i + k] / a, 0.0f, 1.0f) * 255.0f + 0.5f);
         }
         px[i + 3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
+    }
+}
+
+Image drawInStrips(int widthPx, int heightPx, float pixelsPerUnit, int stripRows,
+                   const std::function<void(Canvas&)>& draw) {
+    Image img(std::max(0, widthPx), std::max(0, heightPx));
+    const int step = std::max(1, stripRows);
+    for (int top = 0; top < img.height(); top += step) {
+        Canvas strip(widthPx, heightPx, pixelsPerUnit, top, step);
+        draw(strip);
+        strip.copyRowsTo(img);
     }
     return img;
 }

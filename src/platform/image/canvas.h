@@ -69,9 +69,17 @@ enum class Blend {
 class Canvas {
   public:
     Canvas(int widthPx, int heightPx, float pixelsPerUnit = 1.0f);
+    // A strip of a widthPx x heightPx drawing: only rows [firstRow, firstRow + rows) are kept, and every
+    // operation paints exactly the pixels it would paint there on the whole canvas (so a drawing made strip
+    // by strip is the same, bit for bit, at a fraction of the memory). Positions and sizes stay those of the
+    // whole drawing. dropShadow needs the whole canvas (its blur reads rows beyond the strip).
+    Canvas(int widthPx, int heightPx, float pixelsPerUnit, int firstRow, int rows);
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // The rows this canvas keeps (all of them unless it is a strip).
+    int firstRow() const { return top_; }
+    int rowsKept() const { return rows_; }
     float pixelsPerUnit() const { return scale_; }
     // Size in drawing units.
     float unitsWide() const { return width_ / scale_; }
@@ -96,17 +104,28 @@ class Canvas {
     // that each of its pixels covers `unitsPerPixel` units (0: one canvas pixel, drawn as it is).
     void drawImage(const Image& image, Vec2 topLeft, float unitsPerPixel = 0.0f, float opacity = 1.0f);
 
-    // Premultiplied RGBA of one pixel (for tests and tools).
-    const float* pixel(int x, int y) const { return &data_[(static_cast<size_t>(y) * width_ + x) * 4]; }
+    // Premultiplied RGBA of one pixel (for tests and tools); y must be one of the rows kept.
+    const float* pixel(int x, int y) const {
+        return &data_[(static_cast<size_t>(y - top_) * width_ + x) * 4];
+    }
 
     Image toImage() const;
+    // Writes the rows kept into the same rows of `image` (width() wide, height() high), as toImage would.
+    void copyRowsTo(Image& image) const;
 
   private:
     int width_, height_;
+    int top_ = 0, rows_ = 0;  // the rows kept
     float scale_;
     std::vector<float> data_;  // premultiplied RGBA
     void blendAt(size_t index, Color c, float alpha, Blend blend);
 };
+
+// Draws a picture strip by strip, `draw` painting the whole drawing on each strip of at most `stripRows`
+// rows: the same pixels as drawing it on one canvas, with only one strip's floating-point scratch alive.
+// For drawings made of fills, strokes, floods, images and layers of the same strip (no dropShadow).
+Image drawInStrips(int widthPx, int heightPx, float pixelsPerUnit, int stripRows,
+                   const std::function<void(Canvas&)>& draw);
 
 // Smooth random field in 0..1 (value noise on a unit lattice), repeatable for a seed.
 float valueNoise(Vec2 p, uint32_t seed = 0);

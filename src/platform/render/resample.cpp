@@ -41,8 +41,10 @@ std::vector<std::vector<Tap>> taps(int inN, int outN) {
 // premultiplied float rows are made only for the source rows the current output row reads (a few at a time,
 // each made once), never a float copy of the whole picture. A 1920 × 1080 backdrop took about 70 MB of float
 // scratch that way; now a few rows of it. The sums run in the same order as a whole-picture pass would.
-void resampleBlock(const Image& src, int x0, int y0, int sw, int sh, int w, int h, Image& dst, int dx,
-                   int dy) {
+// Only output rows [rowBegin, rowEnd) are made (each depends on its own taps alone, so a band of rows comes
+// out as it would in the whole pass); output row y goes to row dy + y - rowBegin of `dst`.
+void resampleBlock(const Image& src, int x0, int y0, int sw, int sh, int w, int h, Image& dst, int dx, int dy,
+                   int rowBegin, int rowEnd) {
     const auto tx = taps(sw, w);
     const auto ty = taps(sh, h);
     const auto& in = src.pixels();
@@ -76,7 +78,7 @@ void resampleBlock(const Image& src, int x0, int y0, int sw, int sh, int w, int 
     };
     std::vector<float> outRow(static_cast<size_t>(w) * 4);
     auto& out = dst.pixels();
-    for (int y = 0; y < h; ++y) {
+    for (int y = rowBegin; y < rowEnd; ++y) {
         const auto& rowTaps = ty[static_cast<size_t>(y)];
         // Rows above the lowest one this output row reads are never read again (taps only move down).
         int lowest = rowTaps.empty() ? first : rowTaps.front().src;
@@ -97,7 +99,7 @@ void resampleBlock(const Image& src, int x0, int y0, int sw, int sh, int w, int 
         }
         for (int x = 0; x < w; ++x) {
             const float* s = &outRow[static_cast<size_t>(x) * 4];
-            uint8_t* d = &out[(static_cast<size_t>(y + dy) * dst.width() + (x + dx)) * 4];
+            uint8_t* d = &out[(static_cast<size_t>(y - rowBegin + dy) * dst.width() + (x + dx)) * 4];
             const float a = std::clamp(s[3], 0.0f, 1.0f);
             d[3] = static_cast<uint8_t>(std::lround(a * 255.0f));
             for (int c = 0; c < 3; ++c)
@@ -115,8 +117,22 @@ Image resampleImage(const Image& src, int width, int height) {
     if (src.empty()) return Image(width, height);
     if (width == src.width() && height == src.height()) return src;
     Image out(width, height);
-    resampleBlock(src, 0, 0, src.width(), src.height(), width, height, out, 0, 0);
+    resampleBlock(src, 0, 0, src.width(), src.height(), width, height, out, 0, 0, 0, height);
     return out;
+}
+
+void resampleRows(const Image& src, int width, int height, int firstRow, Image& rows) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const int end = std::min(height, firstRow + rows.height());
+    if (src.empty() || rows.width() != width || firstRow < 0 || end <= firstRow) return;
+    if (width == src.width() && height == src.height()) {
+        const size_t rowBytes = static_cast<size_t>(width) * 4;
+        std::copy_n(src.pixels().begin() + static_cast<std::ptrdiff_t>(firstRow * rowBytes),
+                    static_cast<size_t>(end - firstRow) * rowBytes, rows.pixels().begin());
+        return;
+    }
+    resampleBlock(src, 0, 0, src.width(), src.height(), width, height, rows, 0, 0, firstRow, end);
 }
 
 Image nineSliceImage(const Image& src, int width, int height, float borderPx, float borderScale) {
@@ -138,7 +154,7 @@ Image nineSliceImage(const Image& src, int width, int height, float borderPx, fl
             const int sw = sx[i + 1] - sx[i], sh = sy[j + 1] - sy[j];
             const int dw = dx[i + 1] - dx[i], dh = dy[j + 1] - dy[j];
             if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) continue;
-            resampleBlock(src, sx[i], sy[j], sw, sh, dw, dh, out, dx[i], dy[j]);
+            resampleBlock(src, sx[i], sy[j], sw, sh, dw, dh, out, dx[i], dy[j], 0, dh);
         }
     return out;
 }

@@ -7,6 +7,9 @@
 namespace qm {
 
 Image resampleImage(const Image& src, int width, int height);
+// Rows firstRow.. of resampleImage(src, width, height), as many as `rows` holds (it is `width` wide): the
+// same pixels, made a band at a time.
+void resampleRows(const Image& src, int width, int height, int firstRow, Image& rows);
 
 // The picture stretched to width × height with its `borderPx` (source pixels) on every side kept unstretched
 // but scaled by `borderScale` (output pixels per source pixel); the middle and edges stretch. Borders larger

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/log/log.h"
+#include "platform/memory/heap_policy.h"
 #include "platform/render/resample.h"
 
 namespace qm {
@@ -14,13 +15,16 @@ constexpr size_t kMaxWatchedSizes = 8;
 // moves of idle motion (a pulsing button takes a new size every few frames): such sizes are drawn scaled,
 // instead of making a texture per move and drawing the frame after each move again to show it.
 constexpr long kSteadyFrames = 4;
+// Pixels are converted into the renderer's order this many rows at a time.
+constexpr int kBandRows = 32;
+// A texture not drawn for this many frames is let go, and made again when it is drawn again. A picture shown
+// at another size has a sized texture, and keeping the base beside it would hold the picture twice (a
+// full-screen backdrop drawn a few pixels wider holds 3.7 MB more at 1280 x 720); a size shown once (a
+// panel's glow on the level map, 4 MB) would stay for as long as its picture is used elsewhere.
+constexpr long kUnusedFrames = 30;
+// Freeing this much texture memory in a frame gives the heaps' free room back to the system.
+constexpr size_t kTrimFromBytes = 1 << 20;
 
-bool opaque(const Image& img) {
-    const auto& p = img.pixels();
-    for (size_t i = 3; i < p.size(); i += 4)
-        if (p[i] != 255) return false;
-    return true;
-}
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -38,21 +42,37 @@ void TextureCache::release(Entry& e) {
 }
 
 SDL_Texture* TextureCache::makeTexture(SDL_Renderer* renderer, const Image& image) {
-    if (image.empty() || !renderer) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       image.width(), image.height());
+    if (image.empty()) return nullptr;
+    const uint8_t* pixels = image.pixels().data();
+    const size_t rowBytes = static_cast<size_t>(image.width()) * 4;
+    return textureFromBands(renderer, image.width(), image.height(),
+                            [&](int top, int) { return pixels + static_cast<size_t>(top) * rowBytes; });
+}
+
+SDL_Texture* TextureCache::textureFromBands(SDL_Renderer* renderer, int w, int h,
+                                            const std::function<const uint8_t*(int, int)>& band) {
+    if (w <= 0 || h <= 0 || !renderer) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) {
         debuglog::write(std::string("texture: cannot make a texture: ") + SDL_GetError());
         return nullptr;
     }
-    // The renderer's own pixel order, so drawing needs no per-pixel conversion.
-    std::vector<uint32_t> argb(static_cast<size_t>(image.width()) * image.height());
-    const auto& p = image.pixels();
-    for (size_t i = 0; i < argb.size(); ++i)
-        argb[i] = (uint32_t{p[i * 4 + 3]} << 24) | (uint32_t{p[i * 4]} << 16) |
-                  (uint32_t{p[i * 4 + 1]} << 8) | uint32_t{p[i * 4 + 2]};
-    SDL_UpdateTexture(t, nullptr, argb.data(), image.width() * 4);
-    const bool solid = opaque(image);
+    // The renderer's own pixel order, so drawing needs no per-pixel conversion. Converted a band of rows at a
+    // time: a whole copy of a full-screen picture would be one more picture's worth of memory for a moment.
+    std::vector<uint32_t> argb(static_cast<size_t>(w) * std::min(h, kBandRows));
+    bool solid = true;
+    for (int top = 0; top < h; top += kBandRows) {
+        const int rows = std::min(kBandRows, h - top);
+        const uint8_t* p = band(top, rows);
+        const size_t count = static_cast<size_t>(w) * rows;
+        for (size_t i = 0; i < count; ++i, p += 4) {
+            argb[i] =
+                (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[2]};
+            solid = solid && p[3] == 255;
+        }
+        const SDL_Rect rect{0, top, w, rows};
+        SDL_UpdateTexture(t, &rect, argb.data(), w * 4);
+    }
     SDL_SetTextureBlendMode(t, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // Remembered on the texture: an opaque picture drawn with an alpha below 1 must blend after all.
     static char opaqueTag;
@@ -87,6 +107,7 @@ SDL_Texture* TextureCache::base(const std::shared_ptr<const Image>& image) {
         e->base = makeTexture(renderer_, *image);
         if (e->base) ++madeThisFrame_;
     }
+    e->baseLastFrame = frame_;
     return e->base;
 }
 
@@ -106,17 +127,27 @@ SDL_Texture* TextureCache::sized(const std::shared_ptr<const Image>& image, int 
             if (oldest->texture) SDL_DestroyTexture(oldest->texture);
             e->variants.erase(oldest);
         }
-        e->variants.push_back({width, height, borderPx, borderScale, nullptr, frame_, frame_});
+        e->variants.push_back({width, height, borderPx, borderScale, nullptr, frame_, frame_, false});
         it = e->variants.end() - 1;
     }
     if (it->lastFrame < frame_ - 1) it->firstFrame = frame_;  // not asked for last frame: watched anew
     const bool seenBefore = frame_ - it->firstFrame >= kSteadyFrames - 1;
     it->lastFrame = frame_;
     if (it->texture) return it->texture;
-    if (!buildAtOnce_ && !seenBefore) return nullptr;
-    const Image img = borderPx > 0 ? nineSliceImage(*image, width, height, borderPx, borderScale)
-                                   : resampleImage(*image, width, height);
-    it->texture = makeTexture(renderer_, img);
+    // A size whose texture was let go while it was not drawn had settled before: it is made again at once,
+    // so the picture looks as it did.
+    if (!buildAtOnce_ && !seenBefore && !it->letGo) return nullptr;
+    it->letGo = false;
+    if (borderPx > 0) {
+        it->texture = makeTexture(renderer_, nineSliceImage(*image, width, height, borderPx, borderScale));
+    } else {
+        // Resampled a band at a time straight into the texture, not into a whole picture first.
+        Image rows(width, std::min(height, kBandRows));
+        it->texture = textureFromBands(renderer_, width, height, [&](int top, int) {
+            resampleRows(*image, width, height, top, rows);
+            return rows.pixels().data();
+        });
+    }
     if (it->texture) ++madeThisFrame_;
     // Keep only a few built sizes.
     size_t built = 0;
@@ -140,16 +171,36 @@ SDL_Texture* TextureCache::sized(const std::shared_ptr<const Image>& image, int 
 void TextureCache::beginFrame() {
     ++frame_;
     madeThisFrame_ = 0;
-    if (frame_ % 120 == 0) {
-        for (auto it = entries_.begin(); it != entries_.end();) {
-            if (it->second.owner.expired()) {
-                release(it->second);
-                it = entries_.erase(it);
-            } else {
-                ++it;
+    size_t freedBytes = 0;
+    const auto destroy = [&freedBytes](SDL_Texture*& t) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        freedBytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    };
+    // At once, not now and then: a scene change frees the old scene's pictures while the new one's textures
+    // are being made, and the old textures must not add to that moment's peak.
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Entry& e = it->second;
+        if (e.owner.expired()) {
+            if (e.base) destroy(e.base);
+            for (Variant& v : e.variants)
+                if (v.texture) destroy(v.texture);
+            it = entries_.erase(it);
+            continue;
+        }
+        if (e.base && frame_ - e.baseLastFrame > kUnusedFrames) destroy(e.base);
+        for (Variant& v : e.variants) {
+            if (v.texture && frame_ - v.lastFrame > kUnusedFrames) {
+                destroy(v.texture);
+                v.letGo = true;
             }
         }
+        ++it;
     }
+    // Textures below the allocator's own-mapping size are freed into the heap, which keeps the room.
+    if (freedBytes >= kTrimFromBytes) returnFreeHeapRoom();
 }
 
 size_t TextureCache::textureCount() const {

@@ -6,9 +6,12 @@
 // software renderer). Such a sized texture is made when a size is asked for in four frames running (a size
 // that changes every frame, as in a pop-in animation, is drawn scaled from the base instead), or at once when
 // buildAtOnce is set (screenshots). A few sizes are kept per picture; the least recently used goes first.
-// Entries whose picture was freed are dropped.
+// Entries whose picture was freed are dropped at the next frame, and a texture not drawn for a while is let
+// go until it is drawn again (a size that had its own texture gets it again at once).
 #include <SDL.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +52,7 @@ class TextureCache {
         float border = 0, borderScale = 1;
         SDL_Texture* texture = nullptr;
         long firstFrame = 0, lastFrame = 0;
+        bool letGo = false;  // built once, its texture let go while it was not drawn
         bool matches(int vw, int vh, float b, float bs) const {
             return w == vw && h == vh && border == b && (b == 0 || borderScale == bs);
         }
@@ -56,9 +60,13 @@ class TextureCache {
     struct Entry {
         std::weak_ptr<const Image> owner;
         SDL_Texture* base = nullptr;
+        long baseLastFrame = 0;
         std::vector<Variant> variants;  // built ones have a texture; the others are sizes being watched
     };
     Entry* entryFor(const std::shared_ptr<const Image>& image);
+    // A w × h texture whose straight-alpha RGBA rows band(top, rows) gives, a band at a time.
+    static SDL_Texture* textureFromBands(SDL_Renderer* renderer, int w, int h,
+                                         const std::function<const uint8_t*(int, int)>& band);
     void release(Entry& e);
 
     SDL_Renderer* renderer_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "content/art/parts.h"
 #include "platform/log/log.h"
 
 namespace qm {
@@ -119,6 +120,25 @@ TileLook look(const std::string& name) {
     t.g /= wsum;
     t.b /= wsum;
     return t;
+}
+
+// The world backdrops are drawn strip by strip; their drawings must give the same pixels that way (a drop
+// shadow, whose blur reads beyond a strip, would not).
+TEST(ArtBook, TheBackdropsDrawTheSameStripByStrip) {
+    constexpr int kHeight = 45;
+    const int width = static_cast<int>(std::lround(kHeight * 16.0f / 9.0f));
+    for (int world = 1; world <= 5; ++world) {
+        SCOPED_TRACE(world);
+        draw::Canvas whole(width, kHeight, kHeight / 100.0f);
+        art::drawBackground(whole, world);
+        const Image strips = draw::drawInStrips(width, kHeight, kHeight / 100.0f, 7,
+                                                [world](draw::Canvas& c) { art::drawBackground(c, world); });
+        EXPECT_TRUE(strips.pixels() == whole.toImage().pixels());
+    }
+    EXPECT_TRUE(drawArt("Background1", kHeight).pixels() ==
+                draw::drawInStrips(width, kHeight, kHeight / 100.0f, 7, [](draw::Canvas& c) {
+                    art::drawBackground(c, 1);
+                }).pixels());
 }
 
 TEST(ArtBook, TheSixColourTilesDifferInShapeAndInColour) {

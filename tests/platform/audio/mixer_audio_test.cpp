@@ -100,6 +100,48 @@ TEST_F(MixerTest, ClipMadeInTheBackgroundStartsWhenItsSamplesArrive) {
     EXPECT_TRUE(source->isPlaying());
 }
 
+TEST_F(MixerTest, AClipInTheDevicesFormatPlaysFromItsOwnSamplesForAsLongAsItPlays) {
+    ASSERT_TRUE(opened);
+    std::string unavailable;
+    const qm::MixerApi& mix = *qm::mixerApi(unavailable);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_TRUE(mix.Mix_QuerySpec(&rate, &format, &channels));
+    auto playedFrom = [&mix](const qm::AudioClipRef& clip) {
+        for (int ch = 0; ch < mix.Mix_AllocateChannels(-1); ++ch)
+            if (mix.Mix_Playing(ch) &&
+                mix.Mix_GetChunk(ch)->alen == clip->pcm->samples.size() * sizeof(int16_t))
+                return static_cast<const void*>(mix.Mix_GetChunk(ch)->abuf);
+        return static_cast<const void*>(nullptr);
+    };
+    qm::PcmClip pcm;
+    pcm.sampleRate = rate;
+    pcm.channels = channels;
+    pcm.samples.assign(static_cast<size_t>(rate * channels / 5), 1200);
+    qm::AudioClipRef music = qm::makeAudioClip("music", std::move(pcm));
+    const void* samples = music->pcm->samples.data();
+    source->clip = music;
+    source->loop = true;
+    source->play();
+    ASSERT_TRUE(source->isPlaying());
+    EXPECT_EQ(playedFrom(music), samples);  // no converted copy
+    // Nothing else holds the clip now: the mixer keeps its samples while it plays them (the sanitizers
+    // would see a read of freed memory otherwise).
+    source->clip.reset();
+    music.reset();
+    SDL_Delay(120);
+    EXPECT_TRUE(mix.Mix_Playing(-1) > 0);
+    // A clip in another format (mono, 22 kHz) is converted as before.
+    const auto tap = tone("tap", 0.3f);
+    source->playOneShot(tap, 1.0f);
+    bool converted = false;
+    for (int ch = 0; ch < mix.Mix_AllocateChannels(-1); ++ch)
+        if (mix.Mix_Playing(ch) && mix.Mix_GetChunk(ch)->abuf != samples &&
+            mix.Mix_GetChunk(ch)->abuf != reinterpret_cast<const Uint8*>(tap->pcm->samples.data()))
+            converted = true;
+    EXPECT_TRUE(converted);
+}
+
 TEST(AudioWithoutDevice, SourcesKeepTheirStateAndNothingFails) {
     ASSERT_EQ(qm::AudioBackend::current(), nullptr);
     qm::Engine engine;

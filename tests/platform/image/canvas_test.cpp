@@ -108,5 +108,52 @@ TEST(Canvas, ToImageUnpremultipliesFaintPixels) {
     EXPECT_NEAR(p.a, 64, 1);
 }
 
+// A drawing with every operation a strip supports, shapes whose edges and tiles cross strip boundaries, and
+// a field that overstates its distance (so which tiles are skipped shows in the pixels).
+void paintSample(Canvas& c, const Image& picture) {
+    c.flood(Paint::linear({0, 0}, {0, 37}, Color{0.2f, 0.5f, 0.9f, 1}, Color{0.9f, 0.8f, 0.3f, 1}));
+    c.fill(Shape::circle({14, 17}, 9.3f), Color{0.9f, 0.1f, 0.2f, 0.8f}, 2.5f);
+    c.stroke(Shape::roundedRect({{3.5f, 4.2f}, {36, 33}}, 5), 1.7f, Color{1, 1, 1, 0.7f});
+    c.fill(Shape::custom(
+               [](Vec2 p) {
+                   return 3 * (length(p - Vec2{27, 21}) - 7);
+               },
+               {{17, 11}, {37, 31}}),
+           Paint::radial({27, 21}, 8, Color{0, 1, 0, 1}, Color{0, 0, 1, 0.3f}));
+    c.fill(Shape::rect({{-2, 11.3f}, {50, 12.9f}}), Color{0.5f, 0.5f, 0.5f, 1}, 0, Blend::Multiply, 0.6f);
+    c.drawImage(picture, {5.3f, 6.7f}, 2.6f, 0.9f);
+    Canvas layer(c.width(), c.height(), c.pixelsPerUnit(), c.firstRow(), c.rowsKept());
+    layer.fill(Shape::ellipse({20, 26}, 12, 4), Color{1, 0.9f, 0.2f, 1}, 1.2f);
+    c.draw(layer, 0.7f, Blend::Add);
+    c.fill(Shape::circle({8, 30}, 3), Color{0, 0, 0, 1}, 0.5f, Blend::Erase);
+}
+
+TEST(Canvas, ADrawingMadeStripByStripIsTheSamePicture) {
+    Image picture(4, 3);
+    for (int i = 0; i < 12; ++i) {
+        auto& px = picture.pixels();
+        px[static_cast<size_t>(i) * 4 + 0] = static_cast<uint8_t>(i * 20);
+        px[static_cast<size_t>(i) * 4 + 1] = static_cast<uint8_t>(255 - i * 20);
+        px[static_cast<size_t>(i) * 4 + 2] = 128;
+        px[static_cast<size_t>(i) * 4 + 3] = static_cast<uint8_t>(i % 3 == 0 ? 255 : 90 + i * 10);
+    }
+    // 41 x 37 pixels at 1.1 per unit: the tile grid of each shape starts between pixel rows of a strip.
+    Canvas whole(41, 37, 1.1f);
+    paintSample(whole, picture);
+    const Image expected = whole.toImage();
+    for (int rows : {1, 5, 8, 13, 36, 37, 100}) {
+        SCOPED_TRACE(rows);
+        const Image strips = drawInStrips(41, 37, 1.1f, rows, [&](Canvas& c) { paintSample(c, picture); });
+        ASSERT_EQ(strips.width(), expected.width());
+        ASSERT_EQ(strips.height(), expected.height());
+        EXPECT_TRUE(strips.pixels() == expected.pixels());
+    }
+    // A strip keeps its own rows only, addressed as on the whole canvas.
+    Canvas strip(41, 37, 1.1f, 30, 20);
+    EXPECT_EQ(strip.rowsKept(), 7);
+    paintSample(strip, picture);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(strip.pixel(20, 33)[k], whole.pixel(20, 33)[k]);
+}
+
 }  // namespace
 }  // namespace qm::draw

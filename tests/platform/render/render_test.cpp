@@ -21,8 +21,10 @@
 #include "platform/render/drawable.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
+#include "platform/render/resample.h"
 #include "platform/render/sorting_layers.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/texture_cache.h"
 #include "platform/render/viewport.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -281,6 +283,86 @@ TEST_F(RenderTest, ScaledSpritesGetASharpTextureAfterFourFramesOfTheSameSize) {
     frame();
     EXPECT_EQ(renderer.textures().textureCount(), fourth);
     EXPECT_EQ(renderer.lastFrame().texturesMade, 0);
+}
+
+TEST_F(RenderTest, TexturesNoLongerDrawnAreLetGoWithoutChangingThePicture) {
+    renderer.setBuildTexturesAtOnce(false);
+    // The two 50-pixel sprites and the 8-pixel panel now have textures of the sizes they are drawn at.
+    for (int i = 0; i < 4; ++i) frame();
+    const qm::Image settled = frame();
+    const size_t withBases = renderer.textures().textureCount();
+    // Their base textures are no longer drawn: they go after a while, and nothing is made again.
+    for (int i = 0; i < 40; ++i) frame();
+    const size_t withoutBases = renderer.textures().textureCount();
+    EXPECT_EQ(withoutBases, withBases - 3);
+    EXPECT_TRUE(frame().pixels() == settled.pixels());
+    EXPECT_EQ(renderer.lastFrame().texturesMade, 0);
+    // A picture freed with its object takes its textures with it on the next frame.
+    engine->destroy(engine->findByName("Red"));
+    frame();
+    frame();
+    EXPECT_EQ(renderer.textures().textureCount(), withoutBases - 1);
+}
+
+TEST(TextureCache, TexturesHoldEveryRowOfTheirPictureAtEachSize) {
+    // Taller than the bands the pixels are converted in, each row and column its own colour, half of it
+    // translucent.
+    constexpr int kW = 5, kH = 75;
+    auto picture = std::make_shared<qm::Image>(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            picture->set(x, y,
+                         {static_cast<uint8_t>(y * 3), static_cast<uint8_t>(x * 40), 7,
+                          static_cast<uint8_t>(y < 40 ? 255 : 128 + x)});
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{kW, kH}, Case{9, 140}, Case{3, 33}, Case{5, 31}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        qm::OffscreenTarget target(c.w, c.h);
+        ASSERT_TRUE(target.ok());
+        qm::TextureCache cache(target.renderer());
+        cache.setBuildAtOnce(true);
+        SDL_Texture* t = cache.sized(picture, c.w, c.h);
+        ASSERT_NE(t, nullptr);
+        // Copied over opaque black without blending: the target then holds the texture's own pixels.
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(target.renderer(), t, nullptr, nullptr);
+        const qm::Image expected = qm::resampleImage(*picture, c.w, c.h);
+        const qm::Image got = target.read();
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const qm::Rgba8 e = expected.at(x, y), g = got.at(x, y);
+                ASSERT_TRUE(e.r == g.r && e.g == g.g && e.b == g.b) << x << "," << y;
+            }
+    }
+}
+
+TEST(TextureCache, ASizeLetGoWhileNotDrawnIsMadeAgainAtOnce) {
+    qm::OffscreenTarget target(64, 64);
+    ASSERT_TRUE(target.ok());
+    qm::TextureCache cache(target.renderer());
+    const auto picture = solid(10, 10, {200, 100, 50, 255});
+    auto frameAt = [&](int size) {
+        cache.beginFrame();
+        return cache.sized(picture, size, size);
+    };
+    // A new size waits until it has lasted four frames; meanwhile the base is drawn scaled.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(frameAt(37), nullptr);
+        EXPECT_NE(cache.base(picture), nullptr);
+    }
+    EXPECT_NE(frameAt(37), nullptr);
+    EXPECT_EQ(cache.textureCount(), 2u);
+    // Not drawn for a while: both textures go.
+    for (int i = 0; i < 31; ++i) cache.beginFrame();
+    EXPECT_EQ(cache.textureCount(), 0u);
+    // Drawn again: the size had settled, so its texture is made in the first frame, not after four.
+    EXPECT_NE(frameAt(37), nullptr);
+    EXPECT_EQ(cache.texturesMadeThisFrame(), 1);
+    EXPECT_EQ(cache.textureCount(), 1u);
+    // A size never built still waits.
+    EXPECT_EQ(frameAt(21), nullptr);
 }
 
 TEST_F(RenderTest, ANineSlicedPictureWhoseSizeIsStillChangingHasNoSeams) {
