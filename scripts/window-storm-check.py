@@ -46,16 +46,6 @@ class Failure(Exception):
     pass
 
 
-def wait_for(what, probe, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = probe()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise Failure("no %s within %.0f s" % (what, seconds))
-
-
 def stop(process, name):
     """Ends one process we started (SIGTERM, then SIGKILL after 10 s)."""
     xserver.stop(process, name, "storm")
@@ -193,19 +183,6 @@ def differing_share(a, b, tolerance=40):
 
 # --- getting to the screen
 
-def where(shot, folder, size, scene, button, *extra):
-    """Where a tap on `button` goes in a window of `size`, as the screenshot tool lays the scene out."""
-    out = subprocess.run(
-        [shot, "--scene", scene, "--size", "%dx%d" % size, "--where", button,
-         "--out", os.path.join(folder, "layout.png"), *extra],
-        env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy"), capture_output=True, timeout=120)
-    for line in out.stdout.decode().splitlines():
-        parts = line.split()
-        if len(parts) == 5 and parts[0] == "where" and parts[1] == button:
-            return int(parts[2]), int(parts[3])
-    raise Failure("the screenshot tool did not place %s on %s: %s" % (button, scene, out.stderr.decode()))
-
-
 def press(game, point):
     game.x("xdotool", "mousemove", "--window", game.window, str(point[0]), str(point[1]))
     time.sleep(0.2)
@@ -216,17 +193,17 @@ def press(game, point):
 
 def open_pause_panel(game, shot, folder, wait):
     size = game.size()
-    press(game, where(shot, folder, size, "MainScene", "PlayButton"))
-    wait_for("level map", lambda: game.log_has("scene: LevelSelection"), wait)
+    press(game, xserver.where(shot, folder, size, "MainScene", "PlayButton"))
+    xserver.wait_for("level map", lambda: game.log_has("scene: LevelSelection"), wait)
     time.sleep(2.0)
-    press(game, where(shot, folder, size, "LevelSelection", "LevelButton1"))
+    press(game, xserver.where(shot, folder, size, "LevelSelection", "LevelButton1"))
     time.sleep(1.5)
-    press(game, where(shot, folder, size, "LevelSelection", "PlayButton", "--tap", "LevelButton1@60", "--frames",
+    press(game, xserver.where(shot, folder, size, "LevelSelection", "PlayButton", "--tap", "LevelButton1@60", "--frames",
                       "150"))
-    wait_for("game scene", lambda: game.log_has("scene: GameScene"), wait)
+    xserver.wait_for("game scene", lambda: game.log_has("scene: GameScene"), wait)
     time.sleep(3.0)
     # A first level shows its guide page: closed, then the level paused with the back key.
-    press(game, where(shot, folder, size, "GameScene", "GuideCloseButton", "--level", "1-1"))
+    press(game, xserver.where(shot, folder, size, "GameScene", "GuideCloseButton", "--level", "1-1"))
     time.sleep(1.5)
     game.x("xdotool", "key", "--window", game.window, "Escape")
     time.sleep(2.0)
@@ -316,8 +293,8 @@ def main():
                            check=False)
             return found.split()[:1]
 
-        game.window = wait_for("game window", game_window, args.wait)[0]
-        wait_for("main menu", lambda: game.log_has("scene: MainScene"), args.wait)
+        game.window = xserver.wait_for("game window", game_window, args.wait)[0]
+        xserver.wait_for("main menu", lambda: game.log_has("scene: MainScene"), args.wait)
         time.sleep(3.0)  # the menu's opening fade
         if args.screen == "pause":
             open_pause_panel(game, shot, folder, args.wait)
@@ -325,7 +302,7 @@ def main():
         cover_process = subprocess.Popen(
             ["xlogo", "-geometry", "640x360+80+60", "-bg", "#%02x%02x%02x" % COVER_RGB, "-fg", "#00ff00"],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        cover = wait_for("covering window",
+        cover = xserver.wait_for("covering window",
                          lambda: (game.x("xdotool", "search", "--name", "^xlogo$", check=False)
                                   or "").split()[-1:], args.wait)[0]
         game.x("xdotool", "windowunmap", "--sync", cover)

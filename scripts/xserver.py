@@ -1,6 +1,6 @@
-"""A private X server for the checks that play the game on one (scripts/window-storm-check.py and
-tests/app/x_server_check.py): Xvfb started on a display of its own, and the processes a check started stopped
-by their id."""
+"""What the checks that play the game on an X server share (scripts/window-storm-check.py and
+tests/app/x_server_check.py): Xvfb started on a display of its own, the processes a check started stopped by
+their id, bounded waits, and where a button is, from the screenshot tool."""
 import os
 import signal
 import subprocess
@@ -9,6 +9,33 @@ import time
 
 class XServerError(Exception):
     pass
+
+
+def wait_for(what, probe, seconds):
+    """The first true value `probe` gives, asked every 50 ms; XServerError after `seconds`."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = probe()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise XServerError("no %s within %.0f s" % (what, seconds))
+
+
+def where(shot, folder, size, scene, button, *extra, ready=False):
+    """Where a tap on `button` goes in a window of `size`, as the screenshot tool lays the scene out. With
+    `ready`, the button must also take a tap at that moment. XServerError when the tool cannot say."""
+    out = subprocess.run(
+        [shot, "--scene", scene, "--size", "%dx%d" % size, "--where", button,
+         "--out", os.path.join(folder, "layout.png"), *extra],
+        env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy"), capture_output=True, timeout=120)
+    for line in out.stdout.decode().splitlines():
+        parts = line.split()
+        if len(parts) == 5 and parts[0] == "where" and parts[1] == button:
+            if ready and parts[4] != "ready":
+                raise XServerError("%s on %s is not ready to tap (%s)" % (button, scene, parts[4]))
+            return int(parts[2]), int(parts[3])
+    raise XServerError("the screenshot tool did not place %s on %s: %s" % (button, scene, out.stderr.decode()))
 
 
 def stop(process, name, who):

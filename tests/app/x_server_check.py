@@ -23,19 +23,17 @@ import xserver  # noqa: E402
 WAIT_SEC = float(os.environ.get("QM_X_WAIT_SEC", "90"))
 
 
+def wait_for(what, probe):
+    """The first true value of `probe`; the check fails after WAIT_SEC."""
+    try:
+        return xserver.wait_for(what, probe, WAIT_SEC)
+    except xserver.XServerError as e:
+        fail(str(e))
+
+
 def fail(message):
     print("x server check: FAIL: " + message, flush=True)
     sys.exit(1)
-
-
-def wait_for(what, probe, seconds=WAIT_SEC):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = probe()
-        if value:
-            return value
-        time.sleep(0.1)
-    fail("no %s within %.0f s" % (what, seconds))
 
 
 def stop(process, name):
@@ -44,7 +42,7 @@ def stop(process, name):
 
 
 def start_xvfb():
-    """Xvfb on a display of its own: (process, display name)."""
+    """Xvfb on a display of its own: (process, display name); the check fails when it does not start."""
     try:
         return xserver.start_xvfb()
     except xserver.XServerError as e:
@@ -60,22 +58,6 @@ def window_geometry(env, window):
     out = x(env, "xdotool", "getwindowgeometry", "--shell", window) or ""
     values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
     return int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))
-
-
-def where(shot, folder, size, scene, button, *extra):
-    """Where a tap on `button` goes in a window of `size`, as the screenshot tool lays the scene out."""
-    out = subprocess.run(
-        [shot, "--scene", scene, "--size", "%dx%d" % size, "--where", button,
-         "--out", os.path.join(folder, "layout.png"), *extra],
-        env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy"),
-        capture_output=True, timeout=120)
-    for line in out.stdout.decode().splitlines():
-        parts = line.split()
-        if len(parts) == 5 and parts[0] == "where" and parts[1] == button:
-            if parts[4] != "ready":
-                fail("%s on %s is not ready to tap (%s)" % (button, scene, parts[4]))
-            return int(parts[2]), int(parts[3])
-    fail("the screenshot tool did not place %s on %s: %s" % (button, scene, out.stderr.decode()))
 
 
 def press(env, window, point):
@@ -136,15 +118,16 @@ def main():
         size = window_geometry(env, window)
         print("x server check: window %s, %dx%d on %s" % (window, size[0], size[1], display), flush=True)
         wait_for("main menu", log_has("scene: MainScene"))
-        play = where(shot, folder, size, "MainScene", "PlayButton")
+        play = xserver.where(shot, folder, size, "MainScene", "PlayButton", ready=True)
         time.sleep(2.0)  # the menu's opening fade
         press(env, window, play)
         wait_for("level map after pressing Play", log_has("scene: LevelSelection"))
-        first = where(shot, folder, size, "LevelSelection", "LevelButton1")
+        first = xserver.where(shot, folder, size, "LevelSelection", "LevelButton1", ready=True)
         time.sleep(2.0)
         press(env, window, first)
         time.sleep(1.5)  # the info panel's pop-in
-        start = where(shot, folder, size, "LevelSelection", "PlayButton", "--tap", "LevelButton1@60", "--frames", "150")
+        start = xserver.where(shot, folder, size, "LevelSelection", "PlayButton", "--tap", "LevelButton1@60",
+                               "--frames", "150", ready=True)
         press(env, window, start)
         wait_for("game scene after the info panel's Play", log_has("scene: GameScene"))
         time.sleep(3.0)  # the level's fade and board
@@ -155,6 +138,8 @@ def main():
             fail("the window's picture is blank")
         print("x server check: ok (main menu -> Play -> level map -> 1 -> Play -> game scene)", flush=True)
         return 0
+    except xserver.XServerError as e:
+        fail(str(e))
     finally:
         stop(game_process, "the game")
         stop(xvfb, "Xvfb")
