@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "content/bot/level_bot.h"
+#include "bot/level_bot.h"
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/level_start.h"
 #include "platform/anim/particle_burst.h"

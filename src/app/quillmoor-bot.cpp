@@ -14,7 +14,7 @@
 // 1 a level could not be played, 2 bad arguments.
 // --shot saves a picture of the screen (1280 x 720) three seconds after the level ended, or --shot-at SEC
 // seconds after it opened; --idle plays no tap at all (so the level runs out into its game-over panel).
-// --powerups plays with the power-up bar too (content/bot/power_choice.h): bombs and touches when the stock
+// --powerups plays with the power-up bar too (bot/power_choice.h): bombs and touches when the stock
 // allows and the board calls for them, pressed and aimed with taps like the rest. Each level's line then
 // ends with the power-ups used: ...,"powerUps":{"colorBomb":N,"crossBomb":N,"magicTouch":N,"freezeTouch":N}}
 // (the campaign's level lines too). Every level of --level and --world is played on a fresh saved state, so
@@ -22,7 +22,7 @@
 // level with N of every power-up (the bar still offers only the ones unlocked there).
 //
 // --campaign plays the whole game from the main menu as a player would, only by tapping buttons and tiles on
-// the screen (see content/bot/campaign.h), on the data folder DIR (made when missing; a fresh temporary one
+// the screen (see bot/campaign.h), on the data folder DIR (made when missing; a fresh temporary one
 // without --data), so that a second run goes on where the first stopped. It prints one JSON line per scene
 // load, per level played and per panel the menu hands out, and a summary read from the saved state:
 // {"summary":true,"levelsPlayed":N,"totalStars":S,"spinTickets":T,"adCoins":C}. It stops after N level
@@ -34,13 +34,13 @@
 // {"spin":true,"prize":"TAG"} and {"purchase":"STOCK","adCoins":N}.
 //
 // --campaign --soak N plays N levels in one process through the screens and checks after each that nothing
-// drifts (content/bot/soak.h); it ends with key: value lines (levels, invariant_failures,
+// drifts (bot/soak.h); it ends with key: value lines (levels, invariant_failures,
 // rss_slope_kib_per_level, rss_final_over_level50). Exit status 1 when an invariant failed.
 //
 // --record FILE (with --level) records the level the bot plays into FILE, in replay ticks (0.02 s frames).
 // --replay FILE (may be given several times: all are played in one process, one after the other) plays a
 // recorded level again headless and prints its state hash every 60 ticks and at the end
-// (content/bot/replay_run.h); --rehash writes the hashes just played into each file. Exit status 1 when a
+// (bot/replay_run.h); --rehash writes the hashes just played into each file. Exit status 1 when a
 // file is refused (the reason on stderr), 3 when a replay differs from the hashes it recorded.
 #include <algorithm>
 #include <charconv>
@@ -50,11 +50,11 @@
 #include <vector>
 
 #include "app/tool_args.h"
-#include "content/bot/bot_report.h"
-#include "content/bot/campaign.h"
-#include "content/bot/level_bot.h"
-#include "content/bot/replay_run.h"
-#include "content/bot/soak.h"
+#include "bot/bot_report.h"
+#include "bot/campaign.h"
+#include "bot/level_bot.h"
+#include "bot/replay_run.h"
+#include "bot/soak.h"
 #include "content/replay/recording.h"
 #include "core/level/level_terms.h"
 #include "platform/jobs/background_jobs.h"

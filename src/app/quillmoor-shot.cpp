@@ -44,8 +44,8 @@
 #include <vector>
 
 #include "app/tool_args.h"
-#include "content/bot/level_bot.h"
-#include "content/bot/screen_buttons.h"
+#include "bot/level_bot.h"
+#include "bot/screen_buttons.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
 #include "content/sprites/sprite_library.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "content/bot/level_bot.h"
+#include "bot/level_bot.h"
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/level_start.h"
 #include "core/level/level_controller.h"

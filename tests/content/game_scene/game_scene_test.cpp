@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/bot/level_bot.h"
+#include "bot/level_bot.h"
 #include "content/game_scene/level_start.h"
 #include "content/scenes/scenes.h"
 #include "platform/anim/animation.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "content/bot/level_bot.h"
-#include "content/bot/screen_buttons.h"
+#include "bot/level_bot.h"
+#include "bot/screen_buttons.h"
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/level_start.h"
 #include "content/guide/guide_builder.h"

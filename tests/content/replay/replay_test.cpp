@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "content/bot/level_bot.h"
+#include "bot/level_bot.h"
 #include "content/replay/level_recorder.h"
 #include "content/replay/recording.h"
 #include "content/replay/replay_player.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "content/bot/level_bot.h"
+#include "bot/level_bot.h"
 
 namespace bot {
 

@@ -1,10 +1,10 @@
-#include "content/bot/level_taps.h"
+#include "bot/level_taps.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "content/bot/power_choice.h"
+#include "bot/power_choice.h"
 #include "content/game_scene/game_scene.h"
 #include "core/level/level_controller.h"
 #include "platform/engine/engine.h"

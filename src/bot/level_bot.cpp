@@ -1,12 +1,12 @@
-#include "content/bot/level_bot.h"
+#include "bot/level_bot.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "content/bot/power_choice.h"
-#include "content/bot/screen_buttons.h"
+#include "bot/power_choice.h"
+#include "bot/screen_buttons.h"
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/level_start.h"
 #include "content/replay/level_recorder.h"

@@ -51,8 +51,8 @@
 #include <string>
 #include <vector>
 
-#include "content/bot/level_taps.h"
-#include "content/bot/screen_buttons.h"
+#include "bot/level_taps.h"
+#include "bot/screen_buttons.h"
 #include "platform/ads/rewarded_ads.h"
 #include "platform/object/handle.h"
 

@@ -1,4 +1,4 @@
-#include "content/bot/soak.h"
+#include "bot/soak.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "content/bot/campaign.h"
+#include "bot/campaign.h"
 #include "core/bus/notification_center.h"
 #include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"

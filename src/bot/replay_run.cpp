@@ -1,4 +1,4 @@
-#include "content/bot/replay_run.h"
+#include "bot/replay_run.h"
 
 #include "content/replay/recording.h"
 #include "content/replay/replay_player.h"

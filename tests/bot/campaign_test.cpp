@@ -2,7 +2,7 @@
 // menus and maps (built in this file, with the button names the game's scenes use, and simple rules of their
 // own for tickets, world messages, the guide and the final level's gate) around the real game scene, on a
 // catalogue cut down to a few short levels.
-#include "content/bot/campaign.h"
+#include "bot/campaign.h"
 
 #include <gtest/gtest.h>
 

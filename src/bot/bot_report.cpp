@@ -1,4 +1,4 @@
-#include "content/bot/bot_report.h"
+#include "bot/bot_report.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "content/bot/campaign.h"
+#include "bot/campaign.h"
 #include "core/save/estado_juego.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless_driver.h"

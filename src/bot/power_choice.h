@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "content/bot/screen_buttons.h"
+#include "bot/screen_buttons.h"
 #include "platform/math/vec2.h"
 #include "platform/object/handle.h"
 

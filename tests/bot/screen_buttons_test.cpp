@@ -1,6 +1,6 @@
 // The campaign player's eyes: a button counts as ready only when a player could see it and a tap on it would
 // work; whatever stands in the way is named.
-#include "content/bot/screen_buttons.h"
+#include "bot/screen_buttons.h"
 
 #include <gtest/gtest.h>
 

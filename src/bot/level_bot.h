@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "content/bot/level_taps.h"
+#include "bot/level_taps.h"
 #include "platform/math/vec2.h"
 
 namespace qm {

@@ -1,10 +1,10 @@
 // The level bot with the power-up bar: it spends only what the bar shows, through taps on the screen, reports
 // what it spent, and with nothing in stock plays exactly as it does without the bar.
-#include "content/bot/power_choice.h"
+#include "bot/power_choice.h"
 
 #include <gtest/gtest.h>
 
-#include "content/bot/level_bot.h"
+#include "bot/level_bot.h"
 #include "powerups/power_ups_fixture.h"
 
 namespace poweruptest {

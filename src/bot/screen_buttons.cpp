@@ -1,4 +1,4 @@
-#include "content/bot/screen_buttons.h"
+#include "bot/screen_buttons.h"
 
 #include <algorithm>
 #include <cmath>

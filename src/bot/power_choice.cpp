@@ -1,11 +1,11 @@
-#include "content/bot/power_choice.h"
+#include "bot/power_choice.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
 
-#include "content/bot/level_taps.h"
+#include "bot/level_taps.h"
 #include "content/game_scene/game_scene.h"
 #include "core/level/level_controller.h"
 #include "platform/engine/engine.h"

@@ -1,4 +1,4 @@
-#include "content/bot/soak.h"
+#include "bot/soak.h"
 
 #include <gtest/gtest.h>
 

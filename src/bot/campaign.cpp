@@ -1,4 +1,4 @@
-#include "content/bot/campaign.h"
+#include "bot/campaign.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "content/ads/ad_network.h"
-#include "content/bot/power_choice.h"
+#include "bot/power_choice.h"
 #include "content/game_scene/game_scene.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
