@@ -11,6 +11,7 @@
 #include "content/replay/level_recorder.h"
 #include "content/scenes/scenes.h"
 #include "content/sprites/sprite_library.h"
+#include "core/save/estado_juego.h"
 #include "menus/ui_buttons.h"
 #include "platform/audio/mixer_audio.h"
 #include "platform/engine/engine.h"
@@ -127,6 +128,7 @@ int main(int, char**) {
     window.onFocusChanged = [&engine, &recorder](bool hasFocus) {
         recorder.noteFocus(hasFocus);
         if (UIButtons* buttons = engine.findObjectOfType<UIButtons>()) buttons->OnApplicationFocus(hasFocus);
+        if (EstadoJuego* state = EstadoJuego::estadoJuego.get()) state->OnApplicationFocus(hasFocus);
     };
     engine.addSystem(&window);
     engine.addSystem(&audio);
