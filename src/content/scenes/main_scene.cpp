@@ -381,6 +381,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     buildDebugPanel(parts);
     buildReviewPanel(parts);
     buildSecondCopyNotice(parts);
+    buildSaveProblemLine(parts);
 
     // Exit confirmation, shown by the back key.
     GameObject& exitPanel = kit::overlay(e, ui, "PanelExit", {0, 0, 0, 0.55f});
