@@ -63,9 +63,7 @@
 
 namespace {
 
-int usage(const char* why) {
-    std::fprintf(stderr,
-                 "quillmoor-bot: %s\n"
+const char kUsage[] =
                  "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC] [--powerups [--stock N]]\n"
                  "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
                  "                     [--powerups [--stock N]]\n"
@@ -73,8 +71,10 @@ int usage(const char* why) {
                  " [--spend] [--powerups]\n"
                  "       quillmoor-bot --campaign --soak N [--seed S] [--data DIR]\n"
                  "       quillmoor-bot --level W-L --record FILE [--seed N] [--interval SEC]\n"
-                 "       quillmoor-bot --replay FILE [--replay FILE]... [--rehash]\n",
-                 why);
+                 "       quillmoor-bot --replay FILE [--replay FILE]... [--rehash]\n";
+
+int usage(const char* why) {
+    std::fprintf(stderr, "quillmoor-bot: %s\n%s", why, kUsage);
     return 2;
 }
 
@@ -93,6 +93,7 @@ bool seconds(std::string_view s, float& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (toolargs::helpAsked(argc, argv)) return toolargs::printHelp(kUsage);
     int world = 0, level = 0, seeds = 1, campaignLevels = 0, soakLevels = 0;
     bool report = false, campaign = false, hasData = false, spend = false, rehash = false;
     std::vector<std::string> replays;
