@@ -18,6 +18,9 @@ class AppServices {
 // The desktop: SDL's preference path and preferred locales.
 class DesktopAppServices : public AppServices {
   public:
+    DesktopAppServices() = default;
+    // The player's own data folder (the command line's --data), made by the caller.
+    explicit DesktopAppServices(std::string folder) : folder_(std::move(folder)) {}
     std::string dataFolder() override;
     std::string systemLanguage() override;
     void quit() override { quit_ = true; }
