@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "app/game_args.h"
@@ -15,6 +14,7 @@
 #include "content/replay/level_recorder.h"
 #include "content/scenes/scenes.h"
 #include "content/sprites/sprite_library.h"
+#include "core/save/estado_juego.h"
 #include "core/settings/settings.h"
 #include "menus/ui_buttons.h"
 #include "platform/audio/mixer_audio.h"
@@ -48,19 +48,6 @@ int main(int argc, char** argv) {
         std::printf("quillmoor %s\n", QM_VERSION);
         return 0;
     }
-    std::string chosenFolder;
-    if (!args.dataFolder.empty()) {
-        std::error_code ec;
-        const std::filesystem::path folder = std::filesystem::absolute(args.dataFolder, ec);
-        if (!ec) std::filesystem::create_directories(folder, ec);
-        if (ec || !std::filesystem::is_directory(folder, ec)) {
-            std::fprintf(stderr, "quillmoor: the data folder %s cannot be used: %s\n", args.dataFolder.c_str(),
-                         ec ? ec.message().c_str() : "not a folder");
-            return 1;
-        }
-        chosenFolder = folder.lexically_normal().string();
-        while (chosenFolder.size() > 1 && chosenFolder.back() == '/') chosenFolder.pop_back();
-    }
     // The game's only text field takes digits, so X's table of compose sequences (thousands of lines, read
     // when SDL opens the display) is not needed: an empty one starts the window about 12 ms sooner. A table
     // the player named is kept.
@@ -72,17 +59,27 @@ int main(int argc, char** argv) {
     }
     qm::keepLargeBlocksOutOfTheHeap();       // before the art workers start
     qm::BackgroundJobsScope backgroundJobs;  // art still being drawn when the player quits is stopped first
-    qm::DesktopAppServices app(chosenFolder);
+    qm::DesktopAppServices app;
+    // A folder named with --data is used as it is, or not at all: the game does not quietly save elsewhere.
+    if (!args.dataFolder.empty() && !app.useFolder(args.dataFolder)) {
+        std::fprintf(stderr, "quillmoor: %s\n", app.dataFolderProblem().c_str());
+        return 1;
+    }
     const std::string folder = app.dataFolder();
+    // Where a file of the data folder goes; "" (nothing is written) when the game has no data folder.
+    const auto inDataFolder = [&folder](const std::string& name) {
+        return folder.empty() ? std::string() : folder + "/" + name;
+    };
     // The log starts with the version, the renderer and the data folder; what comes before the window is
     // held for it.
     qm::debuglog::holdUntilAttached();
-    const auto startLog = [&folder](const std::string& renderer) {
-        qm::debuglog::attachFile(folder + "/quillmoor.log",
-                                 qm::debuglog::startLine("quillmoor", QM_VERSION, renderer, folder,
+    const auto startLog = [&](const std::string& renderer) {
+        qm::debuglog::attachFile(inDataFolder("quillmoor.log"),
+                                 qm::debuglog::startLine("quillmoor", QM_VERSION, renderer,
+                                                         folder.empty() ? "none" : folder,
                                                          qm::gameDataFolder(QM_DATA_DIR)));
     };
-    qm::JsonLinesAnalytics analytics(folder + "/analytics.jsonl");
+    qm::JsonLinesAnalytics analytics(inDataFolder("analytics.jsonl"));
     // The player's settings (a damaged file is logged once the log has its file); the command line's
     // choices hold for this run only.
     settings::Settings chosen(folder);
@@ -118,7 +115,7 @@ int main(int argc, char** argv) {
 
     // Promotion clips come over HTTPS from the video hosts only, into a folder of their own.
     qm::video::setDefaultVideoFetcher(qm::video::httpVideoFetcher(promo::catalogueChecks({}).videos));
-    qm::video::setDefaultVideoCacheFolder(folder + "/videos");
+    qm::video::setDefaultVideoCacheFolder(inDataFolder("videos"));
 
     // The rating dialog's service (made before the engine, whose scenes use it until they go): without a
     // review page configured for this build there is none.
@@ -128,7 +125,7 @@ int main(int argc, char** argv) {
         qm::debuglog::write(std::string("quillmoor: the review page was refused (") +
                             qm::addressFaultName(reviewPage.fault) + ")");
     }
-    qm::DesktopReviewService reviewService(reviewPage.address, folder + "/review.stamp", opener);
+    qm::DesktopReviewService reviewService(reviewPage.address, inDataFolder("review.stamp"), opener);
 
     qm::DesktopAds ads(ads::gameAdSettings());  // outlives the engine, whose scenes are its listeners
     qm::Engine engine({&analytics, &app, &ads});
@@ -160,6 +157,7 @@ int main(int argc, char** argv) {
 
     // Every level played is recorded for a replay; the last ones are kept in the data folder.
     replay::LevelRecorder recorder(engine, [folder](const replay::Recording& r) {
+        if (folder.empty()) return;
         std::string why;
         if (!replay::keepInFolder(folder + "/replays", r, replay::kRecordingsKept, why))
             qm::debuglog::write("replay: " + why);
@@ -169,6 +167,7 @@ int main(int argc, char** argv) {
     window.onFocusChanged = [&engine, &recorder](bool hasFocus) {
         recorder.noteFocus(hasFocus);
         if (UIButtons* buttons = engine.findObjectOfType<UIButtons>()) buttons->OnApplicationFocus(hasFocus);
+        if (EstadoJuego* state = EstadoJuego::estadoJuego.get()) state->OnApplicationFocus(hasFocus);
     };
     engine.addSystem(&window);
     engine.addSystem(&audio);

@@ -154,7 +154,12 @@ class Engine : public ObjectHost {
     // True in the frame whose input held this chord (exactly these modifiers).
     bool chordPressedThisFrame(const KeyChord& chord) const;
     bool quitRequested() const { return quitRequested_; }
-    void requestQuit() { quitRequested_ = true; }
+    // Asks the frame loop to stop; the quit listeners are called at the first request.
+    void requestQuit();
+    // Called once, when the app is first asked to quit (a quit event or requestQuit), so that what must
+    // outlive the run can be kept.
+    int addQuitListener(std::function<void()> listener);
+    void removeQuitListener(int id);
 
     // --- systems and the frame
     void addSystem(EngineSystem* system);
@@ -208,6 +213,7 @@ class Engine : public ObjectHost {
     std::unique_ptr<Scene> templateStore_;
     std::string pendingScene_;
     std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoadedListeners_;
+    std::vector<std::pair<int, std::function<void()>>> quitListeners_;
     int nextListenerId_ = 1;
 
     Time time_;
