@@ -748,6 +748,8 @@ void Engine::runFrame(float realDeltaSec) {
                 break;
             case InputEvent::Kind::BackKey:
                 backPressed_ = true;
+                backStack_.pressBack();
+                interfaceChanged();
                 break;
             case InputEvent::Kind::Quit:
                 requestQuit();
