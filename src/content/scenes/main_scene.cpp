@@ -397,6 +397,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     buildDebugPanel(parts);
     buildReviewPanel(parts);
     buildSecondCopyNotice(parts);
+    buildSaveProblemLine(parts);
 
     // The settings, from the gear beside the sound buttons.
     SettingsCtrl& settingsPanel = buildSettingsPanel(e, ui, audio, *gear);
