@@ -9,6 +9,7 @@
 #include "core/level/goal_entry.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
+#include "core/save/counter.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
 #include "core/utils/utils.h"
@@ -110,7 +111,7 @@ void GameController::start() {
 
     if (engine().timeScale() == 1.0f) playSfx(shakeSfx, 0.5f);
     BuildGoalsGrid();
-    if (EstadoJuego* state = savedState()) state->gamesPlayed += 1;
+    if (EstadoJuego* state = savedState()) addToCounter(state->gamesPlayed, 1);
 
     imagesActualTappedTilesMarker.clear();
     if (qm::GameObject* marker = actualTappedTilesMarker.get()) {
@@ -168,7 +169,8 @@ void GameController::CheckAdCounterStatus() {
     if (!state) return;
     if (state->notFirstTime && state->guideCompleted && state->gamesPlayed >= 5) {
         state->gamesPlayed = 0;
-        state->adCoins += 10;
+        addToCounter(state->adCoins, 10);
+        state->Guardar();  // a reward is kept the moment it is paid
         Bus().PostNotification(this, msg::RewardRequest);
         PopCoins("+10");
     }
@@ -256,6 +258,12 @@ qm::Routine GameController::GameOverSequence() {
 }
 
 void GameController::AddExtraTime() {
+    // The video was watched: its coins are paid and kept now, not after the panel's animation, so that
+    // closing the game meanwhile loses nothing.
+    if (EstadoJuego* state = savedState()) {
+        addToCounter(state->adCoins, 20);
+        state->Guardar();
+    }
     startRoutine(SecondChanceSequence());
 }
 
@@ -263,7 +271,6 @@ qm::Routine GameController::SecondChanceSequence() {
     if (qm::GameObject* panel = panelGameOver.get())
         if (auto* anim = panel->getComponent<qm::Animation>()) anim->play("GameOverPanelOff");
     co_await qm::waitRealSeconds(1.0f);
-    if (EstadoJuego* state = savedState()) state->adCoins += 20;
     secondChance();
     isGameFinished = false;
     show(panelGameOver, false);

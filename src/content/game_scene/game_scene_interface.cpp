@@ -107,6 +107,12 @@ const kit::IconButtonDef kRetryButton{.name = "Retry",
                                       .icon = "IconRetry",
                                       .iconScale = 0.62f,
                                       .iconLift = 0.0f};
+const kit::IconButtonDef kHomeButton{.name = "Home",
+                                     .place = kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 70.0f}),
+                                     .face = "RoundButtonBlue",
+                                     .icon = "IconHome",
+                                     .iconScale = 0.62f,
+                                     .iconLift = 0.0f};
 const kit::IconButtonDef kNextButton{.name = "Next",
                                      .place = kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 70.0f}),
                                      .face = "RoundButtonGreen",
@@ -286,8 +292,9 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         rank.setActive(false);
         *rankFields[r - 1] = qm::Handle<GameObject>(&rank);
     }
-    parts.successRetryButton = &endButton(e, successWindow, kRetryButton, -130.0f);
-    parts.nextLevelButton = &endButton(e, successWindow, kNextButton, 130.0f);
+    parts.successHomeButton = &endButton(e, successWindow, kHomeButton, -220.0f);
+    parts.successRetryButton = &endButton(e, successWindow, kRetryButton, 0.0f);
+    parts.nextLevelButton = &endButton(e, successWindow, kNextButton, 220.0f);
     success.setActive(false);
     gc.panelSuccess = qm::Handle<GameObject>(&success);
 
@@ -319,7 +326,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
                            kit::centred({0.0f, 0.5f}, {96.0f, 96.0f}, {90.0f, 0.0f})),
                "IconVideo");
     parts.extraTimeButton = &extra;
-    parts.retryButton = &endButton(e, ordinary, kRetryButton);
+    parts.homeButton = &endButton(e, ordinary, kHomeButton, -130.0f);
+    parts.retryButton = &endButton(e, ordinary, kRetryButton, 130.0f);
 
     // The special content's title comes after its pictures and notes, whose places the controller counts.
     assert(over.childCount() == places::kGameOverSpecial);
@@ -345,7 +353,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         note.gameObject().setActive(false);
     }
     kit::text(e, special, windowTitle("The knight is still caged", -80.0f, 56));
-    parts.specialRetryButton = &endButton(e, special, kRetryButton);
+    parts.specialHomeButton = &endButton(e, special, kHomeButton, -130.0f);
+    parts.specialRetryButton = &endButton(e, special, kRetryButton, 130.0f);
     special.setActive(false);
     over.setActive(false);
     gc.panelGameOver = qm::Handle<GameObject>(&over);

@@ -1,6 +1,9 @@
 #include "core/save/estado_juego.h"
 
 #include <cctype>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "core/level/level_controller.h"
 #include "core/save/save_file.h"
@@ -44,8 +47,9 @@ EstadoJuego::EstadoJuego() = default;
 EstadoJuego::~EstadoJuego() = default;
 
 void EstadoJuego::awake() {
+    // No data folder: nothing is read or written, and the main menu says why.
     const std::string folder = engine().app().dataFolder();
-    rutaArchivo = folder + "/datos.dat";
+    rutaArchivo = folder.empty() ? std::string() : folder + "/datos.dat";
     if (!estadoJuego) {
         estadoJuego = qm::Handle<EstadoJuego>(this);
         engine().dontDestroyOnLoad(gameObject());
@@ -57,6 +61,11 @@ void EstadoJuego::awake() {
         });
         // Takes the single-writer lock and clears what an interrupted save left behind.
         saveFile_->open();
+        // The app quitting (its window closed, the exit button) keeps the state as it is.
+        const qm::Handle<EstadoJuego> self(this);
+        quitListener_ = e->addQuitListener([self] {
+            if (EstadoJuego* state = self.get()) state->Guardar();
+        });
     } else if (estadoJuego.get() != this) {
         engine().destroy(&gameObject());
     }
@@ -69,7 +78,25 @@ void EstadoJuego::start() {
 }
 
 void EstadoJuego::onDestroy() {
+    if (quitListener_) engine().removeQuitListener(quitListener_);
+    quitListener_ = 0;
     if (estadoJuego.get() == this) estadoJuego.reset();
+}
+
+SaveProblem EstadoJuego::takeSaveProblemToSay() {
+    if (!saveFile_) return SaveProblem::None;
+    SaveProblem p = saveFile_->problem();
+    if (p == SaveProblem::None && damagedAtLoad_) p = SaveProblem::DamagedFilesKept;
+    const std::uint32_t bit = 1u << static_cast<unsigned>(p);
+    if (p == SaveProblem::None || (problemsSaid_ & bit)) return SaveProblem::None;
+    problemsSaid_ |= bit;
+    if (p == SaveProblem::DamagedFilesKept) damagedAtLoad_ = false;
+    return p;
+}
+
+void EstadoJuego::OnApplicationFocus(bool hasFocus) {
+    if (hasFocus || estadoJuego.get() != this) return;
+    if (engine().activeSceneName() == "GameScene") Guardar();
 }
 
 bool EstadoJuego::canSave() const {
@@ -101,6 +128,7 @@ void EstadoJuego::apply(SavedRecord&& r) {
 void EstadoJuego::Cargar() {
     if (!saveFile_) return;  // only the single instance owns the file
     LoadedSave loaded = saveFile_->load();
+    damagedAtLoad_ = loaded.lostProgress;
     apply(std::move(loaded.record));
     autodetectLanguage();
     progressPending_ = true;
@@ -127,11 +155,31 @@ const std::vector<LevelStatus>& EstadoJuego::CreateAndReloadLevelsSatus() {
         qm::debuglog::write("save: no level catalogue yet; the stored progress is kept as it is");
         return levels;
     }
-    std::vector<LevelStatus> rebuilt;
-    rebuilt.reserve(catalogue->levels.size());
-    for (const Level& level : catalogue->levels)
-        rebuilt.emplace_back(level.numWorld, level.numLevel, level.status());
-    levels = std::move(rebuilt);
+    // Matched by world and number: the first stored entry of a pair is the one the catalogue reads and
+    // writes. Every other stored entry is kept as it is, after the matched entry it followed.
+    std::map<std::pair<int, int>, std::size_t> catalogueIndex;
+    for (std::size_t i = 0; i < catalogue->levels.size(); ++i)
+        catalogueIndex.try_emplace({catalogue->levels[i].numWorld, catalogue->levels[i].numLevel}, i);
+    std::vector<char> matched(catalogue->levels.size(), 0);
+    std::vector<std::vector<LevelStatus>> keptAfter(catalogue->levels.size() + 1);  // [0]: before any
+    std::size_t anchor = 0;
+    for (const LevelStatus& entry : levels) {
+        const auto it = catalogueIndex.find({entry.numWorld, entry.numLevel});
+        if (it != catalogueIndex.end() && !matched[it->second]) {
+            matched[it->second] = 1;
+            anchor = it->second + 1;
+        } else {
+            keptAfter[anchor].push_back(entry);
+        }
+    }
+    std::vector<LevelStatus> merged(keptAfter[0]);
+    merged.reserve(levels.size() + catalogue->levels.size());
+    for (std::size_t i = 0; i < catalogue->levels.size(); ++i) {
+        const Level& level = catalogue->levels[i];
+        merged.emplace_back(level.numWorld, level.numLevel, level.status());
+        merged.insert(merged.end(), keptAfter[i + 1].begin(), keptAfter[i + 1].end());
+    }
+    levels = std::move(merged);
     return levels;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/object/game_object.h"
+#include "platform/ui/back_stack.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
@@ -173,10 +174,6 @@ void DesktopAds::onFrame() {
             endShow(ShowResult::Failed);
             return;
         }
-        if (engine_->backPressedThisFrame()) {
-            close();
-            return;
-        }
         refreshOverlay();
         return;
     }
@@ -226,7 +223,12 @@ void DesktopAds::buildOverlay() {
     GameObject& close = widget(e, root, "AdCloseButton");
     close.getComponent<RectTransform>()->place({1.0f, 1.0f}, {100, 100}, {-50, -18});
     close.addComponent<UiImage>().color = {0.3f, 0.3f, 0.34f, 0.95f};
-    close.addComponent<Button>().onClick.addListener([this] { this->close(); });
+    auto& closeButton = close.addComponent<Button>();
+    closeButton.onClick.addListener([this] { this->close(); });
+    // The back key closes the overlay as its control does, before anything of the scene under it.
+    auto& back = root.addComponent<BackHandler>();
+    back.layer = BackLayer::Overlay;
+    back.backButton = Handle<Button>(&closeButton);
     GameObject& cross = widget(e, close, "Text");
     cross.getComponent<RectTransform>()->stretchToParent();
     label(cross, 60, TextAnchor::MiddleCenter).text = std::string(1, 'X');

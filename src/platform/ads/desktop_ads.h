@@ -8,7 +8,8 @@
 // placement of the settings is reported ready. Showing covers the game with the overlay "AdOverlay" (a
 // canvas above every other): the clip, the promoted game's title, a countdown of the seconds left and a
 // close control "AdCloseButton". Closing before the end reports "skipped", after it "finished"; a clip that
-// stops playing closes the overlay with "failed". The back key closes it as the control does. Then the same
+// stops playing closes the overlay with "failed". The back key closes it as the control does (the
+// overlay is the back stack's top while it is up). Then the same
 // clip is prepared again for the next show.
 //
 // Everything runs on the engine's unscaled clock: the countdown goes on while the game under the overlay is

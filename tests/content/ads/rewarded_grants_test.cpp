@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "content/ads/ad_network.h"
 #include "content/scenes/scenes.h"
+#include "core/save/save_codec.h"
 #include "core/sound/sound_manager.h"
 #include "menus/main_ctrl.h"
 #include "platform/ads/desktop_ads.h"
@@ -132,6 +135,51 @@ TEST_F(GameSceneGrants, TheFifthStartShowsAVideoThatPaysNothingMoreThanItsTenCoi
     driver->frames(2);
     EXPECT_EQ(state().adCoins, coins + 10);
     EXPECT_EQ(logCount("Null name sent to PostNotification."), 1);
+}
+
+// Each reward is on disk the moment it is paid, inside the level; the quit keeps the rest.
+TEST_F(GameSceneGrants, EveryRewardPaidInALevelIsSavedAtOnceAndTheQuitSavesTheRest) {
+    const auto onDisk = [this] {
+        std::ifstream in(folder.path() / "datos.dat", std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const SaveDecodeResult d = decodeSave(bytes);
+        EXPECT_TRUE(d.ok());
+        return d.record;
+    };
+    reachLevel(3, 6);
+    state().notFirstTime = true;
+    state().guideCompleted = true;
+    state().gamesPlayed = 4;
+    const int coins = state().adCoins;
+    Level& l = level(3, 6);
+    endless(l);
+    open(l);
+    untilBoardHolds(3);
+    ads.finish(ShowResult::Finished);  // the fifth start's video
+    driver->frames(2);
+    EXPECT_EQ(onDisk().adCoins, coins + 10) << "the fifth start's coins";
+
+    pressSlot(kCrossBomb);
+    tapWidget(pu.videoButtons[index(kCrossBomb)]->gameObject());
+    ads.finish(ShowResult::Finished);
+    driver->frames(2);
+    EXPECT_EQ(onDisk().bombasEnCruz, 1) << "the power-up video's unit";
+    EXPECT_EQ(onDisk().adCoins, coins + 20);
+
+    gc().timeRemaining = 0.0f;
+    driver->runFor(1.5f);
+    driver->tapObject(*engine->findByName("ExtraTime"));
+    ads.finish(ShowResult::Finished);
+    driver->frame();
+    EXPECT_EQ(onDisk().adCoins, coins + 40) << "the second chance's coins, before its panel has gone";
+
+    state().toquesHelados = 7;  // anything else changed in the level reaches the file when the app quits
+    qm::InputEvent quit;
+    quit.kind = qm::InputEvent::Kind::Quit;
+    engine->queueInput(quit);
+    driver->frame();
+    EXPECT_EQ(onDisk().toquesHelados, 7);
+    EXPECT_EQ(onDisk().adCoins, coins + 40);
 }
 
 class MainMenuGrants : public qmtest::EngineTest {
