@@ -18,6 +18,8 @@
 #include "platform/log/log.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/services/analytics.h"
+#include "platform/ads/rewarded_ads.h"
+#include "platform/ui/back_stack.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
@@ -110,6 +112,8 @@ void GameController::start() {
     }
 
     if (engine().timeScale() == 1.0f) playSfx(shakeSfx, 0.5f);
+    // Full from the first frame, as the countdown that has not begun yet.
+    if (qm::Slider* bar = timeSlider.get(); bar && timerMax > 0.0f) bar->setValue(1.0f);
     BuildGoalsGrid();
     if (EstadoJuego* state = savedState()) addToCounter(state->gamesPlayed, 1);
 
@@ -171,10 +175,32 @@ void GameController::CheckAdCounterStatus() {
         state->gamesPlayed = 0;
         addToCounter(state->adCoins, 10);
         state->Guardar();  // a reward is kept the moment it is paid
-        Bus().PostNotification(this, msg::RewardRequest);
         PopCoins("+10");
+        startRoutine(SponsorBreak());
     }
     state->notFirstTime = true;
+}
+
+qm::Routine GameController::SponsorBreak() {
+    // The level waits for the video: nothing rises and no time runs until it has closed.
+    sponsorBreak_ = true;
+    engine().setTimeScale(0.0f);
+    if (qm::GameObject* card = panelSponsor.get()) {
+        if (auto* text = card->getComponentInChildren<qm::UiText>(true); text && level_)
+            text->text += " " + std::to_string(level_->numWorld) + "-" + std::to_string(level_->numLevel);
+        card->setActive(true);
+        co_await qm::waitRealSeconds(kSponsorCardSec);
+    }
+    Bus().PostNotification(this, msg::RewardRequest);
+    std::function<bool()> videoClosed = [this] { return engine().ads().showsOpen() == 0; };
+    co_await qm::waitUntil(videoClosed);
+    show(panelSponsor, false);
+    sponsorBreak_ = false;
+    // A panel that holds the level too (its guide page) keeps the clock stopped until it closes.
+    const auto& open = engine().backStack().handlers();
+    if (std::none_of(open.begin(), open.end(),
+                     [](const qm::BackHandler* h) { return h->layer == qm::BackLayer::Panel; }))
+        engine().setTimeScale(1.0f);
 }
 
 void GameController::PopCoins(const char* text) {
@@ -239,7 +265,14 @@ void GameController::BeginGameOver() {
     show(efectoColorBombGeneral, false);
     Bus().PostNotification(this, msg::GameOverActivo);
     if (EstadoJuego* state = savedState()) state->Guardar();
-    startRoutine(GameOverSequence());
+    gameOverRoutine_ = startRoutine(GameOverSequence());
+}
+
+void GameController::CallOffGameOver() {
+    stopRoutine(gameOverRoutine_);
+    gameOver = false;
+    show(panelGameOver, false);
+    engine().setTimeScale(1.0f);
 }
 
 qm::Routine GameController::GameOverSequence() {
@@ -286,10 +319,6 @@ qm::Routine GameController::SecondChanceSequence() {
     playSfx(clockSfx, 0.4f);
     PopCoins("+20");
     engine().setTimeScale(1.0f);
-    if (completionPending_) {
-        completionPending_ = false;
-        LevelCompleted();
-    }
 }
 
 bool GameController::LevelCompleted() {
@@ -551,13 +580,10 @@ bool GameController::CheckGameGoals(qm::GameObject& o, int points) {
     const Cleared cleared = clear(goalKindOf(o), points);
     ShowGoalCounters(cleared.goalsChanged);
     if (!cleared.levelDone) return true;
-    if (gameOver) {
-        // A tile cleared in the second after the time ran out (cracked ice landing, a magic-touch area) can
-        // meet the last goal; the level is not won behind the game-over panel, with the clock about to stop.
-        // It is won when play resumes with a second chance.
-        completionPending_ = true;
-        return true;
-    }
+    // A tile cleared in the second after the time ran out (cracked ice landing, a magic-touch area) can meet
+    // the last goal: the level is completed at once with the stars then shown, and the game over gives way to
+    // the success panel. A final level still needs its third star.
+    if (gameOver && !lacksThirdStar()) CallOffGameOver();
     return LevelCompleted();
 }
 
@@ -566,8 +592,7 @@ void GameController::ShowGoalCounters(uint32_t changed) {
         if (!(changed & (1u << i))) continue;
         if (qm::UiText* text = goalCounters_[i].get()) {
             if (goalsLeft[i].left == 0)
-                text->text.assign(
-                    1, '0');  // (assigning a one-letter literal trips a false -Wrestrict in gcc 12)
+                text->text.assign(1, '0');  // (a one-letter literal trips a false -Wrestrict in gcc 12)
             else
                 text->text = std::to_string(goalsLeft[i].left);
         }

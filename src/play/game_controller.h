@@ -86,6 +86,9 @@ class GameController : public qm::Behaviour<GameController>, public LevelState {
     qm::FontRef superMario;                            // scene: font of the goal counters
     qm::Handle<qm::GameObject> levelActualIndicator;   // scene
     qm::Handle<qm::GameObject> prefab_AdCoinObtained;  // scene
+    // scene: the card shown before the video of every fifth level start; its first text is the authored
+    // caption, to which the level's number is added (" 1-6"). Unset: the video plays without a card.
+    qm::Handle<qm::GameObject> panelSponsor;
     std::vector<qm::Handle<qm::UiImage>> imagesActualTappedTilesMarker;
     qm::SpriteRef spriteActualTappedTilesMarker;
     // The engine has no materials; the empty slot's look besides its sprite is its colour.
@@ -135,6 +138,10 @@ class GameController : public qm::Behaviour<GameController>, public LevelState {
 
     // The result the completion step gave (0 to 3), or -1 while the level is not won.
     int result() const { return starsWon; }
+    // True while the video of a fifth level start holds the level before it begins.
+    bool sponsorBreak() const { return sponsorBreak_; }
+    // How long the sponsor card is read before its video (real seconds).
+    static constexpr float kSponsorCardSec = 1.5f;
 
   private:
     // Level half.
@@ -148,6 +155,10 @@ class GameController : public qm::Behaviour<GameController>, public LevelState {
     std::string levelTag() const;
 
     qm::Routine GameOverSequence();
+    // The fifth start's video, before the level begins: the card, then the video, with the clock stopped.
+    qm::Routine SponsorBreak();
+    // A goal met in the second after the time ran out wins the level: the game over is called off.
+    void CallOffGameOver();
     qm::Routine SecondChanceSequence();
     qm::Routine CompletionSequence();
     // The marker-clear sequence of one match: 0.1 s of game time later the matched tiles leave the chain and
@@ -180,7 +191,8 @@ class GameController : public qm::Behaviour<GameController>, public LevelState {
     const Level* level_ = nullptr;
     // The goal counters' texts, in goal order.
     std::vector<qm::Handle<qm::UiText>> goalCounters_;
-    bool completionPending_ = false;  // the last goal was met during a game over
+    bool sponsorBreak_ = false;
+    qm::RoutineId gameOverRoutine_ = 0;
     std::array<MarkerClear, kMaxMarkerClears> markerClears_{};
     size_t markerClearCount_ = 0;
     EffectPool effects_;

@@ -107,7 +107,7 @@ void LevelState::endPowerUp(powerups::PowerUp p) {
 }
 
 bool LevelState::metGoals() {
-    if (isSpecialLevel && !starMarks[0]) {
+    if (lacksThirdStar()) {
         timeRemaining = -30.0f;
         return false;
     }

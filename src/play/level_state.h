@@ -123,6 +123,8 @@ class LevelState {
     // without its third star, which puts the clock at -30 s); otherwise the level is won with the stars the
     // marks show once the bar is updated to the time left (`starsWon`, set once).
     bool metGoals();
+    // A special level whose third star is gone: meeting its goals now loses it.
+    bool lacksThirdStar() const { return isSpecialLevel && !starMarks[0]; }
     // A second chance after a game over: play goes on with five sixths of the full countdown.
     void secondChance();
 };
