@@ -8,6 +8,7 @@
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
+#include "core/utils/show.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/object/game_object.h"
@@ -22,7 +23,7 @@ void setText(const qm::Handle<qm::UiText>& widget, int value) {
 }
 
 void play(const qm::AudioClipRef& clip) {
-    if (SoundManager* sm = SoundManager::soundManager.get()) sm->playSfx(clip, 0.2f);
+    show::playSfx(clip, 0.2f);
 }
 
 // Canvas units per world unit: the shake is in world units, the labels live in the canvas.
