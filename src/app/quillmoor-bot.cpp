@@ -68,19 +68,22 @@
 
 namespace {
 
+// The usage, with the player profiles' names.
+std::string usageText() {
+    return "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC] [--powerups [--stock N]]\n"
+           "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
+           "                     [--powerups [--stock N]]\n"
+           "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]"
+           " [--spend] [--powerups]\n"
+           "       quillmoor-bot --campaign --soak N [--seed S] [--data DIR]\n"
+           "       quillmoor-bot --level W-L --record FILE [--seed N] [--interval SEC]\n"
+           "       quillmoor-bot --replay FILE [--replay FILE]... [--rehash]\n"
+           "       --player NAME (with --level, --world, --report, --campaign): " +
+           bot::playerProfileNames() + "\n";
+}
+
 int usage(const char* why) {
-    std::fprintf(stderr,
-                 "quillmoor-bot: %s\n"
-                 "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC] [--powerups [--stock N]]\n"
-                 "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
-                 "                     [--powerups [--stock N]]\n"
-                 "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]"
-                 " [--spend] [--powerups]\n"
-                 "       quillmoor-bot --campaign --soak N [--seed S] [--data DIR]\n"
-                 "       quillmoor-bot --level W-L --record FILE [--seed N] [--interval SEC]\n"
-                 "       quillmoor-bot --replay FILE [--replay FILE]... [--rehash]\n"
-                 "       --player NAME (with --level, --world, --report, --campaign): %s\n",
-                 why, bot::playerProfileNames().c_str());
+    std::fprintf(stderr, "quillmoor-bot: %s\n%s", why, usageText().c_str());
     return 2;
 }
 
@@ -99,6 +102,7 @@ bool seconds(std::string_view s, float& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (toolargs::helpAsked(argc, argv)) return toolargs::printHelp(usageText().c_str());
     int world = 0, level = 0, seeds = 1, campaignLevels = 0, soakLevels = 0;
     bool report = false, campaign = false, hasData = false, spend = false, rehash = false, person = false;
     std::vector<std::string> replays;

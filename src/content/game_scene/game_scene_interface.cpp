@@ -10,6 +10,7 @@
 #include "content/game_scene/level_feedback.h"
 #include "content/game_scene/scene_assets.h"
 #include "content/game_scene/scene_registry.h"
+#include "content/kit/back_out.h"
 #include "content/kit/pop_animation.h"
 #include "content/kit/widgets.h"
 #include "platform/anim/animation.h"
@@ -359,6 +360,23 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     special.setActive(false);
     over.setActive(false);
     gc.panelGameOver = qm::Handle<GameObject>(&over);
+    // The card before the video of every fifth level start, over everything of the scene (the guide's pages
+    // included) and under the video itself. The back key waits with it.
+    GameObject& sponsorCanvas = kit::canvas(e, "SponsorCanvas", 8);
+    GameObject& sponsor = kit::overlay(e, sponsorCanvas, "SponsorCard", {0.02f, 0.03f, 0.08f, 0.8f});
+    kit::backOut(sponsor, [] {});
+    GameObject& sponsorWindow =
+        kit::panel(e, sponsor, {.name = "Window", .place = kit::centred({0.5f, 0.5f}, {1100.0f, 460.0f})});
+    kit::image(
+        kit::widget(e, sponsorWindow, "Video", kit::centred({0.5f, 0.5f}, {150.0f, 150.0f}, {0.0f, 60.0f})),
+        "IconVideo");
+    kit::text(e, sponsorWindow,
+              {.name = "Text",
+               .place = kit::centred({0.5f, 0.5f}, {1000.0f, 110.0f}, {0.0f, -110.0f}),
+               .label = {.text = "A word from our sponsor, then level", .size = 54, .color = kInk}});
+    sponsor.setActive(false);
+    gc.panelSponsor = qm::Handle<GameObject>(&sponsor);
+
     gc.personajes = qm::Handle<GameObject>(&characters);
     gc.backgroundContainer = qm::Handle<GameObject>(&backgrounds);
 

@@ -9,8 +9,10 @@
 #include "content/kit/back_out.h"
 #include "content/kit/pop_animation.h"
 #include "content/kit/widgets.h"
+#include "content/scenes/settings_panel.h"
 #include "menus/mute_button_names.h"
 #include "menus/scene_audio.h"
+#include "menus/settings_ctrl.h"
 #include "menus/ui_buttons.h"
 #include "platform/anim/animation.h"
 #include "platform/engine/engine.h"
@@ -147,6 +149,13 @@ void buildNavigation(qm::Engine& e, GameSceneParts& parts) {
     qm::Button& retry = roundButton(e, window, gamescene::kRetryButton, "RoundButtonYellow", "IconRetry",
                                     kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {130.0f, 50.0f}));
     wire(&retry)->addPersistentListener(buttons, &UIButtons::RetryButton);
+    // The settings, over the pause panel, from the gear at its upper right.
+    qm::Button& gear = scenes::settingsButton(
+        e, window, kit::centred({1.0f, 1.0f}, {130.0f, 130.0f}, {-40.0f, -40.0f}), audio);
+    SettingsCtrl& settingsPanel = scenes::buildSettingsPanel(e, *ui, audio, gear);
+    settingsPanel.onSoundChanged = [handler = Handle<UIButtons>(&buttons)] {
+        if (UIButtons* b = handler.get()) b->checkAudioState();
+    };
     pause.setActive(false);
     buttons.pausePanel = Handle<GameObject>(&pause);
     parts.pausePanel = buttons.pausePanel;

@@ -11,6 +11,7 @@
 #include "core/level/level_controller.h"
 #include "core/sound/sound_manager.h"
 #include "core/utils/show.h"
+#include "platform/anim/motion_preference.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sprite_renderer.h"
@@ -113,7 +114,7 @@ void LevelFeedback::followChain() {
         if (h.get()) now.push_back(h.id());
 
     if (chainRestarted(chain_, now) && !gc->gameOver) {
-        shake_ = kShakeSec;
+        if (!qm::motionReduced()) shake_ = kShakeSec;
         show::playSfx(errorSfx, 0.35f);
     }
     // A match empties the chain: the mascot hops.

@@ -19,6 +19,7 @@
 #include "content/scenes/menu_parts.h"
 #include "content/scenes/menu_video_screen.h"
 #include "content/scenes/scenes.h"
+#include "content/scenes/settings_panel.h"
 #include "core/save/estado_juego.h"
 #include "core/utils/show.h"
 #include "menus/language_controller.h"
@@ -26,6 +27,7 @@
 #include "menus/multilanguage_text.h"
 #include "menus/mute_button_names.h"
 #include "menus/scene_audio.h"
+#include "menus/settings_ctrl.h"
 #include "menus/ui_buttons.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -252,6 +254,9 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
         mc.*t.slot = Handle<GameObject>(&b.gameObject());
     }
 
+    // The gear of the settings, at the upper right (its panel is made with the other windows, above).
+    qm::Button* gear = &settingsButton(e, ui, kit::at({1, 1}, {130, 130}, {-40, -26}), audio);
+
     buildPromoBanner(parts);
 
     // The two video screens, world surfaces over the interface, shown by the guide steps that talk of videos.
@@ -402,6 +407,12 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     buildReviewPanel(parts);
     buildSecondCopyNotice(parts);
     buildSaveProblemLine(parts);
+
+    // The settings, from the gear beside the sound buttons.
+    SettingsCtrl& settingsPanel = buildSettingsPanel(e, ui, audio, *gear);
+    settingsPanel.onSoundChanged = [main = Handle<MainCtrl>(&mc)] {
+        if (MainCtrl* m = main.get()) m->checkAudioState();
+    };
 
     // Exit confirmation, shown by the back key.
     GameObject& exitPanel = kit::overlay(e, ui, "PanelExit", {0, 0, 0, 0.55f});

@@ -8,6 +8,7 @@
 #include "core/level/level_controller.h"
 #include "core/save/save_file.h"
 #include "core/save/save_policy.h"
+#include "core/settings/settings.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/services/analytics.h"
@@ -220,5 +221,8 @@ int EstadoJuego::languageFor(std::string_view code) {
 }
 
 void EstadoJuego::autodetectLanguage() {
-    languageDetected = languageFor(engine().app().systemLanguage());
+    // The language chosen in the settings (or on the command line), else the device's.
+    const std::string device = engine().app().systemLanguage();
+    const settings::Settings* chosen = settings::Settings::of(engine());
+    languageDetected = chosen ? chosen->languageDetectedFor(device) : languageFor(device);
 }
