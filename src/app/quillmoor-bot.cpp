@@ -56,6 +56,7 @@
 #include "app/tool_args.h"
 #include "bot/bot_report.h"
 #include "bot/campaign.h"
+#include "bot/key_player.h"
 #include "bot/level_bot.h"
 #include "bot/player_model.h"
 #include "bot/replay_run.h"
@@ -76,6 +77,7 @@ std::string usageText() {
            "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]"
            " [--spend] [--powerups]\n"
            "       quillmoor-bot --campaign --soak N [--seed S] [--data DIR]\n"
+           "       quillmoor-bot --campaign --input keys|pad [--levels N] [--data DIR] [--powerups]\n"
            "       quillmoor-bot --level W-L --record FILE [--seed N] [--interval SEC]\n"
            "       quillmoor-bot --replay FILE [--replay FILE]... [--rehash]\n"
            "       --player NAME (with --level, --world, --report, --campaign): " +
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
     bool report = false, campaign = false, hasData = false, spend = false, rehash = false, person = false;
     std::vector<std::string> replays;
     std::string dataFolder;
+    bot::InputDevice input = bot::InputDevice::Pointer;
     bot::BotOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
@@ -179,6 +182,9 @@ int main(int argc, char** argv) {
                                  .c_str());
             options.player = *profile;
             person = profile->person;
+        } else if (flag == "--input") {
+            if (!bot::inputDeviceFromName(std::string(value).c_str(), input))
+                return usage("--input takes pointer, keys or pad");
         } else if (flag == "--interval") {
             if (!seconds(value, options.tapIntervalSec))
                 return usage("--interval takes seconds from 0 to 10");
@@ -186,6 +192,8 @@ int main(int argc, char** argv) {
             return usage(("unknown option " + std::string(flag)).c_str());
         }
     }
+    if (input != bot::InputDevice::Pointer && (!campaign || soakLevels > 0 || spend))
+        return usage("--input goes with --campaign (no --soak, no --spend)");
     if (!replays.empty()) {
         if (campaign || world != 0 || report || !options.recordPath.empty() || !options.shotPath.empty())
             return usage(
@@ -251,6 +259,7 @@ int main(int argc, char** argv) {
         c.player = options.player;
         c.spend = spend;
         c.powerUps = options.powerUps;
+        c.input = input;
         std::string error;
         const int status = bot::playCampaign(
             folder.path(), c,
