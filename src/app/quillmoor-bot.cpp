@@ -4,6 +4,7 @@
 //   quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report] [--powerups [--stock N]]
 //   quillmoor-bot --level W-L --shot FILE.png [--shot-at SEC] [--idle]
 //   quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC] [--spend] [--powerups]
+//                 [--input pointer|keys|pad]
 //
 // One JSON line per level played:
 // {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}.
@@ -36,6 +37,10 @@
 // puts up, each reported as {"video":REWARD,"result":"finished"}, REWARD the reward's notification name),
 // spins the prize wheel while it holds a ticket and buys in the shop while it has 20 coins, printing
 // {"spin":true,"prize":"TAG"} and {"purchase":"STOCK","adCoins":N}.
+//
+// --input keys or pad (with --campaign): every tap is made with the keyboard's or a gamepad's keys instead of
+// the pointer, as SDL events through the game's own key handling (bot/key_player.h); the lines are the
+// pointer run's, and a line on standard error counts the keys, the taps and the pointer events (0).
 //
 // --campaign --soak N plays N levels in one process through the screens and checks after each that nothing
 // drifts (bot/soak.h); it ends with key: value lines (levels, invariant_failures,

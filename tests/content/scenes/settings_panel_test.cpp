@@ -77,8 +77,11 @@ TEST_F(SettingsPanel, TheGearOpensItAndALanguageAppliesAtOnceToEveryText) {
     EXPECT_EQ(caption("PlayButton/Text"), "Play");
     EXPECT_EQ(onDisk().language, settings::LanguageChoice::System);
 
-    tap("SettingsCloseButton");
+    // The back key closes it, and only it.
+    driver->pressBack();
+    driver->frame();
     EXPECT_EQ(engine->findByName("SettingsPanel"), nullptr);
+    EXPECT_EQ(engine->findByName("PanelExit"), nullptr);
 }
 
 TEST_F(SettingsPanel, AVolumeOfZeroIsTheSavedMuteAndRaisingItUnmutes) {
@@ -159,6 +162,11 @@ TEST_F(SettingsPanel, ThePausePanelOpensTheSamePanelAndTapHintsOffKeepTheGuidePa
     tap("SettingsButton");
     ASSERT_NE(engine->findByName("SettingsPanel"), nullptr);
     EXPECT_EQ(caption("TapHintsSwitch/Text"), "Off");
+    driver->pressBack();
+    driver->frames(30);
+    EXPECT_EQ(engine->findByName("SettingsPanel"), nullptr);
+    EXPECT_NE(engine->findByName("PausePanel"), nullptr);  // still paused under it
+    EXPECT_EQ(engine->timeScale(), 0.0f);
 }
 
 }  // namespace
