@@ -73,11 +73,11 @@
 namespace {
 
 const char kUsage[] =
-                 "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] "
-                 "[--lang CODE]\n"
-                 "       [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] "
-                 "[--tap NAME@FRAME]... [--play] [--data DIR] [--promo-ca FILE] [--where NAME]...\n"
-                 "       [--out FILE.png] [--video FILE.mp4 [--seconds N]]\n";
+    "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] "
+    "[--lang CODE]\n"
+    "       [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] "
+    "[--tap NAME@FRAME]... [--play] [--data DIR] [--promo-ca FILE] [--where NAME]...\n"
+    "       [--out FILE.png] [--video FILE.mp4 [--seconds N]]\n";
 
 int usage(const char* why) {
     std::fprintf(stderr, "quillmoor-shot: %s\n%s", why, kUsage);

@@ -104,14 +104,15 @@ int main(int argc, char** argv) {
     SDL_RenderPresent(window.renderer());
     startLog(window.rendererName());
 
-    // A bad level catalogue stops start-up with a message naming the level and the field.
-    std::string catalogueProblem;
-    if (!levels::catalogueReady(catalogueProblem)) {
-        qm::debuglog::write("quillmoor: " + catalogueProblem);
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillmoor", catalogueProblem.c_str(),
-                                 window.sdlWindow());
+    // A bad level catalogue stops start-up with a message naming the level and the field, whether the
+    // reader refuses the file or the builder one of its levels.
+    const auto stopOnCatalogue = [&window](const std::string& problem) {
+        qm::debuglog::write("quillmoor: " + problem);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillmoor", problem.c_str(), window.sdlWindow());
         return 1;
-    }
+    };
+    std::string catalogueProblem;
+    if (!levels::catalogueReady(catalogueProblem)) return stopOnCatalogue(catalogueProblem);
 
     // Promotion clips come over HTTPS from the video hosts only, into a folder of their own.
     qm::video::setDefaultVideoFetcher(qm::video::httpVideoFetcher(promo::catalogueChecks({}).videos));
@@ -183,8 +184,8 @@ int main(int argc, char** argv) {
     engine.addSystem(&renderer);
     scenes::registerScenes(engine);
     engine.addSceneLoadedListener([](qm::Scene& scene) { qm::debuglog::write("scene: " + scene.name()); });
-    std::string error;
-    levels::ensureCatalogue(engine, error);  // the catalogue exists before the saved progress is matched in
+    // The catalogue exists before the saved progress is matched in.
+    if (!levels::ensureCatalogue(engine, catalogueProblem)) return stopOnCatalogue(catalogueProblem);
     engine.loadSceneNow(scenes::kMainScene);
 
     // Every frame is one fixed step long (50 per second of real time), so that play never reads the wall

@@ -143,6 +143,9 @@ void DesktopAds::onShow(const std::string& placementId) {
     p->Play();
     buildOverlay();
     setAudioDuck(settings_.duckLevel);
+    // The game under the overlay stands still: a video never eats a level's time.
+    heldTimeScale_ = engine_->timeScale();
+    engine_->setTimeScale(0.0f);
     reportStart(placementId);
 }
 
@@ -154,7 +157,11 @@ void DesktopAds::close() {
 void DesktopAds::endShow(ShowResult result) {
     showing_ = false;
     setAudioDuck(1.0f);
-    if (GameObject* o = overlay_.get()) engine_->destroy(o);
+    engine_->setTimeScale(heldTimeScale_);
+    if (GameObject* o = overlay_.get()) {
+        o->setActive(false);  // gone from the back stack and from view at once; freed at the frame's end
+        engine_->destroy(o);
+    }
     overlay_ = {};
     if (VideoPlayer* p = player()) p->Stop();
     debuglog::write("ads: video " + std::string(showResultName(result)));
