@@ -98,13 +98,13 @@ TEST_P(PowerUpSoak, FiveMinutesOfPowerUpsLoseNoTileAndLeaveNoneMarkedOrStuck) {
     auto requestVideo = [&](int n) {
         switch (n) {
             case kColorBomb:
-                return pc().RewardedColorBombRequest();
+                return pc().RewardedRequest(kColorBomb);
             case kCrossBomb:
-                return pc().RewardedCrossBombRequest();
+                return pc().RewardedRequest(kCrossBomb);
             case kMagicTouch:
-                return pc().RewardedMagicTouchRequest();
+                return pc().RewardedRequest(kMagicTouch);
             default:
-                return pc().RewardedFreezeTouchRequest();
+                return pc().RewardedRequest(kFreezeTouch);
         }
     };
     auto pressAt = [&](qm::GameObject& t) {
