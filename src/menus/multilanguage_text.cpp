@@ -63,7 +63,8 @@ std::vector<SceneTextEntry> loadSceneTexts(std::string_view sceneName, const std
         // Far beyond any wording of the game: a damaged or mistaken file, refused before it reaches a widget.
         if ((es && es->size() > kMostTextEntryBytes) || (en && en->size() > kMostTextEntryBytes)) {
             logOnce("texts: '" + entry.path + "' of '" + scene + "' is longer than " +
-                    std::to_string(kMostTextEntryBytes) + " bytes; refused, the widget keeps its authored text");
+                    std::to_string(kMostTextEntryBytes) +
+                    " bytes; refused, the widget keeps its authored text");
             ++index;
             continue;
         }

@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "content/scenes/scenes.h"
 #include "core/save/estado_juego.h"
@@ -121,9 +120,10 @@ TEST_F(LanguageTest, AnOverLongEntryIsRefusedAtLoad) {
         EXPECT_EQ(entries[0].path, "Canvas/Fits");
     }
     for (const char* p : {"Canvas/LongEs", "Canvas/LongEn"})
-        EXPECT_EQ(logCount(std::string("texts: '") + p +
-                           "' of 'Menu' is longer than 1024 bytes; refused, the widget keeps its authored text"),
-                  1);
+        EXPECT_EQ(
+            logCount(std::string("texts: '") + p +
+                     "' of 'Menu' is longer than 1024 bytes; refused, the widget keeps its authored text"),
+            1);
 }
 
 // A language an entry lacks (missing, empty, not a string) shows the other one; with neither, the key shows.

@@ -115,8 +115,9 @@ std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color b
     // No label of the game holds this much; a longer text (a damaged file, a runaway string) is cut before
     // it is laid out, which would otherwise take time in proportion to its square.
     const bool tooLong = label.text.size() > kMostTextBytes;
-    const auto lines = parseRichText(tooLong ? utf8Prefix(label.text, kMostTextBytes) + kEllipsis : label.text,
-                                     label.fontSize, bold, italic, label.richText);
+    const auto lines =
+        parseRichText(tooLong ? utf8Prefix(label.text, kMostTextBytes) + kEllipsis : label.text,
+                      label.fontSize, bold, italic, label.richText);
     const bool wrap = label.horizontalOverflow == UiText::HorizontalOverflow::Wrap;
 
     struct Piece {
@@ -300,7 +301,8 @@ void TextRenderer::draw(Renderer& out, const UiText& label, Color displayed, flo
         bool cut = label.text.size() > kMostTextBytes;
         for (TextPiece& p : layoutText(fonts_, label, base, static_cast<float>(key.boxW),
                                        static_cast<float>(key.boxH), outputScale)) {
-            // Wider than a texture can be: drawn as far as it can be, with an ellipsis, instead of not at all.
+            // Wider than a texture can be: drawn as far as it can be, with an ellipsis, instead of not at
+            // all.
             if (p.w > most) {
                 p.text = cutToWidth(*fonts_.ttf(), p.font, p.text, most);
                 p.w = textWidth(*fonts_.ttf(), p.font, p.text);

@@ -241,7 +241,8 @@ TEST_F(RenderTest, ATextTooLongToDrawIsCutWithAnEllipsisAndLoggedOnce) {
     frame();
     int reports = 0;
     for (const std::string& line : qm::debuglog::captured())
-        if (line.rfind("text: a text of 300000 bytes is too long to draw whole; cut with an ellipsis", 0) == 0)
+        if (line.rfind("text: a text of 300000 bytes is too long to draw whole; cut with an ellipsis", 0) ==
+            0)
             ++reports;
     EXPECT_EQ(reports, 1);
     // The panel's left part holds glyphs: dark pixels on its white.
