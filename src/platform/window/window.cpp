@@ -10,6 +10,7 @@
 #include "platform/window/window_placement.h"
 #include "platform/render/viewport.h"
 #include "platform/ui/input_field.h"
+#include "platform/window/sdl_input.h"
 #include "platform/window/undrawn_fill.h"
 
 namespace qm {
@@ -124,9 +125,11 @@ Window::Window(const WindowOptions& options) {
         SDL_ShowWindow(window_);
     }
     SDL_StartTextInput();
+    gamepads_ = std::make_unique<Gamepads>(true);
 }
 
 Window::~Window() {
+    gamepads_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -214,6 +217,7 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
         ev.pointer.pointerId = id;
         engine.queueInput(ev);
     };
+    if (gamepads_ && gamepads_->handleEvent(engine, e)) return;
     switch (e.type) {
         case SDL_QUIT: {
             InputEvent ev;
@@ -235,8 +239,11 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
                 }
             } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
                 InputField::backspace();
-            } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+            } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                       InputField::focused()) {
                 InputField::submit();
+            } else if (handleNavigationKey(engine, e.key)) {
+                // a focus move, a tap by the focus or a power-up key
             } else if (const auto chord = chordOf(e.key); chord && !e.key.repeat) {
                 InputEvent ev;
                 ev.kind = InputEvent::Kind::Chord;
