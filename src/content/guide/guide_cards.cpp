@@ -50,7 +50,7 @@ const CardText kTexts[kCards] = {
     {"World 3", "Spiders spin webs down the columns", "Tap a spider three times to chase it off"},
     {"Freeze touch", "For seven seconds,", "the clock stands still"},
     {"World 4", "Six kinds of tile, and less time", "Use your power-ups wisely!"},
-    {"Boxes", "A box can't be tapped: it rises and leaves at the top", "A bomb clears it on the way"},
+    {"Boxes", "Boxes can't be tapped: they rise out at the top", "A bomb clears them on the way"},
     {"Cookies", "Cookies go four in a row, not three", "Tap four cookies to clear them"},
     {"Ice", "Ice can't be tapped: clear the tiles under it", "It cracks when it falls, and breaks the next time"},
 };
@@ -298,10 +298,9 @@ void world4(qm::Engine& e, GameObject& p) {
 }
 
 void boxes(qm::Engine& e, GameObject& p) {
-    // A box in a column of tiles, rising to the top and out.
+    // Boxes among the tiles, and the bomb that clears one.
     const char* tiles[] = {"Red", "Box", "Green", "Yellow", "Blue", "Red", "Green", "Box", "Blue"};
-    const MiniBoard b = miniBoard(e, p, {-200.0f, 0.0f}, 105.0f, 3, 3, tiles);
-    arrow(e, p, b.cellPoint(1, 0) + Vec2{0.0f, 95.0f}, 90.0f, 80.0f);
+    miniBoard(e, p, {-200.0f, 0.0f}, 105.0f, 3, 3, tiles);
     arrow(e, p, {80.0f, 0.0f});
     glow(e, p, {300.0f, 0.0f}, 230.0f, {1.0f, 0.7f, 0.35f, 0.9f});
     art(e, p, "Bomb", "CrossBomb", {150.0f, 150.0f}, {300.0f, 0.0f});
