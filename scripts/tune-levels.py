@@ -27,7 +27,7 @@ START = {1: 0.97, 2: 0.97, 3: 0.96, 4: 0.95}
 END = {1: 0.85, 2: 0.92, 3: 0.9, 4: 0.88}
 HARD = {1: {6, 12, 18, 23, 27}, 2: {6, 12, 18, 23, 27}, 3: {6, 11, 16, 21, 25, 28}, 4: {6, 11, 16, 21, 25, 28}}
 HARD_DROP = {1: 0.3, 2: 0.2, 3: 0.3, 4: 0.3}
-FINAL = {1: 0.5, 2: 0.45, 3: 0.45, 4: 0.45}
+FINAL = {1: 0.5, 2: 0.45, 3: 0.55, 4: 0.55}
 # The hard levels of worlds 3 and 4 are the expert's: three stars there on about half of its first tries,
 # while the typical player still wins most of them.
 EXPERT_HARD = 0.5

@@ -4,6 +4,7 @@
 //   quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report] [--powerups [--stock N]]
 //   quillmoor-bot --level W-L --shot FILE.png [--shot-at SEC] [--idle]
 //   quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC] [--spend] [--powerups]
+//                 [--input pointer|keys|pad]
 //
 // One JSON line per level played:
 // {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}.
@@ -40,6 +41,10 @@
 // spins the prize wheel while it holds a ticket and buys in the shop while it has 20 coins, printing
 // {"spin":true,"prize":"TAG"} and {"purchase":"STOCK","adCoins":N}.
 //
+// --input keys or pad (with --campaign): every tap is made with the keyboard's or a gamepad's keys instead of
+// the pointer, as SDL events through the game's own key handling (bot/key_player.h); the lines are the
+// pointer run's, and a line on standard error counts the keys, the taps and the pointer events (0).
+//
 // --campaign --soak N plays N levels in one process through the screens and checks after each that nothing
 // drifts (bot/soak.h); it ends with key: value lines (levels, invariant_failures,
 // rss_slope_kib_per_level, rss_final_over_level50). Exit status 1 when an invariant failed.
@@ -59,6 +64,7 @@
 #include "app/tool_args.h"
 #include "bot/bot_report.h"
 #include "bot/campaign.h"
+#include "bot/key_player.h"
 #include "bot/level_bot.h"
 #include "bot/player_model.h"
 #include "bot/replay_run.h"
@@ -71,19 +77,23 @@
 
 namespace {
 
+// The usage, with the player profiles' names.
+std::string usageText() {
+    return "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC] [--powerups [--stock N]]\n"
+           "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
+           "                     [--powerups [--stock N]]\n"
+           "       quillmoor-bot --campaign [--levels N | --worlds W] [--seed S] [--data DIR] [--interval SEC]"
+           " [--spend] [--powerups]\n"
+           "       quillmoor-bot --campaign --soak N [--seed S] [--data DIR]\n"
+           "       quillmoor-bot --campaign --input keys|pad [--levels N] [--data DIR] [--powerups]\n"
+           "       quillmoor-bot --level W-L --record FILE [--seed N] [--interval SEC]\n"
+           "       quillmoor-bot --replay FILE [--replay FILE]... [--rehash]\n"
+           "       --player NAME (with --level, --world, --report, --campaign): " +
+           bot::playerProfileNames() + "\n";
+}
+
 int usage(const char* why) {
-    std::fprintf(stderr,
-                 "quillmoor-bot: %s\n"
-                 "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC] [--powerups [--stock N]]\n"
-                 "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
-                 "                     [--powerups [--stock N]]\n"
-                 "       quillmoor-bot --campaign [--levels N | --worlds W] [--seed S] [--data DIR] [--interval SEC]"
-                 " [--spend] [--powerups]\n"
-                 "       quillmoor-bot --campaign --soak N [--seed S] [--data DIR]\n"
-                 "       quillmoor-bot --level W-L --record FILE [--seed N] [--interval SEC]\n"
-                 "       quillmoor-bot --replay FILE [--replay FILE]... [--rehash]\n"
-                 "       --player NAME (with --level, --world, --report, --campaign): %s\n",
-                 why, bot::playerProfileNames().c_str());
+    std::fprintf(stderr, "quillmoor-bot: %s\n%s", why, usageText().c_str());
     return 2;
 }
 
@@ -102,10 +112,12 @@ bool seconds(std::string_view s, float& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (toolargs::helpAsked(argc, argv)) return toolargs::printHelp(usageText().c_str());
     int world = 0, level = 0, seeds = 1, campaignLevels = 0, soakLevels = 0, campaignWorlds = 0;
     bool report = false, campaign = false, hasData = false, spend = false, rehash = false, person = false;
     std::vector<std::string> replays;
     std::string dataFolder;
+    bot::InputDevice input = bot::InputDevice::Pointer;
     bot::BotOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
@@ -181,6 +193,9 @@ int main(int argc, char** argv) {
                                  .c_str());
             options.player = *profile;
             person = profile->person;
+        } else if (flag == "--input") {
+            if (!bot::inputDeviceFromName(std::string(value).c_str(), input))
+                return usage("--input takes pointer, keys or pad");
         } else if (flag == "--interval") {
             if (!seconds(value, options.tapIntervalSec))
                 return usage("--interval takes seconds from 0 to 10");
@@ -188,6 +203,8 @@ int main(int argc, char** argv) {
             return usage(("unknown option " + std::string(flag)).c_str());
         }
     }
+    if (input != bot::InputDevice::Pointer && (!campaign || soakLevels > 0 || spend))
+        return usage("--input goes with --campaign (no --soak, no --spend)");
     if (!replays.empty()) {
         if (campaign || world != 0 || report || !options.recordPath.empty() || !options.shotPath.empty())
             return usage(
@@ -256,6 +273,7 @@ int main(int argc, char** argv) {
         c.player = options.player;
         c.spend = spend;
         c.powerUps = options.powerUps;
+        c.input = input;
         std::string error;
         const int status = bot::playCampaign(
             folder.path(), c,

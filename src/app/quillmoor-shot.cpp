@@ -51,6 +51,7 @@
 #include "content/sprites/sprite_library.h"
 #include "core/save/estado_juego.h"
 #include "core/save/save_codec.h"
+#include "core/settings/settings.h"
 #include "platform/anim/particle_burst.h"
 #include "platform/audio/async_clip.h"
 #include "platform/engine/engine.h"
@@ -71,15 +72,15 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] "
+    "[--lang CODE]\n"
+    "       [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] "
+    "[--tap NAME@FRAME]... [--play] [--data DIR] [--promo-ca FILE] [--where NAME]...\n"
+    "       [--out FILE.png] [--video FILE.mp4 [--seconds N]]\n";
+
 int usage(const char* why) {
-    std::fprintf(stderr,
-                 "quillmoor-shot: %s\n"
-                 "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] "
-                 "[--lang CODE]\n"
-                 "       [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] "
-                 "[--tap NAME@FRAME]... [--play] [--data DIR] [--promo-ca FILE] [--where NAME]...\n"
-                 "       [--out FILE.png] [--video FILE.mp4 [--seconds N]]\n",
-                 why);
+    std::fprintf(stderr, "quillmoor-shot: %s\n%s", why, kUsage);
     return 2;
 }
 
@@ -125,6 +126,7 @@ void trustPromotionCa(qm::Engine& engine, const std::string& caFile, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (toolargs::helpAsked(argc, argv)) return toolargs::printHelp(kUsage);
     std::string scene, out, data, promoCa, video;
     int seconds = 10;
     int world = 0, level = 0, frames = 90, width = 1280, height = 720;
@@ -215,6 +217,9 @@ int main(int argc, char** argv) {
         qm::BackgroundJobsScope backgroundJobs;  // what the last frame started is stopped before leaving
         qm::FixedAppServices app(folder.path(), language);
         qm::Engine engine({nullptr, &app});
+        // The settings of the data folder, as the game reads them (the panel shows and changes them).
+        settings::Settings chosen(folder.path());
+        settings::Settings::install(engine, chosen);
         qm::PhysicsWorld physics(engine);  // destroyed before the engine
         engine.random().seed(seed);
         qm::ParticleBurst::seedEffects(seed);

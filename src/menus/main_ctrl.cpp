@@ -6,8 +6,10 @@
 #include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
+#include "core/save/counter.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
+#include "core/utils/show.h"
 #include "menus/mute_buttons.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -17,9 +19,7 @@
 
 namespace {
 
-void setShown(const qm::Handle<qm::GameObject>& object, bool shown) {
-    if (qm::GameObject* o = object.get()) o->setActive(shown);
-}
+using show::setShown;
 
 void setText(const qm::Handle<qm::UiText>& widget, int value) {
     if (qm::UiText* t = widget.get()) t->text = std::to_string(value);
@@ -106,7 +106,7 @@ void MainCtrl::CheckLevelReached() {
 
     if (state->ticketPrize) {
         state->ticketPrize = false;
-        state->spinTickets += 1;
+        addToCounter(state->spinTickets, 1);
         state->Guardar();
         Bus().PostNotification(this, msg::ticketConseguido);
         checkSpinTickets();
@@ -115,7 +115,7 @@ void MainCtrl::CheckLevelReached() {
 }
 
 void MainCtrl::SuenaSuccess() {
-    if (SoundManager* sm = SoundManager::soundManager.get()) sm->playSfx(successSfx, 0.2f);
+    show::playSfx(successSfx, 0.2f);
 }
 
 void MainCtrl::FinalGuideCompleted() {
@@ -145,9 +145,9 @@ void MainCtrl::gotSpinTicket() {
         qm::debuglog::write("MainCtrl: no saved state; the ticket video's reward is lost");
         return;
     }
-    state->adCoins += 10;
+    addToCounter(state->adCoins, 10);
     setText(globalAdCoinsText, state->adCoins);
-    state->spinTickets += 1;
+    addToCounter(state->spinTickets, 1);
     state->Guardar();
     Bus().PostNotification(this, msg::ticketConseguido);
     checkSpinTickets();

@@ -9,6 +9,7 @@
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
+#include "core/utils/show.h"
 #include "core/utils/utils.h"
 #include "menus/mute_buttons.h"
 #include "platform/anim/animation.h"
@@ -18,12 +19,16 @@
 #include "platform/render/async_sprite.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
+#include "platform/ui/back_stack.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout.h"
 
 namespace {
+
+using show::setShown;
+using show::shown;
 
 constexpr std::string_view kMainScene = "MainScene";
 constexpr std::string_view kLevelSelection = "LevelSelection";
@@ -36,15 +41,6 @@ constexpr float kUnpauseSec = 0.5f;
 constexpr float kInfoPanelLeaveSec = 0.8f;
 // The regular info panel's second child holds six authored children; a seventh is the star display.
 constexpr size_t kInfoPanelAuthoredChildren = 6;
-
-void setShown(const qm::Handle<qm::GameObject>& object, bool shown) {
-    if (qm::GameObject* o = object.get()) o->setActive(shown);
-}
-
-bool shown(const qm::Handle<qm::GameObject>& object) {
-    const qm::GameObject* o = object.get();
-    return o && o->activeSelf();
-}
 
 // Text typed by a player, cut short enough for one log line.
 std::string quoted(std::string_view text) {
@@ -97,6 +93,11 @@ void setEveryStatusNotCompleted() {
 // --- lifecycle
 
 void UIButtons::awake() {
+    auto& back = gameObject().addComponent<qm::BackHandler>();
+    back.layer = qm::BackLayer::Scene;
+    back.onBack = [this] { BackKey(); };
+    back.focusRoots = screenRoots;
+    sceneBack_ = qm::Handle<qm::BackHandler>(&back);
     if (engine().activeSceneName() == kGameScene)
         if (qm::GameObject* panel = pausePanel.get()) pausePanelAnim = panel->getComponent<qm::Animation>();
 }
@@ -125,8 +126,8 @@ qm::Routine UIButtons::revealWhenDrawn() {
     fadePanels(0.0f, kFadeOutSec, false);
 }
 
-void UIButtons::update() {
-    if (!engine().backPressedThisFrame() || leaving_) return;
+void UIButtons::BackKey() {
+    if (leaving_) return;
     const std::string& scene = engine().activeSceneName();
     if (scene == kGameScene) {
         if (engine().timeScale() == 1.0f) PauseButton();
@@ -189,7 +190,7 @@ void UIButtons::RetryButton() {
 // --- pause and sound
 
 void UIButtons::PauseButton() {
-    if (leaving_) return;
+    if (leaving_ || (levelEnded && levelEnded())) return;
     checkAudioState();
     setShown(pausePanel, true);
     engine().setTimeScale(engine().timeScale() == 1.0f ? 0.0f : 1.0f);

@@ -7,6 +7,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "play/game_board.h"
 #include "play/game_controller.h"
+#include "play/spawn_controller.h"
 #include "play/tile_base_controller.h"
 
 void TileController::awake() {
@@ -25,15 +26,14 @@ void TileController::fixedUpdate() {
     if (!body) return;
     if (moving) {
         if (!body->isKinematic()) body->setKinematic(true);
-        body->setVelocity({0.0f, speedFactor});
+        body->setVelocity({0.0f, riseSpeed()});
     }
     if (tileInBoard && falling && body->isKinematic()) body->setBodyType(qm::BodyType::Dynamic);
 }
 
 void TileController::onPointerDown(const qm::PointerEvent& /*event*/) {
-    // A tile marked by tap matching is dimmed; it cannot be tapped again until it is unmarked.
-    const qm::SpriteRenderer* sprite = mySpriteRenderer.get();
-    if (!sprite || sprite->color.a != 1.0f) return;
+    // A tile marked by tap matching cannot be tapped again until it is unmarked.
+    if (selected) return;
     if (GameController::isGameFinished) return;
     if (engine().timeScale() != 1.0f) return;
     tappedTile = true;
@@ -63,6 +63,25 @@ void TileController::DestruyeTile() {
     Bus().PostNotification(this, msg::TappedTile, qm::Handle<qm::GameObject>(&gameObject()));
 }
 
+float TileController::riseSpeed() {
+    if (!spawnerLooked_) {
+        spawnerLooked_ = true;
+        if (qm::GameObject* parent = gameObject().parent())
+            if (SpawnController* s = parent->getComponent<SpawnController>()) spawner_ = qm::Handle<SpawnController>(s);
+    }
+    const SpawnController* s = spawner_.get();
+    return s && s->quickRising() && s->quickRiseSpeed > speedFactor ? s->quickRiseSpeed : speedFactor;
+}
+
 TileBaseController* TileController::baseController() const {
     return gameObject().getComponentInChildren<TileBaseController>(true);
+}
+
+tapchain::TileKind TileController::goalKind() const {
+    if (kind != tapchain::TileKind::Ice) return kind;
+    const TileBaseController* base = baseController();
+    const qm::SpriteRenderer* sprite = mySpriteRenderer.get();
+    if (base && sprite && base->iceTile && sprite->sprite == base->brokenIceSprite)
+        return tapchain::TileKind::None;
+    return kind;
 }

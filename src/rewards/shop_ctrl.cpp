@@ -8,6 +8,8 @@
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
+#include "core/utils/show.h"
+#include "platform/anim/motion_preference.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/object/game_object.h"
@@ -22,7 +24,7 @@ void setText(const qm::Handle<qm::UiText>& widget, int value) {
 }
 
 void play(const qm::AudioClipRef& clip) {
-    if (SoundManager* sm = SoundManager::soundManager.get()) sm->playSfx(clip, 0.2f);
+    show::playSfx(clip, 0.2f);
 }
 
 // Canvas units per world unit: the shake is in world units, the labels live in the canvas.
@@ -146,7 +148,7 @@ qm::Routine ShopCtrl::efectoRojo(qm::Handle<qm::UiText> label) {
     t->color = qm::Color{1.0f, 0.0f, 0.0f, 1.0f};
     constexpr float kMoves[] = {0.1f, -0.2f, 0.2f, -0.2f};
     for (float dy : kMoves) {
-        moveLabel(label, dy);
+        if (!qm::motionReduced()) moveLabel(label, dy);  // with less motion asked for: red only
         co_await qm::waitSeconds(0.1f);
     }
     moveLabel(label, 0.1f);

@@ -5,6 +5,7 @@
 #include "content/board/board_layout.h"
 #include "content/board/tile_templates.h"
 #include "content/game_scene/scene_registry.h"
+#include "content/game_scene/tile_focus.h"
 #include "content/guide/guide_builder.h"
 #include "content/kit/media.h"
 #include "content/levels/catalogue_install.h"
@@ -13,6 +14,8 @@
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
 #include "menus/language_controller.h"
+#include "menus/ui_buttons.h"
+#include "platform/ui/button.h"
 #include "menus/multilanguage_text.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -108,10 +111,16 @@ void buildGameScene(qm::Engine& engine, qm::Scene& scene) {
     buildNavigation(engine, parts);
     buildPlayfield(engine, parts);
     if (GameController* gc = parts.controller.get()) powerupbar::buildPowerUps(engine, *gc);
-    guide::buildGuide(engine);
+    const guide::GuideParts guideParts = guide::buildGuide(engine);
+    if (UIButtons* buttons = parts.buttons.get())
+        if (auto* endControls = buttons->gameObject().getComponent<EndOfLevelControls>())
+            if (qm::Button* open = guideParts.openGeneral.get())
+                endControls->guideButton = qm::Handle<qm::GameObject>(&open->gameObject());
     const LevelController* catalogue = LevelController::levelController.get();
     parts.boardColumns = catalogue && catalogue->actualLevel ? catalogue->actualLevel->numColumns : 3;
     rememberParts(engine, parts);
+    // The keyboard's and gamepads' focus reaches the tiles and spiders, and the power-up keys the bar.
+    engine.createObject("TileFocus").addComponent<TileFocus>();
     // Wording in the player's language, in place before the controller reads the level indicator's caption.
     engine.createObject("LanguageController").addComponent<LanguageController>().multilanguageTexts =
         bindSceneTexts(scene, loadSceneTexts(kSceneName));

@@ -10,6 +10,8 @@
 #include "content/kit/widgets.h"
 #include "core/level/level_controller.h"
 #include "core/sound/sound_manager.h"
+#include "core/utils/show.h"
+#include "platform/anim/motion_preference.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sprite_renderer.h"
@@ -112,8 +114,8 @@ void LevelFeedback::followChain() {
         if (h.get()) now.push_back(h.id());
 
     if (chainRestarted(chain_, now) && !gc->gameOver) {
-        shake_ = kShakeSec;
-        if (SoundManager* sm = SoundManager::soundManager.get()) sm->playSfx(errorSfx, 0.35f);
+        if (!qm::motionReduced()) shake_ = kShakeSec;
+        show::playSfx(errorSfx, 0.35f);
     }
     // A match empties the chain: the mascot hops.
     if (chain_.size() >= 2 && now.empty()) hop_ = kHopSec;

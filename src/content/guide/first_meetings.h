@@ -4,7 +4,7 @@
 // the save, in the data folder's "first-meetings.txt" (one card's key a line), never in the save file itself;
 // a level recording carries the list as it stood, so that a replay meets the same cards.
 //
-// The card goes up in the guide panel, like a page: the clock stands still until its "GuideCloseButton". Its
+// The card goes up in the guide panel, like a page: the clock stands still until its close button. Its
 // topic in the general guide opens once it has been seen.
 #include <optional>
 #include <set>

@@ -1,7 +1,9 @@
 // The main menu's rating dialog and the review prompt's controller. The dialog is the desktop review flow's
 // own: the engine's review service shows it (at most once every 30 days) when the controller launches the
 // flow, and the player's choice to rate opens the game's review page in the browser.
+#include "content/kit/back_out.h"
 #include "content/scenes/menu_parts.h"
+#include "core/utils/show.h"
 #include "menus/scene_audio.h"
 #include "platform/engine/engine.h"
 #include "platform/services/review_service.h"
@@ -24,7 +26,7 @@ class ReviewDialog : public qm::Behaviour<ReviewDialog>, public qm::ReviewPrompt
     void show(std::function<void(bool rate)> chosen) override {
         answer(false);
         chosen_ = std::move(chosen);
-        setShown(panel, true);
+        show::setShown(panel, true);
     }
     void Rate() { answer(true); }
     void NotNow() { answer(false); }
@@ -44,7 +46,7 @@ class ReviewDialog : public qm::Behaviour<ReviewDialog>, public qm::ReviewPrompt
         return link ? link->service : nullptr;
     }
     void answer(bool rate) {
-        setShown(panel, false);
+        show::setShown(panel, false);
         if (auto chosen = std::exchange(chosen_, {})) chosen(rate);
     }
     std::function<void(bool)> chosen_;
@@ -70,13 +72,14 @@ void buildReviewPanel(MainSceneParts& p) {
                                      .caption = "Rate it"}),
                  p.audio)
             .onClick.addPersistentListener(prompt, &ReviewDialog::Rate);
-        clicking(kit::captionButton(p.e, c,
-                                    {.name = "NotNowButton",
-                                     .place = kit::centred({0.5f, 0.0f}, {380, 120}, {-210, 95}),
-                                     .face = "ButtonRed",
-                                     .caption = "Not now"}),
-                 p.audio)
-            .onClick.addPersistentListener(prompt, &ReviewDialog::NotNow);
+        qm::Button& notNow = clicking(kit::captionButton(p.e, c,
+                                                         {.name = "NotNowButton",
+                                                          .place = kit::centred({0.5f, 0.0f}, {380, 120}, {-210, 95}),
+                                                          .face = "ButtonRed",
+                                                          .caption = "Not now"}),
+                                      p.audio);
+        notNow.onClick.addPersistentListener(prompt, &ReviewDialog::NotNow);
+        kit::backOut(review, notNow);
     }
     p.e.createObject("InAppReviewController").addComponent<InAppReviewController>();
 }

@@ -134,6 +134,24 @@ void Engine::removeSceneLoadedListener(int id) {
     std::erase_if(sceneLoadedListeners_, [id](const auto& l) { return l.first == id; });
 }
 
+int Engine::addQuitListener(std::function<void()> listener) {
+    const int id = nextListenerId_++;
+    quitListeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Engine::removeQuitListener(int id) {
+    std::erase_if(quitListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void Engine::requestQuit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    // A copy: a listener may remove itself.
+    const auto listeners = quitListeners_;
+    for (const auto& [id, listener] : listeners) listener();
+}
+
 void Engine::dontDestroyOnLoad(GameObject& object) {
     GameObject* root = &object;
     while (root->parent_) root = root->parent_;
@@ -725,17 +743,24 @@ void Engine::runFrame(float realDeltaSec) {
     for (const InputEvent& e : inputBatch_) {
         switch (e.kind) {
             case InputEvent::Kind::Pointer:
+                if (!e.fromFocus && focusNavigator_) focusNavigator_->pointerUsed();
                 deliverPointer(e);
                 interfaceChanged();  // its handlers may have moved anything
                 break;
             case InputEvent::Kind::BackKey:
                 backPressed_ = true;
+                backStack_.pressBack();
+                interfaceChanged();
                 break;
             case InputEvent::Kind::Quit:
-                quitRequested_ = true;
+                requestQuit();
                 break;
             case InputEvent::Kind::Chord:
                 chordsThisFrame_.push_back(e.chord);
+                break;
+            case InputEvent::Kind::Navigate:
+                if (focusNavigator_) focusNavigator_->navigate(e.nav, e.slot);
+                interfaceChanged();
                 break;
         }
     }

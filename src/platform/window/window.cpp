@@ -1,17 +1,16 @@
 #include "platform/window/window.h"
 
-#include <time.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
+#include "platform/window/window_placement.h"
 #include "platform/render/viewport.h"
 #include "platform/ui/input_field.h"
+#include "platform/window/sdl_input.h"
 #include "platform/window/undrawn_fill.h"
 
 namespace qm {
@@ -87,13 +86,18 @@ Window::Window(const WindowOptions& options) {
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // Made hidden and shown once it has its undrawn colour, so that it appears in that colour.
     if (options.undrawnColor) flags |= SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, flags);
+    // Sized and placed inside the display's usable area, so that a small screen shows all of it.
+    SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                   options.width, options.height};
+    SDL_Rect usable{};
+    if (usableBounds(nullptr, usable)) place = placeWindow(options.width, options.height, usable);
+    window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!window_) {
         debuglog::write(std::string("window: cannot open the window: ") + SDL_GetError());
         return;
     }
     SDL_SetWindowMinimumSize(window_, 160, 90);
+    if (!options.fullscreen) fitOnDisplay();
     // A renderer the player (or a test) named through SDL_RENDER_DRIVER is kept as it is.
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool chooseForUs = !(named && *named);
@@ -121,17 +125,44 @@ Window::Window(const WindowOptions& options) {
         SDL_ShowWindow(window_);
     }
     SDL_StartTextInput();
+    gamepads_ = std::make_unique<Gamepads>(true);
 }
 
 Window::~Window() {
+    gamepads_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void Window::toggleFullscreen() {
-    if (!window_) return;
-    SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    setFullscreen(!isFullscreen());
+}
+
+void Window::setFullscreen(bool fullscreen) {
+    if (!window_ || fullscreen == isFullscreen()) return;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        debuglog::write(std::string("window: full screen could not be switched: ") + SDL_GetError());
+        return;
+    }
+    // Back in a window: its old size may not fit the display it is on now (or at all).
+    if (!fullscreen) fitOnDisplay();
+}
+
+void Window::fitOnDisplay() {
+    SDL_Rect usable{};
+    if (!window_ || !usableBounds(window_, usable)) return;
+    WindowFrame frame;
+    // Known once the window manager has framed the window; zero before (or without one).
+    SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowPosition(window_, &x, &y);
+    const SDL_Rect fit = placeWindow(std::max(w, 1), std::max(h, 1), usable, frame);
+    const bool inside = x - frame.left >= usable.x && y - frame.top >= usable.y &&
+                        x + w + frame.right <= usable.x + usable.w && y + h + frame.bottom <= usable.y + usable.h;
+    if (fit.w != w || fit.h != h) SDL_SetWindowSize(window_, fit.w, fit.h);
+    if (!inside || fit.w != w || fit.h != h) SDL_SetWindowPosition(window_, fit.x, fit.y);
 }
 
 bool Window::isShowing() const {
@@ -186,6 +217,7 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
         ev.pointer.pointerId = id;
         engine.queueInput(ev);
     };
+    if (gamepads_ && gamepads_->handleEvent(engine, e)) return;
     switch (e.type) {
         case SDL_QUIT: {
             InputEvent ev;
@@ -201,11 +233,17 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
                     engine.queueInput(ev);
                 }
             } else if (e.key.keysym.sym == SDLK_F11) {
-                if (!e.key.repeat) toggleFullscreen();
+                if (!e.key.repeat) {
+                    toggleFullscreen();
+                    if (onFullscreenSwitched) onFullscreenSwitched(isFullscreen());
+                }
             } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
                 InputField::backspace();
-            } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+            } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                       InputField::focused()) {
                 InputField::submit();
+            } else if (handleNavigationKey(engine, e.key)) {
+                // a focus move, a tap by the focus or a power-up key
             } else if (const auto chord = chordOf(e.key); chord && !e.key.repeat) {
                 InputEvent ev;
                 ev.kind = InputEvent::Kind::Chord;
@@ -267,39 +305,6 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
         }
         default:
             break;
-    }
-}
-
-// --- frame pacing
-
-namespace {
-int64_t monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
-}
-}  // namespace
-
-FrameClock::FrameClock() = default;
-
-float FrameClock::tick() {
-    const int64_t now = monotonicNs();
-    if (first_) {
-        first_ = false;
-        lastNs_ = now;
-        return 0.0f;
-    }
-    const double dt = static_cast<double>(now - lastNs_) * 1e-9;
-    lastNs_ = now;
-    return static_cast<float>(std::min(dt, 0.25));
-}
-
-void FrameClock::waitForNextFrame(int fps) {
-    if (fps <= 0 || first_) return;
-    const int64_t due = lastNs_ + 1'000'000'000 / fps;
-    const timespec at{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
-    // Interrupted by a signal: sleep on to the same time.
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
 }
 

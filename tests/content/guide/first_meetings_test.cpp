@@ -12,6 +12,7 @@
 #include "content/game_scene/level_start.h"
 #include "content/guide/guide_builder.h"
 #include "content/guide/guide_cards.h"
+#include "content/guide/guide_names.h"
 #include "content/guide/guide_topics.h"
 #include "content/replay/recording.h"
 #include "core/level/level_controller.h"
@@ -59,7 +60,7 @@ TEST_F(FirstMeetingScene, ALevelOpensItsCardTheFirstTimeOnlyAndItsTopicOpensWith
 
     // Closed with the page's own button, as a player would.
     driver->runFor(1.0f);
-    const bot::ButtonSight close = bot::ScreenButtons(*engine).look("GuideCloseButton");
+    const bot::ButtonSight close = bot::ScreenButtons(*engine).look(guide::kGuideCloseButton);
     ASSERT_TRUE(close.ready()) << bot::sightName(close.sight);
     driver->pointerDown(close.point);
     driver->frame();
