@@ -85,6 +85,9 @@ class Window : public EngineSystem {
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;
     bool videoInit_ = false;
+    // Full screen through the window manager, or as a borderless window over the display (without one).
+    enum class Fullscreen { Off, Managed, Borderless } fullscreen_ = Fullscreen::Off;
+    SDL_Rect windowed_{0, 0, 1280, 720};  // where the borderless full screen's window was before
     std::unique_ptr<Gamepads> gamepads_;
 };
 
