@@ -1,9 +1,12 @@
 #include "content/ads/ad_network.h"
 
+#include <filesystem>
+
 #include "content/art/art_book.h"
 #include "core/save/estado_juego.h"
 #include "menus/multilanguage_text.h"
 #include "platform/engine/engine.h"
+#include "platform/services/data_location.h"
 #include "services/ads/ad_overlay_names.h"
 #include "services/promotion/catalogue_reader.h"
 #include "services/promotion/catalogue_source.h"
@@ -19,6 +22,11 @@ qm::GameObject& rewardedVideoObject(qm::Engine& e) {
 }
 
 std::string packagedReelPath() {
+    // An installed game has the reel in its data folder; one run from its build tree, in the build's.
+    const std::string installed = qm::gameDataFolder("");
+    std::error_code ec;
+    if (!installed.empty() && std::filesystem::is_regular_file(installed + "/ads/LightsOffReel.mp4", ec))
+        return installed + "/ads/LightsOffReel.mp4";
     return std::string(QM_BUILT_DATA_DIR) + "/ads/LightsOffReel.mp4";
 }
 
