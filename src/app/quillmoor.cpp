@@ -43,15 +43,20 @@ int main(int, char**) {
     qm::BackgroundJobsScope backgroundJobs;  // art still being drawn when the player quits is stopped first
     qm::DesktopAppServices app;
     const std::string folder = app.dataFolder();
+    // Where a file of the data folder goes; "" (nothing is written) when the game has no data folder.
+    const auto inDataFolder = [&folder](const std::string& name) {
+        return folder.empty() ? std::string() : folder + "/" + name;
+    };
     // The log starts with the version, the renderer and the data folder; what comes before the window is
     // held for it.
     qm::debuglog::holdUntilAttached();
-    const auto startLog = [&folder](const std::string& renderer) {
-        qm::debuglog::attachFile(folder + "/quillmoor.log",
-                                 qm::debuglog::startLine("quillmoor", QM_VERSION, renderer, folder,
+    const auto startLog = [&](const std::string& renderer) {
+        qm::debuglog::attachFile(inDataFolder("quillmoor.log"),
+                                 qm::debuglog::startLine("quillmoor", QM_VERSION, renderer,
+                                                         folder.empty() ? "none" : folder,
                                                          qm::gameDataFolder(QM_DATA_DIR)));
     };
-    qm::JsonLinesAnalytics analytics(folder + "/analytics.jsonl");
+    qm::JsonLinesAnalytics analytics(inDataFolder("analytics.jsonl"));
 
     // The window appears in the menu's opening picture (its fade panel, opaque: the display paints that
     // colour as it maps the window, and the first frame presents it): what follows (the level catalogue's
@@ -80,7 +85,7 @@ int main(int, char**) {
 
     // Promotion clips come over HTTPS from the video hosts only, into a folder of their own.
     qm::video::setDefaultVideoFetcher(qm::video::httpVideoFetcher(promo::catalogueChecks({}).videos));
-    qm::video::setDefaultVideoCacheFolder(folder + "/videos");
+    qm::video::setDefaultVideoCacheFolder(inDataFolder("videos"));
 
     // The rating dialog's service (made before the engine, whose scenes use it until they go): without a
     // review page configured for this build there is none.
@@ -90,7 +95,7 @@ int main(int, char**) {
         qm::debuglog::write(std::string("quillmoor: the review page was refused (") +
                             qm::addressFaultName(reviewPage.fault) + ")");
     }
-    qm::DesktopReviewService reviewService(reviewPage.address, folder + "/review.stamp", opener);
+    qm::DesktopReviewService reviewService(reviewPage.address, inDataFolder("review.stamp"), opener);
 
     qm::DesktopAds ads(ads::gameAdSettings());  // outlives the engine, whose scenes are its listeners
     qm::Engine engine({&analytics, &app, &ads});
@@ -112,6 +117,7 @@ int main(int, char**) {
 
     // Every level played is recorded for a replay; the last ones are kept in the data folder.
     replay::LevelRecorder recorder(engine, [folder](const replay::Recording& r) {
+        if (folder.empty()) return;
         std::string why;
         if (!replay::keepInFolder(folder + "/replays", r, replay::kRecordingsKept, why))
             qm::debuglog::write("replay: " + why);

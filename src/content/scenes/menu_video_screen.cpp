@@ -77,6 +77,11 @@ void MenuVideoScreen::update() {
     // Runs that draw nothing (tests, the bot) make no clips: the still is all there is.
     if (gaveUp_ || !p || fileName.empty() || !qm::mediaWanted()) return;
     if (!asked_) {
+        // Without a data folder the game writes nothing, so no clip is made: the still stays.
+        if (engine().app().dataFolder().empty()) {
+            gaveUp_ = true;
+            return;
+        }
         const std::string path = clipPath();
         if (!clipReady(path, clip)) return;
         p->allowLocalFiles = true;  // our own clip, made here

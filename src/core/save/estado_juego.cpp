@@ -44,8 +44,9 @@ EstadoJuego::EstadoJuego() = default;
 EstadoJuego::~EstadoJuego() = default;
 
 void EstadoJuego::awake() {
+    // No data folder: nothing is read or written, and the main menu says why.
     const std::string folder = engine().app().dataFolder();
-    rutaArchivo = folder + "/datos.dat";
+    rutaArchivo = folder.empty() ? std::string() : folder + "/datos.dat";
     if (!estadoJuego) {
         estadoJuego = qm::Handle<EstadoJuego>(this);
         engine().dontDestroyOnLoad(gameObject());

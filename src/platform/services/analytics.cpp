@@ -21,7 +21,8 @@ void LogAnalytics::event(std::string_view name, const AnalyticsParams& params) {
 }
 
 JsonLinesAnalytics::JsonLinesAnalytics(std::string path, std::size_t rotateAtBytes) : path_(std::move(path)) {
-    if (!file_.open(path_, rotateAtBytes))
+    // No path: a run without a data folder, whose events go to the log only.
+    if (!path_.empty() && !file_.open(path_, rotateAtBytes))
         debuglog::write("analytics: cannot open " + path_ + "; events go to the log only");
 }
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/log/log.h"
+#include "platform/storage/data_folder.h"
 
 namespace qm {
 namespace {
@@ -19,20 +20,35 @@ void dropTrailingSeparators(std::string& path) {
 
 }  // namespace
 
+void DesktopAppServices::choose() {
+    if (chosen_) return;
+    chosen_ = true;
+    const storage::DataFolder f = storage::chooseDataFolder(storage::FolderEnvironment::current());
+    folder_ = f.path;
+    problem_ = f.problem;
+    if (!f.usable()) debuglog::write(problem_ + "; nothing will be saved");
+}
+
+bool DesktopAppServices::useFolder(const std::string& path) {
+    chosen_ = true;
+    // A folder named on the command line may be relative to where the game was started.
+    std::error_code ec;
+    const std::string full = path.empty() ? path : std::filesystem::absolute(path, ec).string();
+    const storage::DataFolder f = storage::useDataFolder(full);
+    folder_ = f.path;
+    problem_ = f.problem;
+    if (!f.usable()) debuglog::write(problem_ + "; nothing will be saved");
+    return f.usable();
+}
+
 std::string DesktopAppServices::dataFolder() {
-    if (folder_.empty()) {
-        char* path = SDL_GetPrefPath("Quillmoor", "Quillmoor");
-        if (path) {
-            folder_ = path;
-            SDL_free(path);
-            while (!folder_.empty() && (folder_.back() == '/' || folder_.back() == '\\')) folder_.pop_back();
-        } else {
-            debuglog::write(std::string("data folder unavailable: ") + SDL_GetError() +
-                            "; using the working folder");
-            folder_.assign(1, '.');  // (assigning a literal trips a false -Wrestrict in gcc 12)
-        }
-    }
+    choose();
     return folder_;
+}
+
+std::string DesktopAppServices::dataFolderProblem() {
+    choose();
+    return problem_;
 }
 
 std::string DesktopAppServices::systemLanguage() {
