@@ -103,6 +103,20 @@ build_sdl2_mixer() {
     -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2MIXER_INSTALL=ON
 }
 
+# Headers only: nlohmann's JSON (header-only), and the types of the desktop's run-time loaded libraries
+# (libcurl, FFmpeg, SDL_image), whose tables compile unchanged and report "not available" in the browser.
+build_headers() {
+  local to="$prefix/include/desktop"
+  mkdir -p "$to/SDL2"
+  cp -r /usr/include/nlohmann "$prefix/include/"
+  local arch; arch="$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)"
+  for d in curl libavcodec libavformat libavutil libswscale libswresample; do
+    cp -r "/usr/include/$arch/$d" "$to/" 2>/dev/null || cp -r "/usr/include/$d" "$to/"
+  done
+  cp /usr/include/SDL2/SDL_image.h "$to/SDL2/"
+}
+
+build headers
 build zlib
 build sdl2
 build box2d

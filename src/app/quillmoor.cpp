@@ -25,6 +25,7 @@
 #include "platform/services/data_location.h"
 #include "platform/services/review_service.h"
 #include "platform/video/http_video_fetcher.h"
+#include "platform/window/main_loop.h"
 #include "platform/window/window.h"
 #include "services/promotion/promotion_settings.h"
 #include "services/review/review_settings.h"
@@ -140,22 +141,23 @@ int main(int, char**) {
     // Every frame is one fixed step long (50 per second of real time), so that play never reads the wall
     // clock and a recorded level replays exactly: real time only decides how many frames are due. A machine
     // too slow to keep up drops the backlog beyond a few frames instead of running ahead in bigger steps.
-    qm::FrameClock clock;
     double due = 0.0;
     constexpr int kMostFramesAtOnce = 4;
-    while (!engine.quitRequested() && !app.quitRequested()) {
-        due = std::min(due + clock.tick(), static_cast<double>(kMostFramesAtOnce * replay::kTickSec));
-        int frames = 0;
-        while (due >= replay::kTickSec && frames < kMostFramesAtOnce && !engine.quitRequested() &&
-               !app.quitRequested()) {
-            engine.runFrame(replay::kTickSec);
-            // Pictures made from now on follow a resize (not a minimised window's empty size).
-            if (window.isShowing()) qm::setArtPixelScale(renderer.viewport().scale);
-            due -= replay::kTickSec;
-            ++frames;
-        }
-        clock.waitForNextFrame(static_cast<int>(1.0f / replay::kTickSec + 0.5f));
-    }
+    qm::runMainLoop(
+        [&](float elapsedSec) {
+            due = std::min(due + elapsedSec, static_cast<double>(kMostFramesAtOnce * replay::kTickSec));
+            int frames = 0;
+            while (due >= replay::kTickSec && frames < kMostFramesAtOnce && !engine.quitRequested() &&
+                   !app.quitRequested()) {
+                engine.runFrame(replay::kTickSec);
+                // Pictures made from now on follow a resize (not a minimised window's empty size).
+                if (window.isShowing()) qm::setArtPixelScale(renderer.viewport().scale);
+                due -= replay::kTickSec;
+                ++frames;
+            }
+            return !engine.quitRequested() && !app.quitRequested();
+        },
+        static_cast<int>(1.0f / replay::kTickSec + 0.5f));
     recorder.finish();
     engine.removeSystem(&renderer);
     engine.removeSystem(&audio);
