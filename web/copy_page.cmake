@@ -1,5 +1,10 @@
 # Copies the page beside the game and stamps the service worker's cache name with the build's files.
 file(COPY ${WEB}/index.html ${WEB}/manifest.webmanifest DESTINATION ${SITE})
+foreach(size 192 512)
+  if(NOT EXISTS ${SITE}/icon-${size}.png AND ICON_TOOL)
+    execute_process(COMMAND ${ICON_TOOL} ${size} ${SITE}/icon-${size}.png)
+  endif()
+endforeach()
 set(stamp "")
 foreach(f quillmoor.js quillmoor.wasm quillmoor.data index.html)
   if(EXISTS ${SITE}/${f})

@@ -182,6 +182,7 @@ void DesktopAds::onFrame() {
     }
     if (state == video::VideoPlayback::State::Failed) {
         const AdClip* c = clip();
+        if (!c) return;  // every clip failed: said once, and nothing more to try
         debuglog::write("ads: clip of '" + (c ? c->title : std::string()) + "' cannot play (" +
                         p->playback().failureReason() + ")");
         prepare(candidate_ + 1);
