@@ -42,18 +42,20 @@ class Site:
         self.server.server_close()
 
 
-class Page:
-    """One page of a headless Chromium of our own, driven over the remote debugging protocol."""
+class Browser:
+    """A headless Chromium of our own (its own profile, its own debugging port)."""
 
-    def __init__(self, chromium='chromium'):
+    def __init__(self, chromium='chromium', extra_args=()):
         self.profile = tempfile.mkdtemp(prefix='qm-web-check-')
         args = [chromium, '--headless=new', '--remote-debugging-port=0', '--user-data-dir=' + self.profile,
                 '--no-first-run', '--no-default-browser-check', '--disable-extensions', '--mute-audio',
                 '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-                '--disable-background-timer-throttling', '--disable-renderer-backgrounding', 'about:blank']
+                '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+                '--disable-backgrounding-occluded-windows', *extra_args, 'about:blank']
         if os.geteuid() == 0:
             args.insert(1, '--no-sandbox')  # Chromium refuses root with its sandbox
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.tabs = []
         port_file = os.path.join(self.profile, 'DevToolsActivePort')
         deadline = time.time() + 30
         while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
@@ -61,10 +63,36 @@ class Page:
                 self.close()
                 raise RuntimeError('chromium did not start its remote debugging port')
             time.sleep(0.05)
-        port = int(open(port_file).read().split()[0])
-        targets = json.load(urllib.request.urlopen('http://127.0.0.1:%d/json/list' % port, timeout=10))
-        page = next(t for t in targets if t.get('type') == 'page')
-        self.ws = websocket.create_connection(page['webSocketDebuggerUrl'], timeout=30, suppress_origin=True)
+        self.port = int(open(port_file).read().split()[0])
+        targets = json.load(urllib.request.urlopen('http://127.0.0.1:%d/json/list' % self.port, timeout=10))
+        self.first = Tab(next(t for t in targets if t.get('type') == 'page')['webSocketDebuggerUrl'])
+        self.tabs.append(self.first)
+
+    def new_tab(self):
+        request = urllib.request.Request('http://127.0.0.1:%d/json/new?about:blank' % self.port, method='PUT')
+        target = json.load(urllib.request.urlopen(request, timeout=10))
+        tab = Tab(target['webSocketDebuggerUrl'])
+        self.tabs.append(tab)
+        return tab
+
+    def close(self):
+        for tab in self.tabs:
+            tab.close()
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class Tab:
+    """One page of the browser, driven over the remote debugging protocol."""
+
+    def __init__(self, ws_url):
+        self.ws = websocket.create_connection(ws_url, timeout=30, suppress_origin=True)
         self.next_id = 0
         self.events = []   # every event seen, in order
         self.console = []  # (epoch ms, level, text)
@@ -173,16 +201,12 @@ class Page:
             out.append(o)
         return out
 
+    def before_scripts(self, source):
+        """Runs `source` in the page before its own scripts, at every load."""
+        self.call('Page.addScriptToEvaluateOnNewDocument', source=source)
+
     def close(self):
         try:
             self.ws.close()
         except Exception:
             pass
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
