@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/tool_args.h"
 #include "content/ads/ad_reel.h"
 
 int main(int argc, char** argv) {
+    if (toolargs::helpAsked(argc, argv)) return toolargs::printHelp("usage: quillmoor-adclip OUT\n");
     if (argc != 2) {
         std::fprintf(stderr, "usage: quillmoor-adclip OUT\n");
         return 2;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_args.h"
 #include "content/art/art_book.h"
 #include "content/sound/sound_book.h"
 #include "platform/audio/pcm_clip.h"
@@ -55,14 +56,17 @@ qm::Image gameMockup(int world) {
     return screen;
 }
 
+const char kUsage[] = "usage: quillmoor-artsheet --out DIR [--only NAME]...\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: quillmoor-artsheet --out DIR [--only NAME]...\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (toolargs::helpAsked(argc, argv)) return toolargs::printHelp(kUsage);
     std::string out;
     std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {

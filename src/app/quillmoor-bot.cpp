@@ -12,6 +12,10 @@
 // median stars, the median time left and the taps per second over its seeds (with --level too, on K seeds).
 // --interval is the shortest wait between two taps (default 0.3 s of game time). Exit status: 0 played,
 // 1 a level could not be played, 2 bad arguments.
+// --player novice|typical|expert|machine (with --level, --world, --report and --campaign) plays as that
+// player model (bot/player_model.h): a person's time for each tap and their slips; machine, the default, is
+// the bot's own pace above. Each level line and report row carries meanTapSec (the mean time between two
+// taps) and missTaps (taps beside their target).
 // --shot saves a picture of the screen (1280 x 720) three seconds after the level ended, or --shot-at SEC
 // seconds after it opened; --idle plays no tap at all (so the level runs out into its game-over panel).
 // --powerups plays with the power-up bar too (bot/power_choice.h): bombs and touches when the stock
@@ -53,6 +57,7 @@
 #include "bot/bot_report.h"
 #include "bot/campaign.h"
 #include "bot/level_bot.h"
+#include "bot/player_model.h"
 #include "bot/replay_run.h"
 #include "bot/soak.h"
 #include "content/replay/recording.h"
@@ -63,18 +68,22 @@
 
 namespace {
 
+// The usage, with the player profiles' names.
+std::string usageText() {
+    return "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC] [--powerups [--stock N]]\n"
+           "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
+           "                     [--powerups [--stock N]]\n"
+           "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]"
+           " [--spend] [--powerups]\n"
+           "       quillmoor-bot --campaign --soak N [--seed S] [--data DIR]\n"
+           "       quillmoor-bot --level W-L --record FILE [--seed N] [--interval SEC]\n"
+           "       quillmoor-bot --replay FILE [--replay FILE]... [--rehash]\n"
+           "       --player NAME (with --level, --world, --report, --campaign): " +
+           bot::playerProfileNames() + "\n";
+}
+
 int usage(const char* why) {
-    std::fprintf(stderr,
-                 "quillmoor-bot: %s\n"
-                 "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC] [--powerups [--stock N]]\n"
-                 "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
-                 "                     [--powerups [--stock N]]\n"
-                 "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]"
-                 " [--spend] [--powerups]\n"
-                 "       quillmoor-bot --campaign --soak N [--seed S] [--data DIR]\n"
-                 "       quillmoor-bot --level W-L --record FILE [--seed N] [--interval SEC]\n"
-                 "       quillmoor-bot --replay FILE [--replay FILE]... [--rehash]\n",
-                 why);
+    std::fprintf(stderr, "quillmoor-bot: %s\n%s", why, usageText().c_str());
     return 2;
 }
 
@@ -93,8 +102,9 @@ bool seconds(std::string_view s, float& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (toolargs::helpAsked(argc, argv)) return toolargs::printHelp(usageText().c_str());
     int world = 0, level = 0, seeds = 1, campaignLevels = 0, soakLevels = 0;
-    bool report = false, campaign = false, hasData = false, spend = false, rehash = false;
+    bool report = false, campaign = false, hasData = false, spend = false, rehash = false, person = false;
     std::vector<std::string> replays;
     std::string dataFolder;
     bot::BotOptions options;
@@ -161,6 +171,14 @@ int main(int argc, char** argv) {
         } else if (flag == "--stock") {
             if (!number(value, options.startStock) || options.startStock < 0 || options.startStock > 99)
                 return usage("--stock takes 0 to 99");
+        } else if (flag == "--player") {
+            const auto profile = bot::playerProfile(value);
+            if (!profile)
+                return usage(("unknown player \"" + std::string(value) +
+                              "\"; the players are " + bot::playerProfileNames())
+                                 .c_str());
+            options.player = *profile;
+            person = profile->person;
         } else if (flag == "--interval") {
             if (!seconds(value, options.tapIntervalSec))
                 return usage("--interval takes seconds from 0 to 10");
@@ -175,6 +193,10 @@ int main(int argc, char** argv) {
     } else if (rehash) {
         return usage("--rehash goes with --replay");
     }
+    if (person && (!replays.empty() || soakLevels > 0))
+        return usage("--player goes with --level, --world, --report or --campaign");
+    if (person && (options.tapIntervalSec != bot::machineProfile().tapIntervalSec))
+        return usage("--interval sets the machine's pace: not with a person's --player");
     if (!options.recordPath.empty() && (level == 0 || report || campaign))
         return usage("--record goes with --level W-L");
     if (campaign && (world != 0 || report || options.idle || !options.shotPath.empty()))
@@ -226,6 +248,7 @@ int main(int argc, char** argv) {
         c.levels = campaignLevels;
         c.seed = options.seed;
         c.tapIntervalSec = options.tapIntervalSec;
+        c.player = options.player;
         c.spend = spend;
         c.powerUps = options.powerUps;
         std::string error;
@@ -258,7 +281,12 @@ int main(int argc, char** argv) {
             }
             rows.push_back(bot::summarise(runs));
         }
-        std::fputs(bot::reportTable(rows, options.tapIntervalSec).c_str(), stdout);
+        char who[96];
+        if (person)
+            std::snprintf(who, sizeof who, "Player: %s", std::string(options.player.name).c_str());
+        else
+            std::snprintf(who, sizeof who, "Bot at a tap every %.2f s or more", options.tapIntervalSec);
+        std::fputs(bot::reportTable(rows, who).c_str(), stdout);
         return 0;
     }
 

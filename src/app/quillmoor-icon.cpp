@@ -6,17 +6,23 @@
 #include <string>
 #include <string_view>
 
+#include "app/tool_args.h"
 #include "content/art/art_book.h"
 #include "platform/image/image.h"
 
+namespace {
+const char kUsage[] = "usage: quillmoor-icon SIZE FILE.png (SIZE 16 to 4096)\n";
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (toolargs::helpAsked(argc, argv)) return toolargs::printHelp(kUsage);
     int size = 0;
     if (argc == 3) {
         const std::string_view text = argv[1];
         std::from_chars(text.data(), text.data() + text.size(), size);
     }
     if (argc != 3 || size < 16 || size > 4096) {
-        std::fprintf(stderr, "usage: quillmoor-icon SIZE FILE.png (SIZE 16 to 4096)\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     qm::Image icon(size, size);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/promo_clip.h"
+#include "app/tool_args.h"
 #include "app/promo_fetch.h"
 #include "app/promo_video.h"
 
@@ -25,7 +26,20 @@ constexpr Subcommand kSubcommands[] = {
 
 }  // namespace
 
+namespace {
+// Every subcommand's usage line, as its own usage prints it.
+int help() {
+    std::fputs(
+        "usage: quillmoor-promo fetch [--host HOST:PORT] [--ca FILE] [--package ID]\n"
+        "       quillmoor-promo video FILE|URL [--cache DIR]\n"
+        "       quillmoor-promo clip OUT.mp4 [--art NAME] [--seconds N]\n",
+        stdout);
+    return 0;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (toolargs::helpAsked(argc, argv)) return help();
     if (argc >= 2)
         for (const Subcommand& sub : kSubcommands)
             if (std::strcmp(argv[1], sub.name) == 0) return sub.run(argc - 2, argv + 2);

@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_args.h"
 #include "core/save/save_codec.h"
 #include "core/save/save_json.h"
 #include "platform/storage/file_store.h"
 
 namespace {
 
+const char kUsage[] = "usage: quillmoor-save dump FILE\n       quillmoor-save write JSON OUT\n";
+
 int usage() {
-    std::fputs("usage: quillmoor-save dump FILE\n       quillmoor-save write JSON OUT\n", stderr);
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -51,6 +54,7 @@ int write(const std::string& jsonPath, const std::string& outPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (toolargs::helpAsked(argc, argv)) return toolargs::printHelp(kUsage);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "dump") return dump(args[1]);
     if (args.size() == 3 && args[0] == "write") return write(args[1], args[2]);

@@ -46,6 +46,7 @@
 #include "app/tool_args.h"
 #include "bot/level_bot.h"
 #include "bot/screen_buttons.h"
+#include "core/settings/settings.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
 #include "content/sprites/sprite_library.h"
@@ -71,15 +72,15 @@
 
 namespace {
 
-int usage(const char* why) {
-    std::fprintf(stderr,
-                 "quillmoor-shot: %s\n"
+const char kUsage[] =
                  "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] "
                  "[--lang CODE]\n"
                  "       [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] "
                  "[--tap NAME@FRAME]... [--play] [--data DIR] [--promo-ca FILE] [--where NAME]...\n"
-                 "       [--out FILE.png] [--video FILE.mp4 [--seconds N]]\n",
-                 why);
+                 "       [--out FILE.png] [--video FILE.mp4 [--seconds N]]\n";
+
+int usage(const char* why) {
+    std::fprintf(stderr, "quillmoor-shot: %s\n%s", why, kUsage);
     return 2;
 }
 
@@ -125,6 +126,7 @@ void trustPromotionCa(qm::Engine& engine, const std::string& caFile, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (toolargs::helpAsked(argc, argv)) return toolargs::printHelp(kUsage);
     std::string scene, out, data, promoCa, video;
     int seconds = 10;
     int world = 0, level = 0, frames = 90, width = 1280, height = 720;
@@ -215,6 +217,9 @@ int main(int argc, char** argv) {
         qm::BackgroundJobsScope backgroundJobs;  // what the last frame started is stopped before leaving
         qm::FixedAppServices app(folder.path(), language);
         qm::Engine engine({nullptr, &app});
+        // The settings of the data folder, as the game reads them (the panel shows and changes them).
+        settings::Settings chosen(folder.path());
+        settings::Settings::install(engine, chosen);
         qm::PhysicsWorld physics(engine);  // destroyed before the engine
         engine.random().seed(seed);
         qm::ParticleBurst::seedEffects(seed);

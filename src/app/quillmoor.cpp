@@ -1,4 +1,5 @@
-// The game: a window on the main menu, played with the mouse or a touch screen. Takes no options.
+// The game: a window on the main menu, played with the mouse, a touch screen, the keyboard or a gamepad.
+// Its options are in app/game_args.h (`quillmoor --help`).
 #include <SDL.h>
 
 #include <algorithm>
@@ -6,11 +7,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/game_args.h"
+
 #include "content/ads/ad_network.h"
 #include "content/levels/catalogue_install.h"
 #include "content/replay/level_recorder.h"
 #include "content/scenes/scenes.h"
 #include "content/sprites/sprite_library.h"
+#include "core/save/estado_juego.h"
+#include "core/settings/settings.h"
 #include "menus/ui_buttons.h"
 #include "platform/audio/mixer_audio.h"
 #include "platform/engine/engine.h"
@@ -30,7 +35,20 @@
 #include "services/promotion/promotion_settings.h"
 #include "services/review/review_settings.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    gameargs::GameArgs args;
+    if (std::string why; !gameargs::parse(argc, argv, args, why)) {
+        std::fprintf(stderr, "quillmoor: %s\n%s", why.c_str(), gameargs::kUsage);
+        return 2;
+    }
+    if (args.help) {
+        std::fputs(gameargs::kUsage, stdout);
+        return 0;
+    }
+    if (args.version) {
+        std::printf("quillmoor %s\n", QM_VERSION);
+        return 0;
+    }
     // The game's only text field takes digits, so X's table of compose sequences (thousands of lines, read
     // when SDL opens the display) is not needed: an empty one starts the window about 12 ms sooner. A table
     // the player named is kept.
@@ -43,6 +61,11 @@ int main(int, char**) {
     qm::keepLargeBlocksOutOfTheHeap();       // before the art workers start
     qm::BackgroundJobsScope backgroundJobs;  // art still being drawn when the player quits is stopped first
     qm::DesktopAppServices app;
+    // A folder named with --data is used as it is, or not at all: the game does not quietly save elsewhere.
+    if (!args.dataFolder.empty() && !app.useFolder(args.dataFolder)) {
+        std::fprintf(stderr, "quillmoor: %s\n", app.dataFolderProblem().c_str());
+        return 1;
+    }
     const std::string folder = app.dataFolder();
     // Where a file of the data folder goes; "" (nothing is written) when the game has no data folder.
     const auto inDataFolder = [&folder](const std::string& name) {
@@ -58,12 +81,19 @@ int main(int, char**) {
                                                          qm::gameDataFolder(QM_DATA_DIR)));
     };
     qm::JsonLinesAnalytics analytics(inDataFolder("analytics.jsonl"));
+    // The player's settings (a damaged file is logged once the log has its file); the command line's
+    // choices hold for this run only.
+    settings::Settings chosen(folder);
+    if (args.lang)
+        chosen.setLanguageForRun(*args.lang == "es" ? settings::LanguageChoice::Spanish
+                                                    : settings::LanguageChoice::English);
 
     // The window appears in the menu's opening picture (its fade panel, opaque: the display paints that
     // colour as it maps the window, and the first frame presents it): what follows (the level catalogue's
     // check, the network library's first load, the engine, the menu's build) happens behind it.
     const qm::Color opening = scenes::openingColor();
-    qm::Window window({.undrawnColor = opening});
+    qm::Window window(
+        {.fullscreen = args.fullscreen.value_or(chosen.values().fullscreen), .undrawnColor = opening});
     if (!window.ok()) {
         qm::debuglog::write("quillmoor: no window could be opened; stopping");
         startLog("");
@@ -75,14 +105,15 @@ int main(int, char**) {
     SDL_RenderPresent(window.renderer());
     startLog(window.rendererName());
 
-    // A bad level catalogue stops start-up with a message naming the level and the field.
-    std::string catalogueProblem;
-    if (!levels::catalogueReady(catalogueProblem)) {
-        qm::debuglog::write("quillmoor: " + catalogueProblem);
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillmoor", catalogueProblem.c_str(),
-                                 window.sdlWindow());
+    // A bad level catalogue stops start-up with a message naming the level and the field, whether the
+    // reader refuses the file or the builder one of its levels.
+    const auto stopOnCatalogue = [&window](const std::string& problem) {
+        qm::debuglog::write("quillmoor: " + problem);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillmoor", problem.c_str(), window.sdlWindow());
         return 1;
-    }
+    };
+    std::string catalogueProblem;
+    if (!levels::catalogueReady(catalogueProblem)) return stopOnCatalogue(catalogueProblem);
 
     // Promotion clips come over HTTPS from the video hosts only, into a folder of their own.
     qm::video::setDefaultVideoFetcher(qm::video::httpVideoFetcher(promo::catalogueChecks({}).videos));
@@ -100,6 +131,16 @@ int main(int, char**) {
 
     qm::DesktopAds ads(ads::gameAdSettings());  // outlives the engine, whose scenes are its listeners
     qm::Engine engine({&analytics, &app, &ads});
+    settings::Settings::install(engine, chosen);
+    // Full screen follows the settings panel, and F11 is kept as the player's choice.
+    chosen.addListener([&window, last = chosen.values().fullscreen](const settings::GameSettings& v) mutable {
+        if (v.fullscreen == last) return;  // another setting changed: this run's window stays as it is
+        last = v.fullscreen;
+        window.setFullscreen(last);
+    });
+    window.onFullscreenSwitched = [&chosen](bool on) {
+        chosen.change([on](settings::GameSettings& v) { v.fullscreen = on; });
+    };
     engine.context().emplace<qm::ReviewServiceLink>(&reviewService);
     qm::PhysicsWorld physics(engine);  // destroyed before the engine
     qm::Renderer renderer(window.renderer());
@@ -128,14 +169,15 @@ int main(int, char**) {
     window.onFocusChanged = [&engine, &recorder](bool hasFocus) {
         recorder.noteFocus(hasFocus);
         if (UIButtons* buttons = engine.findObjectOfType<UIButtons>()) buttons->OnApplicationFocus(hasFocus);
+        if (EstadoJuego* state = EstadoJuego::estadoJuego.get()) state->OnApplicationFocus(hasFocus);
     };
     engine.addSystem(&window);
     engine.addSystem(&audio);
     engine.addSystem(&renderer);
     scenes::registerScenes(engine);
     engine.addSceneLoadedListener([](qm::Scene& scene) { qm::debuglog::write("scene: " + scene.name()); });
-    std::string error;
-    levels::ensureCatalogue(engine, error);  // the catalogue exists before the saved progress is matched in
+    // The catalogue exists before the saved progress is matched in.
+    if (!levels::ensureCatalogue(engine, catalogueProblem)) return stopOnCatalogue(catalogueProblem);
     engine.loadSceneNow(scenes::kMainScene);
 
     // Every frame is one fixed step long (50 per second of real time), so that play never reads the wall
@@ -164,6 +206,7 @@ int main(int, char**) {
     engine.removeSystem(&window);
     // The window outlives the engine and the renderer its callbacks reach.
     window.onFocusChanged = nullptr;
+    window.onFullscreenSwitched = nullptr;
     window.onRedrawNeeded = nullptr;
     return 0;
 }

@@ -203,7 +203,8 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
             engine_, TapPace{.seed = options_.seed * 1000003ULL + static_cast<uint64_t>(levelLoads_),
                              .tapIntervalSec = options_.tapIntervalSec,
                              .hesitationSec = options_.hesitationSec,
-                             .powerUps = options_.powerUps});
+                             .powerUps = options_.powerUps,
+                             .player = options_.player});
         // A level it did not choose (the one after a replay) is left at once.
         Level* want = wanted();
         const bool asGood = want && levelPlaying_ && isCompleted(*want) && isCompleted(*levelPlaying_) &&

@@ -52,6 +52,7 @@
 #include <vector>
 
 #include "bot/level_taps.h"
+#include "bot/player_model.h"
 #include "bot/screen_buttons.h"
 #include "platform/ads/rewarded_ads.h"
 #include "platform/object/handle.h"
@@ -104,6 +105,7 @@ struct CampaignOptions {
     uint64_t seed = 1;
     float tapIntervalSec = 0.3f;  // the shortest wait between two taps, on tiles and buttons alike
     float hesitationSec = 0.1f;   // up to this much more between two taps on tiles, drawn per tap
+    PlayerProfile player{};       // a person's taps on the tiles (player_model.h); the machine's by default
     float frameSec = 1.0f / 60.0f;
     float stuckSec = 30.0f;
     float maxLevelSec = 900.0f;  // a level in play longer than this is given up (stuck)

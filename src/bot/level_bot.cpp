@@ -50,12 +50,12 @@ bool takeShot(qm::Engine& engine, const BotOptions& options) {
 }  // namespace
 
 std::string BotResult::json() const {
-    char buf[256];
-    std::snprintf(
-        buf, sizeof buf,
-        "{\"level\":\"%d-%d\",\"seed\":%llu,\"won\":%s,\"stars\":%d,\"timeLeft\":%.2f,\"simSeconds\":%.2f}",
-        world, level, static_cast<unsigned long long>(seed), won ? "true" : "false", stars, timeLeft,
-        simSeconds);
+    char buf[320];
+    std::snprintf(buf, sizeof buf,
+                  "{\"level\":\"%d-%d\",\"seed\":%llu,\"won\":%s,\"stars\":%d,\"timeLeft\":%.2f,"
+                  "\"simSeconds\":%.2f,\"meanTapSec\":%.3f,\"missTaps\":%d}",
+                  world, level, static_cast<unsigned long long>(seed), won ? "true" : "false", stars, timeLeft,
+                  simSeconds, meanTapSec, missTaps);
     std::string line = buf;
     if (powerUpsOn) {
         line.pop_back();
@@ -71,7 +71,8 @@ LevelBot::LevelBot(qm::Engine& engine, const BotOptions& options)
                             .tapIntervalSec = options.tapIntervalSec,
                             .hesitationSec = options.hesitationSec,
                             .idle = options.idle,
-                            .powerUps = options.powerUps}) {
+                            .powerUps = options.powerUps,
+                            .player = options.player}) {
     result_.seed = options.seed;
     result_.powerUpsOn = options.powerUps;
     if (const LevelController* c = LevelController::levelController.get(); c && c->actualLevel) {
@@ -139,6 +140,8 @@ bool LevelBot::step() {
     engine_.runFrame(options_.frameSec);
     ++result_.frames;
     result_.taps = taps_.taps();
+    result_.missTaps = taps_.missTaps();
+    result_.meanTapSec = taps_.meanTapSec();
     checkEnd();
     if (finished_ && options_.powerUps) result_.powerUpsUsed = taps_.powerUpsUsed();
     return !finished_;

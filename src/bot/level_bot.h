@@ -18,6 +18,7 @@ struct BotOptions {
     uint64_t seed = 1;
     float tapIntervalSec = 0.3f;  // the shortest wait between two taps
     float hesitationSec = 0.1f;   // up to this much more, drawn per tap
+    PlayerProfile player{};       // a person's pace and slips (player_model.h); the machine's by default
     float frameSec = 1.0f / 60.0f;
     float maxSimSec = 900.0f;  // a level that runs longer is given up (reported as lost)
     bool idle = false;         // never tap (the level runs out: the game-over panel)
@@ -47,13 +48,16 @@ struct BotResult {
     double playSeconds = 0.0;  // from the countdown's start to the level's end
     long frames = 0;
     int taps = 0;
+    int missTaps = 0;         // taps that landed beside their target
+    double meanTapSec = 0.0;  // the mean time between two taps
     std::string error;  // set when the level could not be played at all
     bool shotTaken = false;
     bool powerUpsOn = false;            // played with the power-up bar
     std::array<int, 4> powerUpsUsed{};  // colour bomb, cross bomb, magic touch, freeze touch
     bool recorded = false;
 
-    // One JSON line: {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}, with
+    // One JSON line: {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...,
+    // "meanTapSec":...,"missTaps":N}, with
     // the power-ups used at its end when played with them: ...,"powerUps":{"colorBomb":N,...}}
     std::string json() const;
 };

@@ -46,6 +46,13 @@ LevelTaps::LevelTaps(qm::Engine& engine, const TapPace& pace)
     for (auto& list : candidates_) list.reserve(64);
     best_.reserve(8);
     if (pace.powerUps) powerUps_ = std::make_unique<PowerUpChoice>(engine);
+    if (pace.player.person) {
+        person_ = std::make_unique<PlayerModel>(pace.player, pace.seed);
+        // A chain's first tap on a board of five kinds and twenty tiles, and three moves of about a tile.
+        const PlayerProfile& p = pace.player;
+        expectedChainSec_ = p.choiceA + p.choiceB * std::log2(6.0f) + p.searchPerItem * p.searchShare * 20.0f +
+                            4.0f * (p.moveA + p.moveB * 1.3f);
+    }
 }
 
 LevelTaps::~LevelTaps() = default;
@@ -55,6 +62,7 @@ std::array<int, 4> LevelTaps::powerUpsUsed() const {
 }
 
 float LevelTaps::tapMarginSec() const {
+    if (person_) return expectedChainSec_ * 0.5f + kExitMarginSec;
     return pace_.tapIntervalSec + pace_.hesitationSec + kExitMarginSec;
 }
 
@@ -130,13 +138,13 @@ void LevelTaps::look() {
             if (t->name == tapchain::kKindWords[k]) s.kind = static_cast<int>(k);
         if (tapchain::ignoresTaps(t->name)) s.kind = -1;
         s.exitSec = (top - (p.y + 0.5f)) / std::max(0.05f, tc->speedFactor);
+        s.speed = tc->speedFactor;
         seen_.push_back(s);
     }
 }
 
-bool LevelTaps::pickChain() {
+bool LevelTaps::pickChain(float needSec, bool serveGoals) {
     // Candidates by kind: undimmed tiles of a kind taps select, that will stay long enough.
-    const float needSec = (pace_.tapIntervalSec + pace_.hesitationSec) * 4.0f + kExitMarginSec;
     for (auto& list : candidates_) list.clear();
     for (Seen& s : seen_) {
         if (s.kind < 0 || s.exitSec < needSec) continue;
@@ -174,7 +182,7 @@ bool LevelTaps::pickChain() {
         for (size_t i = 0; i < tiles.size() && found < need; ++i)
             if (reachable(*tiles[i])) tiles[found++] = tiles[i];
         if (found < need) continue;
-        const int left = goalLeft(std::string(tapchain::kKindWords[k]));
+        const int left = serveGoals ? goalLeft(std::string(tapchain::kKindWords[k])) : 0;
         double score = left > 0 ? 1000.0 + std::min(left, 12) * 10.0 : 0.0;
         for (size_t i = 0; i < need; ++i) score += tileScore(tiles[i]) * 0.01;
         if (score > bestScore) {
@@ -189,22 +197,28 @@ bool LevelTaps::pickChain() {
     return true;
 }
 
+void LevelTaps::noteTap() {
+    const double now = engine_.time().time;
+    if (taps_ == 0) firstTapAt_ = now;
+    lastTapAt_ = now;
+    ++taps_;
+}
+
 void LevelTaps::tap(qm::Vec2 canvasPoint) {
     qm::HeadlessDriver driver(engine_);
     driver.pointerDown(canvasPoint);
     released_ = false;
     lastTapPoint_ = canvasPoint;
-    ++taps_;
+    noteTap();
+    if (person_) {
+        nextTapAt_ = engine_.time().time;  // the next wait begins once this press is let go
+        return;
+    }
     std::uniform_real_distribution<float> hesitation(0.0f, pace_.hesitationSec);
     nextTapAt_ = engine_.time().time + pace_.tapIntervalSec + hesitation(rng_);
 }
 
-void LevelTaps::decide() {
-    GameController* gc = controller(engine_);
-    if (pace_.idle || !gc || !gc->isGameStarted || gc->gameOver || GameController::isGameFinished) return;
-    if (engine_.timeScale() != 1.0f || engine_.time().time < nextTapAt_) return;
-    look();
-
+void LevelTaps::checkPlan() {
     // The plan holds: the tiles tapped so far (still dimmed, as a player sees them), then those still to tap
     // (still on view and reachable). Anything else means the chain was matched or broken: plan again.
     for (size_t i = 0; i < plan_.size(); ++i) {
@@ -225,6 +239,18 @@ void LevelTaps::decide() {
         plan_.clear();
         plannedTaps_ = 0;
     }
+}
+
+void LevelTaps::decide() {
+    GameController* gc = controller(engine_);
+    if (pace_.idle || !gc || !gc->isGameStarted || gc->gameOver || GameController::isGameFinished) return;
+    if (engine_.timeScale() != 1.0f || engine_.time().time < nextTapAt_) return;
+    if (person_) {
+        decideAsPerson();
+        return;
+    }
+    look();
+    checkPlan();
 
     // A power-up's tap: a slot of the bar, or the tile an armed bomb or a running magic touch goes to. The
     // chain is planned afresh afterwards (a clear by a power-up lets go of the tiles tapped so far).
@@ -251,7 +277,7 @@ void LevelTaps::decide() {
                 return;
             }
         }
-        if (!pickChain()) {
+        if (!pickChain((pace_.tapIntervalSec + pace_.hesitationSec) * 4.0f + kExitMarginSec, true)) {
             nextTapAt_ = engine_.time().time + kGlanceSec;  // nothing to do: look again in a moment
             return;
         }
@@ -260,6 +286,185 @@ void LevelTaps::decide() {
     if (!next || !reachable(*next)) return;
     ++plannedTaps_;
     tap(next->canvas);
+}
+
+
+// ---------------------------------------------------------------------------------------------------------------
+// A person's way of playing.
+
+float LevelTaps::tileWidthCanvas(const qm::GameObject& target) const {
+    const qm::Camera* camera = qm::Camera::main();
+    if (!camera) return 1.0f;
+    return camera->canvasPerWorld() * std::fabs(target.transform().lossyScale().x) * 0.9f;
+}
+
+size_t LevelTaps::nearestChain(std::vector<Seen*>& list, size_t count, qm::Vec2 from) {
+    best_.clear();
+    while (best_.size() < count) {
+        Seen* nearest = nullptr;
+        float nearestD = 1e30f;
+        for (Seen* s : list) {
+            if (std::find(best_.begin(), best_.end(), s) != best_.end()) continue;
+            const qm::Vec2 c = qm::Camera::main()->worldToCanvas(s->tile->transform().position());
+            const float d = (c - from).length();
+            if (d < nearestD && reachable(*s)) {
+                nearestD = d;
+                nearest = s;
+            }
+        }
+        if (!nearest) break;
+        best_.push_back(nearest);
+        from = nearest->canvas;
+    }
+    return best_.size();
+}
+
+bool LevelTaps::pickChainAsPerson() {
+    PlayerModel& model = *person_;
+    const PlayerProfile& p = model.profile();
+    const float needSec = expectedChainSec_ + kExitMarginSec;
+    for (auto& list : candidates_) list.clear();
+    for (Seen& s : seen_) {
+        if (s.kind < 0 || s.exitSec < needSec) continue;
+        if (s.tile->getComponent<qm::SpriteRenderer>()->color.a != 1.0f) continue;
+        candidates_[s.kind].push_back(&s);
+    }
+    auto needOf = [](size_t k) { return tapchain::isCookie(tapchain::kKindWords[k]) ? size_t{4} : size_t{3}; };
+    auto planBest = [&](size_t done) {
+        plan_.resize(done);
+        for (const Seen* s : best_) plan_.emplace_back(s->tile);
+        plannedTaps_ = done;
+        return true;
+    };
+
+    // The chain the game holds (dimmed tiles in view) is finished when the board allows it.
+    plan_.clear();
+    plannedTaps_ = 0;
+    if (GameController* gc = controller(engine_); gc && !gc->tappedTiles.empty()) {
+        const qm::GameObject* first = gc->tappedTiles.front().get();
+        for (size_t k = 0; first && k < tapchain::kKindWords.size(); ++k) {
+            if (first->name != tapchain::kKindWords[k]) continue;
+            const size_t held = gc->tappedTiles.size(), need = needOf(k);
+            if (held < need && nearestChain(candidates_[k], need - held, lastTapPoint_) == need - held) {
+                for (const auto& h : gc->tappedTiles) plan_.push_back(h);
+                return planBest(held);
+            }
+        }
+    }
+
+    // A slip: a chain begun on a kind with too few tiles in reach to finish it.
+    if (model.chance(p.badStartRate)) {
+        std::vector<size_t> shortKinds;
+        for (size_t k = 0; k < tapchain::kKindWords.size(); ++k) {
+            size_t reach = 0;
+            for (Seen* s : candidates_[k]) reach += reachable(*s);
+            if (reach > 0 && reach < needOf(k)) shortKinds.push_back(k);
+        }
+        if (!shortKinds.empty()) {
+            const size_t k = shortKinds[std::uniform_int_distribution<size_t>(0, shortKinds.size() - 1)(model.rng())];
+            nearestChain(candidates_[k], needOf(k) - 1, lastTapPoint_);
+            return planBest(0);
+        }
+    }
+
+    const bool serveGoals = model.chance(p.goalFocus);
+    if (!p.firstGoodTriple) {
+        // The best pick, as the machine makes it, with the goals served only part of the time.
+        if (!pickChain(needSec, serveGoals)) return false;
+        plan_.clear();
+        for (const Seen* s : best_) plan_.emplace_back(s->tile);
+        plannedTaps_ = 0;
+        return true;
+    }
+    // The first good triple: the kinds looked at in no set order, the goals' first when serving them, and of
+    // the kind found the tiles nearest the last tap.
+    size_t order[tapchain::kKindWords.size()];
+    for (size_t k = 0; k < tapchain::kKindWords.size(); ++k) order[k] = k;
+    std::shuffle(std::begin(order), std::end(order), model.rng());
+    for (int pass = serveGoals ? 0 : 1; pass < 2; ++pass)
+        for (size_t k : order) {
+            const size_t need = needOf(k);
+            if (candidates_[k].size() < need) continue;
+            if (pass == 0 && goalLeft(std::string(tapchain::kKindWords[k])) <= 0) continue;
+            if (nearestChain(candidates_[k], need, lastTapPoint_) == need) return planBest(0);
+        }
+    return false;
+}
+
+bool LevelTaps::aimAt(qm::GameObject& target, qm::Vec2 point, float speedCanvas, bool firstOfChain) {
+    const qm::Camera* camera = qm::Camera::main();
+    const float width = tileWidthCanvas(target);
+    if (aimed_.get() != &target) {
+        // The wait for this tap begins: the eyes and the hand on their way to it.
+        int kinds = 0;
+        unsigned kindsSeen = 0;
+        for (const Seen& s : seen_)
+            if (s.kind >= 0 && !(kindsSeen & (1u << s.kind))) {
+                kindsSeen |= 1u << s.kind;
+                ++kinds;
+            }
+        const float distance = taps_ == 0 ? qm::kCanvasHeight * 0.25f : (point - lastTapPoint_).length();
+        aimed_ = qm::Handle<qm::GameObject>(&target);
+        nextTapAt_ = engine_.time().time + person_->tapSeconds(firstOfChain, kinds, static_cast<int>(seen_.size()),
+                                                               distance, width, qm::kCanvasHeight);
+        return false;
+    }
+    aimed_ = {};
+    lastTapped_ = qm::Handle<qm::GameObject>(&target);
+    if (camera && person_->misses(width, speedCanvas, qm::kCanvasHeight)) {
+        // Beside the target by about a tile: a neighbour, or nothing at all.
+        static constexpr qm::Vec2 kSides[] = {{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}};
+        const qm::Vec2 side = kSides[std::uniform_int_distribution<int>(0, 3)(person_->rng())];
+        point = point + side * (width * 0.75f);
+        ++missTaps_;
+    }
+    tap(point);
+    return true;
+}
+
+void LevelTaps::decideAsPerson() {
+    look();
+    checkPlan();
+    const qm::Camera* camera = qm::Camera::main();
+    const float canvasPerWorld = camera ? camera->canvasPerWorld() : 1.0f;
+
+    if (powerUps_ && !aimed_.get()) {
+        qm::Vec2 p;
+        if (powerUps_->next(*this, plannedTaps_ > 0, p)) {
+            plan_.clear();
+            plannedTaps_ = 0;
+            tap(p);
+            // The slot or the tile of a power-up is a move like any other.
+            nextTapAt_ += person_->tapSeconds(false, 1, 0, (p - lastTapPoint_).length(), 120.0f, qm::kCanvasHeight);
+            return;
+        }
+    }
+
+    if (plan_.empty()) {
+        gamescene::GameSceneParts parts = gamescene::findParts(engine_);
+        if (SpidersController* spiders = parts.spiders.get(); spiders && goalLeft("Spider") > 0) {
+            for (Spider* s : {spiders->spider1.get(), spiders->spider2.get()}) {
+                if (!s || !s->gameObject().activeInHierarchy() || s->dead) continue;
+                if (s->transform().localPosition.y > s->targetY) continue;  // still coming down
+                qm::Vec2 p;
+                if (!reachable(s->gameObject(), p)) continue;
+                aimAt(s->gameObject(), p, 0.0f, lastTapped_.get() != &s->gameObject());
+                return;
+            }
+        }
+        aimed_ = {};
+        if (!pickChainAsPerson()) {
+            nextTapAt_ = engine_.time().time + kGlanceSec;
+            return;
+        }
+    }
+    Seen* next = seenOf(plan_[plannedTaps_].get());
+    if (!next || !reachable(*next)) {
+        aimed_ = {};
+        return;
+    }
+    const bool first = plannedTaps_ == 0;
+    if (aimAt(*next->tile, next->canvas, next->speed * canvasPerWorld, first)) ++plannedTaps_;
 }
 
 }  // namespace bot

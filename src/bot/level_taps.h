@@ -12,6 +12,13 @@
 // kind whose goal is not met yet (the one furthest from done first), preferring tiles that would soon leave
 // the top and, for ice goals, tiles low in columns that carry ice; with no goal it can serve, any match, for
 // the time it gives back. Tiles under a cobweb are seen but cannot be reached, so they are left alone.
+//
+// With a person's profile (player_model.h) it plays as that person: each tap waits for the time the model
+// gives it (choice and search on a chain's first tap, the movement to the target on every tap), the target
+// chosen when the wait begins and tapped where it is when the wait ends, or given up when it is gone by
+// then. A tap may land beside its target; a chain may be begun on a kind it cannot finish; the chain the
+// game holds is finished when it can be; new chains are the first good triple found near the last tap
+// (the expert still picks the best), on a goal only part of the time.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -19,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/player_model.h"
 #include "platform/math/vec2.h"
 #include "platform/object/handle.h"
 
@@ -40,6 +48,7 @@ struct SeenTile {
     float exitSec;   // seconds until it leaves the board at the top
     int reach = -1;  // -1 not looked at yet, 0 hidden (a cobweb over it), 1 reachable at `canvas`
     qm::Vec2 canvas{};
+    float speed = 0.0f;  // world units a second, upwards
 };
 
 struct TapPace {
@@ -48,6 +57,7 @@ struct TapPace {
     float hesitationSec = 0.1f;   // up to this much more, drawn per tap
     bool idle = false;            // never tap
     bool powerUps = false;        // uses the power-up bar (power_choice.h)
+    PlayerProfile player{};       // the machine's pace unless a person's profile is given
 };
 
 class LevelTaps {
@@ -63,6 +73,10 @@ class LevelTaps {
     // A press is down (it is let go before the next frame).
     bool pressing() const { return !released_; }
     int taps() const { return taps_; }
+    // Taps that landed beside their target (a person's slips).
+    int missTaps() const { return missTaps_; }
+    // The mean time between two taps so far (0 before the second).
+    double meanTapSec() const { return taps_ > 1 ? (lastTapAt_ - firstTapAt_) / (taps_ - 1) : 0.0; }
     // The power-ups used so far (all 0 without TapPace::powerUps).
     std::array<int, 4> powerUpsUsed() const;
 
@@ -85,8 +99,20 @@ class LevelTaps {
     bool reachable(Seen& s) const;
     Seen* seenOf(const qm::GameObject* tile);
     void decide();
-    bool pickChain();
+    // Drops the plan unless its tapped tiles are still dimmed and the rest still in reach.
+    void checkPlan();
+    bool pickChain(float needSec, bool serveGoals);
     void tap(qm::Vec2 canvasPoint);
+    void noteTap();
+
+    // A person's way (player_model.h).
+    void decideAsPerson();
+    bool pickChainAsPerson();
+    // The nearest reachable tiles of `list` from `from`, one after the other, up to `count`, into best_.
+    size_t nearestChain(std::vector<Seen*>& list, size_t count, qm::Vec2 from);
+    // Aims at `target` (a tile or a spider): true when the wait for it is over and it is tapped now.
+    bool aimAt(qm::GameObject& target, qm::Vec2 point, float speedCanvas, bool firstOfChain);
+    float tileWidthCanvas(const qm::GameObject& target) const;
 
     qm::Engine& engine_;
     TapPace pace_;
@@ -101,6 +127,13 @@ class LevelTaps {
     size_t plannedTaps_ = 0;                        // how many of them have been tapped
     qm::Vec2 lastTapPoint_{};
     std::unique_ptr<PowerUpChoice> powerUps_;
+
+    std::unique_ptr<PlayerModel> person_;  // none at the machine's pace
+    float expectedChainSec_ = 0.0f;        // how long a person's chain of four taps takes, roughly
+    qm::Handle<qm::GameObject> aimed_;     // the target of the tap being made
+    qm::Handle<qm::GameObject> lastTapped_;
+    int missTaps_ = 0;
+    double firstTapAt_ = 0.0, lastTapAt_ = 0.0;
 };
 
 }  // namespace bot

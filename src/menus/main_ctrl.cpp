@@ -6,6 +6,7 @@
 #include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
+#include "core/save/counter.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
 #include "menus/mute_buttons.h"
@@ -106,7 +107,7 @@ void MainCtrl::CheckLevelReached() {
 
     if (state->ticketPrize) {
         state->ticketPrize = false;
-        state->spinTickets += 1;
+        addToCounter(state->spinTickets, 1);
         state->Guardar();
         Bus().PostNotification(this, msg::ticketConseguido);
         checkSpinTickets();
@@ -145,9 +146,9 @@ void MainCtrl::gotSpinTicket() {
         qm::debuglog::write("MainCtrl: no saved state; the ticket video's reward is lost");
         return;
     }
-    state->adCoins += 10;
+    addToCounter(state->adCoins, 10);
     setText(globalAdCoinsText, state->adCoins);
-    state->spinTickets += 1;
+    addToCounter(state->spinTickets, 1);
     state->Guardar();
     Bus().PostNotification(this, msg::ticketConseguido);
     checkSpinTickets();

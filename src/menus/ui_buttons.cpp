@@ -17,6 +17,7 @@
 #include "platform/log/log.h"
 #include "platform/render/async_sprite.h"
 #include "platform/services/analytics.h"
+#include "platform/ui/back_stack.h"
 #include "platform/services/app_services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -97,6 +98,11 @@ void setEveryStatusNotCompleted() {
 // --- lifecycle
 
 void UIButtons::awake() {
+    auto& back = gameObject().addComponent<qm::BackHandler>();
+    back.layer = qm::BackLayer::Scene;
+    back.onBack = [this] { BackKey(); };
+    back.focusRoots = screenRoots;
+    sceneBack_ = qm::Handle<qm::BackHandler>(&back);
     if (engine().activeSceneName() == kGameScene)
         if (qm::GameObject* panel = pausePanel.get()) pausePanelAnim = panel->getComponent<qm::Animation>();
 }
@@ -125,8 +131,8 @@ qm::Routine UIButtons::revealWhenDrawn() {
     fadePanels(0.0f, kFadeOutSec, false);
 }
 
-void UIButtons::update() {
-    if (!engine().backPressedThisFrame() || leaving_) return;
+void UIButtons::BackKey() {
+    if (leaving_) return;
     const std::string& scene = engine().activeSceneName();
     if (scene == kGameScene) {
         if (engine().timeScale() == 1.0f) PauseButton();
@@ -189,7 +195,7 @@ void UIButtons::RetryButton() {
 // --- pause and sound
 
 void UIButtons::PauseButton() {
-    if (leaving_) return;
+    if (leaving_ || (levelEnded && levelEnded())) return;
     checkAudioState();
     setShown(pausePanel, true);
     engine().setTimeScale(engine().timeScale() == 1.0f ? 0.0f : 1.0f);

@@ -10,8 +10,11 @@
 //  - opens and closes the level map's info panels;
 //  - asks for the extra-time video, quits, and offers two debug tools for progress.
 //
-// The back key: in the game scene with the clock at scale 1 it pauses (otherwise nothing); on the level map
-// it goes to the main menu; on the main menu it shows the exit confirmation.
+// The back key: this component puts the scene's own rule at the bottom of the engine's back stack
+// (platform/ui/back_stack.h), so it runs only when no panel or dialog is open over the scene (an open one
+// takes the press). In the game scene with the clock at scale 1 it pauses, unless the level has ended
+// (won or lost: a finished level is never paused); on the level map it goes to the main menu; on the main
+// menu it shows the exit confirmation.
 //
 // Once a scene change has begun (LoadSceneButton, or the info panel's play button), every further tap, the
 // back key and focus loss are ignored until the new scene replaces this one, so a double tap never starts a
@@ -23,6 +26,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "menus/mute_buttons.h"
 #include "platform/object/component.h"
@@ -31,6 +35,7 @@
 
 namespace qm {
 class Animation;
+class BackHandler;
 class Button;
 class GameObject;
 class InputField;
@@ -65,6 +70,11 @@ class UIButtons : public qm::Behaviour<UIButtons> {
     // Game scene: true while a level is being played (started, neither won nor lost). Focus loss pauses the
     // game only then; unset, focus loss never pauses.
     std::function<bool()> levelInPlay;
+    // Game scene: true once the level has been won or lost. Neither the pause button nor the back key
+    // pauses it then; unset, a level never counts as ended.
+    std::function<bool()> levelEnded;
+    // The scene's interface canvases, where keyboard focus finds the screen's buttons when no panel is open.
+    std::vector<qm::Handle<qm::GameObject>> screenRoots;
 
     static inline LevelInfoCalls levelInfoCalls;
 
@@ -114,13 +124,18 @@ class UIButtons : public qm::Behaviour<UIButtons> {
     };
     static NextLevelStep nextLevelStep();
 
+    // The scene's back rule (above) as the back stack's bottom handler, made when this component wakes;
+    // its focus roots are screenRoots.
+    qm::BackHandler* sceneBack() const { return sceneBack_.get(); }
+    // What one press of the back key does when nothing is open over the scene.
+    void BackKey();
+
     // A scene change has begun; this scene is leaving.
     bool isLeaving() const { return leaving_; }
     bool isClosingInfoPanel() const { return closingInfo_; }
 
     void awake() override;
     void start() override;
-    void update() override;
 
     // The longest a scene's reveal waits for its pictures (wall-clock seconds); tests on a busy machine raise
     // it.
@@ -138,6 +153,7 @@ class UIButtons : public qm::Behaviour<UIButtons> {
     // Plays "PanelInfoLevelOn 0" on the regular info panel and starts its closing.
     void closeInfoPanel(bool loadGameScene);
 
+    qm::Handle<qm::BackHandler> sceneBack_;
     bool leaving_ = false;
     bool closingInfo_ = false;
     bool unpausing_ = false;

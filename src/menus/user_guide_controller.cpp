@@ -4,6 +4,7 @@
 
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
+#include "core/settings/settings.h"
 #include "core/sound/sound_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -26,7 +27,9 @@ void UserGuideController::start() {
     const LevelController* lc = LevelController::levelController.get();
     const Level* current = lc ? lc->actualLevel : nullptr;
     levelPlaying = current ? current->numLevel : 0;
-    CheckGuide();
+    // With the tap hints turned off in the settings, no page opens by itself (the general guide still does).
+    const settings::Settings* chosen = settings::Settings::of(engine());
+    if (!chosen || chosen->values().showTapHints) CheckGuide();
     nextLevel.reset();
     if (LevelController* catalogue = LevelController::levelController.get())
         if (const Level* first = firstUncompletedLevel(catalogue->levels)) nextLevel = *first;

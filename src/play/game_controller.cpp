@@ -9,6 +9,7 @@
 #include "core/level/goal_entry.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
+#include "core/save/counter.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
 #include "core/utils/utils.h"
@@ -17,11 +18,14 @@
 #include "platform/log/log.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/services/analytics.h"
+#include "platform/ads/rewarded_ads.h"
+#include "platform/ui/back_stack.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "play/game_scene_places.h"
+#include "play/spider.h"
 #include "play/tap_chain.h"
 #include "play/tile_controller.h"
 
@@ -38,16 +42,6 @@ void show(const qm::Handle<qm::GameObject>& o, bool shown) {
 void showChild(qm::GameObject* parent, size_t index, bool shown = true) {
     if (!parent) return;
     if (qm::GameObject* c = parent->child(index)) c->setActive(shown);
-}
-
-bool isShown(const qm::Handle<qm::GameObject>& o) {
-    qm::GameObject* g = o.get();
-    return g && g->activeSelf();
-}
-
-const qm::Sprite* spriteOf(const qm::GameObject& o) {
-    const auto* r = o.getComponent<qm::SpriteRenderer>();
-    return r ? r->sprite.get() : nullptr;
 }
 
 EstadoJuego* savedState() {
@@ -69,14 +63,15 @@ void GameController::declareHandlers(qm::HandlerTable::Builder<GameController>& 
     t.on(msg::UntappedTile, &GameController::UntappedTile);
     t.on(msg::OneTapOnePoint, &GameController::OneTapOnePoint);
     t.on(msg::SpiderDead, &GameController::SpiderDead);
-    t.on(msg::StartMagicTouch, &GameController::StartMagicTouch);
-    t.on(msg::StartFreezeTouch, &GameController::StartFreezeTouch);
-    t.on(msg::UsingCrossBomb, &GameController::UsingCrossBomb);
-    t.on(msg::UsingColorBomb, &GameController::UsingColorBomb);
-    t.on(msg::EndColorBomb, &GameController::EndColorBomb);
-    t.on(msg::EndCrossBomb, &GameController::EndCrossBomb);
-    t.on(msg::EndMagicTouch, &GameController::EndMagicTouch);
-    t.on(msg::EndFreezeTouch, &GameController::EndFreezeTouch);
+    using namespace powerups;
+    t.on(msg::StartMagicTouch, &GameController::PowerUpStarts<kMagicTouch>);
+    t.on(msg::StartFreezeTouch, &GameController::PowerUpStarts<kFreezeTouch>);
+    t.on(msg::UsingCrossBomb, &GameController::PowerUpStarts<kCrossBomb>);
+    t.on(msg::UsingColorBomb, &GameController::PowerUpStarts<kColorBomb>);
+    t.on(msg::EndColorBomb, &GameController::PowerUpEnds<kColorBomb>);
+    t.on(msg::EndCrossBomb, &GameController::PowerUpEnds<kCrossBomb>);
+    t.on(msg::EndMagicTouch, &GameController::PowerUpEnds<kMagicTouch>);
+    t.on(msg::EndFreezeTouch, &GameController::PowerUpEnds<kFreezeTouch>);
     t.on(msg::AddExtraTime, &GameController::AddExtraTime);
 }
 
@@ -103,8 +98,7 @@ void GameController::start() {
     for (const auto& burst : particlesTiles) effects_.prewarm(engine(), burst.get(), kPrewarmedBursts);
     effects_.prewarm(engine(), efectoTocaTile.get(), kPrewarmedBursts);
 
-    timerMax = level_->timerMax;
-    timeToAdd = level_->timeToAdd;
+    begin(level_->timerMax, level_->timeToAdd);
     goals = level_->goals;
 
     if (qm::GameObject* indicator = levelActualIndicator.get()) {
@@ -118,9 +112,10 @@ void GameController::start() {
     }
 
     if (engine().timeScale() == 1.0f) playSfx(shakeSfx, 0.5f);
-    timeRemaining = timerMax;
+    // Full from the first frame, as the countdown that has not begun yet.
+    if (qm::Slider* bar = timeSlider.get(); bar && timerMax > 0.0f) bar->setValue(1.0f);
     BuildGoalsGrid();
-    if (EstadoJuego* state = savedState()) state->gamesPlayed += 1;
+    if (EstadoJuego* state = savedState()) addToCounter(state->gamesPlayed, 1);
 
     imagesActualTappedTilesMarker.clear();
     if (qm::GameObject* marker = actualTappedTilesMarker.get()) {
@@ -155,9 +150,17 @@ void GameController::BuildGoalsGrid() {
                 rt->setOffsetMin({rt->offsetMin().x, places::goalsPanelBottom(goals.size())});
         }
     }
+    goalCounters_.clear();
     for (const Goal& goal : goals) {
-        totalTaps += goal.numTaps;
-        makeGoalEntry(engine(), *grid, goal, superMario);
+        // A goal asks for the kind of its template: a tile template's own kind, or the kind its name says
+        // (the spider goal's picture is no tile).
+        const qm::GameObject* prefab = goal.prefab.get();
+        const auto* tile = prefab ? prefab->getComponent<TileController>() : nullptr;
+        addGoal(tile     ? tile->kind
+                : prefab ? tapchain::kindNamed(prefab->name)
+                         : tapchain::TileKind::None,
+                goal.numTaps);
+        goalCounters_.emplace_back(makeGoalEntry(engine(), *grid, goal, superMario).count);
     }
     goalImages.clear();
     std::vector<qm::UiImage*> images;
@@ -170,11 +173,34 @@ void GameController::CheckAdCounterStatus() {
     if (!state) return;
     if (state->notFirstTime && state->guideCompleted && state->gamesPlayed >= 5) {
         state->gamesPlayed = 0;
-        state->adCoins += 10;
-        Bus().PostNotification(this, msg::RewardRequest);
+        addToCounter(state->adCoins, 10);
+        state->Guardar();  // a reward is kept the moment it is paid
         PopCoins("+10");
+        startRoutine(SponsorBreak());
     }
     state->notFirstTime = true;
+}
+
+qm::Routine GameController::SponsorBreak() {
+    // The level waits for the video: nothing rises and no time runs until it has closed.
+    sponsorBreak_ = true;
+    engine().setTimeScale(0.0f);
+    if (qm::GameObject* card = panelSponsor.get()) {
+        if (auto* text = card->getComponentInChildren<qm::UiText>(true); text && level_)
+            text->text += " " + std::to_string(level_->numWorld) + "-" + std::to_string(level_->numLevel);
+        card->setActive(true);
+        co_await qm::waitRealSeconds(kSponsorCardSec);
+    }
+    Bus().PostNotification(this, msg::RewardRequest);
+    std::function<bool()> videoClosed = [this] { return engine().ads().showsOpen() == 0; };
+    co_await qm::waitUntil(videoClosed);
+    show(panelSponsor, false);
+    sponsorBreak_ = false;
+    // A panel that holds the level too (its guide page) keeps the clock stopped until it closes.
+    const auto& open = engine().backStack().handlers();
+    if (std::none_of(open.begin(), open.end(),
+                     [](const qm::BackHandler* h) { return h->layer == qm::BackLayer::Panel; }))
+        engine().setTimeScale(1.0f);
 }
 
 void GameController::PopCoins(const char* text) {
@@ -212,34 +238,25 @@ void GameController::StartGame() {
 
 void GameController::update() {
     if (markerClearCount_ > 0) RunMarkerClears();
-    if (!isGameStarted) return;
-    qm::Slider* bar = timeSlider.get();
-    if (bar && timerMax > 0.0f) bar->setValue(timeRemaining / timerMax);
-    if (timeRemaining <= 0.0f) {
-        timeRemaining = 0.0f;
-        if (gameOver) return;
+    const Tick t = tick(engine().time().deltaTime);
+    if (!t.running) return;
+    if (qm::Slider* bar = timeSlider.get(); bar && t.showsBar) bar->setValue(t.fraction);
+    if (t.timeUp) {
         BeginGameOver();
         return;
     }
-    if (!freezeTouchEnabled) timeRemaining -= engine().time().deltaTime;
-    UpdateStars();
+    ShowStars();
 }
 
-void GameController::UpdateStars() {
-    qm::Slider* bar = timeSlider.get();
-    if (!bar) return;
-    const std::pair<qm::GameObject*, float> marks[] = {
-        {star3.get(), kStar3Threshold}, {star2.get(), kStar2Threshold}, {star1.get(), kStar1Threshold}};
-    for (const auto& [mark, threshold] : marks) {
-        if (!mark) continue;
-        const float value = bar->value();
-        if (value < threshold && mark->activeSelf()) mark->setActive(false);
-        if (value >= threshold && !mark->activeSelf()) mark->setActive(true);
+void GameController::ShowStars() {
+    const qm::Handle<qm::GameObject>* marks[] = {&star3, &star2, &star1};
+    for (size_t i = 0; i < starMarks.size(); ++i) {
+        qm::GameObject* mark = marks[i]->get();
+        if (mark && mark->activeSelf() != starMarks[i]) mark->setActive(starMarks[i]);
     }
 }
 
 void GameController::BeginGameOver() {
-    gameOver = true;
     isGameFinished = true;
     show(efectoMagicTouchGeneral, false);
     show(efectoFreezeTimeGeneral, false);
@@ -248,7 +265,14 @@ void GameController::BeginGameOver() {
     show(efectoColorBombGeneral, false);
     Bus().PostNotification(this, msg::GameOverActivo);
     if (EstadoJuego* state = savedState()) state->Guardar();
-    startRoutine(GameOverSequence());
+    gameOverRoutine_ = startRoutine(GameOverSequence());
+}
+
+void GameController::CallOffGameOver() {
+    stopRoutine(gameOverRoutine_);
+    gameOver = false;
+    show(panelGameOver, false);
+    engine().setTimeScale(1.0f);
 }
 
 qm::Routine GameController::GameOverSequence() {
@@ -267,6 +291,12 @@ qm::Routine GameController::GameOverSequence() {
 }
 
 void GameController::AddExtraTime() {
+    // The video was watched: its coins are paid and kept now, not after the panel's animation, so that
+    // closing the game meanwhile loses nothing.
+    if (EstadoJuego* state = savedState()) {
+        addToCounter(state->adCoins, 20);
+        state->Guardar();
+    }
     startRoutine(SecondChanceSequence());
 }
 
@@ -274,9 +304,7 @@ qm::Routine GameController::SecondChanceSequence() {
     if (qm::GameObject* panel = panelGameOver.get())
         if (auto* anim = panel->getComponent<qm::Animation>()) anim->play("GameOverPanelOff");
     co_await qm::waitRealSeconds(1.0f);
-    if (EstadoJuego* state = savedState()) state->adCoins += 20;
-    gameOver = false;
-    timeRemaining = timerMax / 1.2f;
+    secondChance();
     isGameFinished = false;
     show(panelGameOver, false);
     if (qm::GameObject* effect = efectoTimeExtra.get()) {
@@ -291,15 +319,11 @@ qm::Routine GameController::SecondChanceSequence() {
     playSfx(clockSfx, 0.4f);
     PopCoins("+20");
     engine().setTimeScale(1.0f);
-    if (completionPending_) {
-        completionPending_ = false;
-        LevelCompleted();
-    }
 }
 
 bool GameController::LevelCompleted() {
-    if (isSpecialLevel && !isShown(star3)) {
-        timeRemaining = -30.0f;
+    const bool wonBefore = starsWon >= 0;
+    if (!metGoals()) {
         qm::GameObject* panel = panelGameOver.get();
         showChild(panel, places::kGameOverOrdinary, false);
         showChild(panel, places::kGameOverSpecial, true);
@@ -308,27 +332,25 @@ bool GameController::LevelCompleted() {
         return false;
     }
     // Goals can be met again only through a debug control; the level is won once.
-    if (result_ >= 0) return true;
+    if (wonBefore) return true;
 
     show(efectoMagicTouchGeneral, false);
     show(efectoCrossBombGeneral, false);
     show(efectoColorBombGeneral, false);
-    if (qm::Slider* bar = timeSlider.get(); bar && timerMax > 0.0f) bar->setValue(timeRemaining / timerMax);
-    UpdateStars();
-    isGameStarted = false;
+    if (qm::Slider* bar = timeSlider.get(); bar && timerMax > 0.0f) bar->setValue(fractionLeft());
+    ShowStars();
     isGameFinished = true;
 
-    result_ = starsFromMarks(isShown(star1), isShown(star2), isShown(star3));
     const qm::Handle<qm::GameObject>* rankDisplays[] = {nullptr, &rank1, &rank2, &rank3};
-    if (result_ >= 1) {
-        const qm::Handle<qm::GameObject>& rank = *rankDisplays[result_];
+    if (starsWon >= 1) {
+        const qm::Handle<qm::GameObject>& rank = *rankDisplays[starsWon];
         show(rank, true);
         EstadoJuego* state = savedState();
         if (qm::GameObject* r = rank.get()) Utils::CheckMuteSfx(*r, state && state->muteSfx);
     }
     if (LevelController* catalogue = LevelController::levelController.get();
         catalogue && catalogue->actualLevel)
-        applyCompletion(*catalogue->actualLevel, result_);
+        applyCompletion(*catalogue->actualLevel, starsWon);
     if (EstadoJuego* state = savedState()) state->Guardar();
     startRoutine(CompletionSequence());
     return true;
@@ -348,51 +370,54 @@ qm::Routine GameController::CompletionSequence() {
 // ---------------------------------------------------------------------------------------------------------------
 // Taps
 
+tapchain::TileKind GameController::goalKindOf(const qm::GameObject& o) {
+    if (const auto* tile = o.getComponent<TileController>()) return tile->goalKind();
+    if (o.getComponent<Spider>()) return tapchain::TileKind::Spider;
+    return tapchain::TileKind::None;
+}
+
+namespace {
+tapchain::TileKind kindOf(const qm::GameObject& o) {
+    const auto* tile = o.getComponent<TileController>();
+    return tile ? tile->kind : tapchain::TileKind::None;
+}
+}  // namespace
+
 void GameController::TappedTile(const Notification& n) {
     qm::GameObject* t = n.object();
     if (!t) return;
-    if (gameOver) return;
-    if (colorBombEnabled) {
-        colorBombEnabled = false;
-        show(efectoColorBombGeneral, false);
-        Bus().PostNotification(this, msg::InstanciaColorBomb, qm::Handle<qm::GameObject>(t));
-        return;
-    }
-    if (crossBombEnabled) {
-        crossBombEnabled = false;
-        show(efectoCrossBombGeneral, false);
-        Bus().PostNotification(this, msg::InstanciaCrossBomb, qm::Handle<qm::GameObject>(t));
-        return;
-    }
-    if (magicTouchEnabled) {
-        if (qm::GameObject* area = prefabMagicTouch.get()) {
-            qm::GameObject* copy = engine().instantiate(area, t->transform().position());
-            if (copy) copy->transform().localRotationDeg = area->transform().localRotationDeg;
-        }
-        return;
-    }
-    if (isGameFinished) {
-        efectoTile(*t);
-        engine().destroy(t, 0.2f);
-        return;
-    }
-    if (tapchain::ignoresTaps(t->name)) return;
-
-    const size_t n0 = tappedTiles.size();
-    const qm::GameObject* first = n0 > 0 ? tappedTiles[0].get() : nullptr;
-    const qm::GameObject* second = n0 > 1 ? tappedTiles[1].get() : nullptr;
-    const bool sameAsFirst = first && first->name == t->name;
-    const bool sameAsSecond = second && second->name == t->name;
-    switch (tapchain::judge(n0, tapchain::isCookie(t->name), sameAsFirst, sameAsSecond)) {
-        case tapchain::Outcome::Select:
-            Select(*t);
-            break;
-        case tapchain::Outcome::Restart:
-            Restart(*t);
-            break;
-        case tapchain::Outcome::Match:
-            Match(*t);
-            break;
+    const tapchain::TileKind kind = kindOf(*t);
+    const Tap tap = LevelState::tap(kind, isGameFinished);
+    switch (tap.action) {
+        case TapAction::Ignore:
+            return;
+        case TapAction::FireColorBomb:
+            show(efectoColorBombGeneral, false);
+            Bus().PostNotification(this, msg::InstanciaColorBomb, qm::Handle<qm::GameObject>(t));
+            return;
+        case TapAction::FireCrossBomb:
+            show(efectoCrossBombGeneral, false);
+            Bus().PostNotification(this, msg::InstanciaCrossBomb, qm::Handle<qm::GameObject>(t));
+            return;
+        case TapAction::DropMagicTouch:
+            if (qm::GameObject* area = prefabMagicTouch.get()) {
+                qm::GameObject* copy = engine().instantiate(area, t->transform().position());
+                if (copy) copy->transform().localRotationDeg = area->transform().localRotationDeg;
+            }
+            return;
+        case TapAction::BurstAway:
+            efectoTile(*t);
+            engine().destroy(t, 0.2f);
+            return;
+        case TapAction::Select:
+            Select(*t, kind);
+            return;
+        case TapAction::Restart:
+            Restart(*t, kind);
+            return;
+        case TapAction::Match:
+            Match(*t, kind, tap);
+            return;
     }
 }
 
@@ -400,37 +425,55 @@ void GameController::TapBurst(qm::GameObject& t) {
     effects_.play(engine(), efectoTocaTile.get(), t.transform().position(), 0.0f);
 }
 
-void GameController::Select(qm::GameObject& t) {
-    TapBurst(t);
-    playSfx(pulsaTileSfx, 0.3f);
-    Utils::ChangeAlphaGO(t, 0.6f);
-    Append(t);
+void GameController::MarkSelected(qm::GameObject& tile, bool selected) {
+    Utils::ChangeAlphaGO(tile, selected ? 0.6f : 1.0f);
+    if (auto* tc = tile.getComponent<TileController>()) tc->selected = selected;
 }
 
-void GameController::Restart(qm::GameObject& t) {
+void GameController::Select(qm::GameObject& t, tapchain::TileKind kind) {
+    TapBurst(t);
+    playSfx(pulsaTileSfx, 0.3f);
+    MarkSelected(t, true);
+    Append(t, kind);
+}
+
+void GameController::Restart(qm::GameObject& t, tapchain::TileKind kind) {
     TapBurst(t);
     playSfx(pulsaTileSfx, 0.3f);
     ResetTappedTilesSprites(t);
-    tappedTiles.clear();
-    Append(t);
+    ClearChain();
+    Append(t, kind);
 }
 
-void GameController::Match(qm::GameObject& t) {
+void GameController::Match(qm::GameObject& t, tapchain::TileKind kind, const Tap& tap) {
     TapBurst(t);
     playSfx(pulsaTileSfx, 0.3f);
     playSfx(destroyedTileSfx, 0.4f);
     ResetTappedTiles(t);
-    AddTime(timeToAdd);
-    Append(t);
+    addTime(tap.bonusSec);
+    Append(t, kind);
 }
 
-void GameController::Append(qm::GameObject& t) {
+void GameController::ClearChain() {
+    tappedTiles.clear();
+    dropChain();
+}
+
+void GameController::EraseFromChain(size_t i) {
+    if (i >= tappedTiles.size()) return;
+    tappedTiles.erase(tappedTiles.begin() + static_cast<std::ptrdiff_t>(i));
+    leave(i);
+}
+
+void GameController::Append(qm::GameObject& t, tapchain::TileKind kind) {
     const qm::Handle<qm::GameObject> h(&t);
-    if (std::find(tappedTiles.begin(), tappedTiles.end(), h) == tappedTiles.end()) tappedTiles.push_back(h);
+    if (std::find(tappedTiles.begin(), tappedTiles.end(), h) == tappedTiles.end()) {
+        tappedTiles.push_back(h);
+        join(kind);
+    }
     const size_t size = tappedTiles.size();
     if (size <= 3) UpdateActualTappedTilesMarker();
-    const bool cookie = tapchain::isCookie(t.name);
-    if ((size == 3 && !cookie) || size == 4) {
+    if (tapchain::completesMatch(size, kind)) {
         // The marker shows the matched tiles for a moment; only those tiles leave the chain when it ends, so
         // a tap that lands in that moment keeps its new selection (it would otherwise stay dimmed and
         // untappable).
@@ -461,7 +504,7 @@ void GameController::RunMarkerClears() {
         }
         for (int i = 0; i < clear.count; ++i) {
             auto it = std::find(tappedTiles.begin(), tappedTiles.end(), clear.tiles[static_cast<size_t>(i)]);
-            if (it != tappedTiles.end()) tappedTiles.erase(it);
+            if (it != tappedTiles.end()) EraseFromChain(static_cast<size_t>(it - tappedTiles.begin()));
         }
         UpdateActualTappedTilesMarker();
     }
@@ -469,7 +512,7 @@ void GameController::RunMarkerClears() {
 }
 
 void GameController::AddTime(float seconds) {
-    timeRemaining = std::min(timerMax, timeRemaining + seconds);
+    addTime(seconds);
 }
 
 void GameController::ResetTappedTiles(qm::GameObject& lastTile) {
@@ -481,14 +524,14 @@ void GameController::ResetTappedTiles(qm::GameObject& lastTile) {
         qm::GameObject* tile = chain[i].get();
         if (!tile) continue;
         efectoTile(*tile);
-        Utils::ChangeAlphaGO(*tile, 1.0f);
+        MarkSelected(*tile, false);
         Bus().PostNotification(this, msg::ResetTileInPool, chain[i]);
     }
     const qm::Handle<qm::GameObject> last(&lastTile);
-    CheckGameGoals(lastTile, tapchain::matchPoints(lastTile.name));
+    CheckGameGoals(lastTile, tapchain::matchPoints(kindOf(lastTile)));
     if (qm::GameObject* tile = last.get()) {
         efectoTile(*tile);
-        Utils::ChangeAlphaGO(*tile, 1.0f);
+        MarkSelected(*tile, false);
         Bus().PostNotification(this, msg::ResetTileInPool, last);
     }
 }
@@ -498,9 +541,9 @@ void GameController::ResetTappedTilesSprites(qm::GameObject& tile) {
         qm::GameObject* o = h.get();
         if (!o) continue;
         if (auto* tc = o->getComponent<TileController>()) tc->tappedTile = false;
-        Utils::ChangeAlphaGO(*o, 1.0f);
+        MarkSelected(*o, false);
     }
-    Utils::ChangeAlphaGO(tile, 0.6f);
+    MarkSelected(tile, true);
 }
 
 void GameController::OneTapOnePoint(const Notification& n) {
@@ -508,15 +551,15 @@ void GameController::OneTapOnePoint(const Notification& n) {
     if (!t) return;
     const qm::Handle<qm::GameObject> h(t);
     ResetTappedTilesSprites(*t);
-    tappedTiles.clear();
+    ClearChain();
     UpdateActualTappedTilesMarker();
     TapBurst(*t);
     playSfx(pulsaTileSfx, 0.2f);
     playSfx(destroyedTileSfx, 0.3f);
     efectoTile(*t);
-    Utils::ChangeAlphaGO(*t, 1.0f);
+    MarkSelected(*t, false);
     Bus().PostNotification(this, msg::ResetTileInPool, h);
-    AddTime(timeToAdd * 0.5f);
+    addTime(singleClearBonus());
     if (qm::GameObject* tile = h.get()) CheckGameGoals(*tile, 1);
 }
 
@@ -528,48 +571,42 @@ void GameController::UntappedTile(const Notification& n) {
     qm::GameObject* t = n.object();
     if (!t) return;
     auto it = std::find(tappedTiles.begin(), tappedTiles.end(), qm::Handle<qm::GameObject>(t));
-    if (it != tappedTiles.end()) tappedTiles.erase(it);
-    Utils::ChangeAlphaGO(*t, 1.0f);
+    if (it != tappedTiles.end()) EraseFromChain(static_cast<size_t>(it - tappedTiles.begin()));
+    MarkSelected(*t, false);
     UpdateActualTappedTilesMarker();
 }
 
 bool GameController::CheckGameGoals(qm::GameObject& o, int points) {
-    const qm::Sprite* sprite = spriteOf(o);
-    for (const auto& h : goalImages) {
-        qm::UiImage* picture = h.get();
-        if (!picture || !sprite || picture->sprite.get() != sprite) continue;
-        auto* text = picture->gameObject().getComponentInChildren<qm::UiText>(true);
-        if (!text) continue;
-        const int c = readCounter(*text);
-        if (c <= 0) continue;
-        if (c - points < 0) {
-            text->text.assign(1, '0');  // (assigning a one-letter literal trips a false -Wrestrict in gcc 12)
-            points = c;
-        } else {
-            text->text = std::to_string(c - points);
+    const Cleared cleared = clear(goalKindOf(o), points);
+    ShowGoalCounters(cleared.goalsChanged);
+    if (!cleared.levelDone) return true;
+    // A tile cleared in the second after the time ran out (cracked ice landing, a magic-touch area) can meet
+    // the last goal: the level is completed at once with the stars then shown, and the game over gives way to
+    // the success panel. A final level still needs its third star.
+    if (gameOver && !lacksThirdStar()) CallOffGameOver();
+    return LevelCompleted();
+}
+
+void GameController::ShowGoalCounters(uint32_t changed) {
+    for (size_t i = 0; i < goalsLeft.size() && i < goalCounters_.size(); ++i) {
+        if (!(changed & (1u << i))) continue;
+        if (qm::UiText* text = goalCounters_[i].get()) {
+            if (goalsLeft[i].left == 0)
+                text->text.assign(1, '0');  // (a one-letter literal trips a false -Wrestrict in gcc 12)
+            else
+                text->text = std::to_string(goalsLeft[i].left);
         }
-        totalTaps -= points;
-        if (totalTaps > 0) continue;
-        if (gameOver) {
-            // A tile cleared in the second after the time ran out (cracked ice landing, a magic-touch area)
-            // can meet the last goal; the level is not won behind the game-over panel, with the clock about
-            // to stop. It is won when play resumes with a second chance.
-            completionPending_ = true;
-            continue;
-        }
-        if (!LevelCompleted()) return false;
     }
-    return true;
 }
 
 void GameController::efectoTile(qm::GameObject& tile) {
+    const int burst = tapchain::burstOf(kindOf(tile));
+    if (burst < 0) return;
     const qm::GameObject* first = particlesTiles[0].get();
     const float rotation = first ? first->transform().localRotationDeg : 0.0f;
-    for (size_t i = 0; i < tapchain::kKindWords.size(); ++i) {
-        if (tile.name.find(tapchain::kKindWords[i]) == std::string::npos) continue;
-        if (i == tapchain::kIceWord && !isGameFinished) playSfx(destroyedIceSfx, 0.1f);
-        effects_.play(engine(), particlesTiles[i].get(), tile.transform().position(), rotation);
-    }
+    if (static_cast<size_t>(burst) == tapchain::kIceWord && !isGameFinished) playSfx(destroyedIceSfx, 0.1f);
+    effects_.play(engine(), particlesTiles[static_cast<size_t>(burst)].get(), tile.transform().position(),
+                  rotation);
 }
 
 void GameController::UpdateActualTappedTilesMarker() {
@@ -591,68 +628,33 @@ void GameController::UpdateActualTappedTilesMarker() {
 // ---------------------------------------------------------------------------------------------------------------
 // Power-up modes
 
-void GameController::UsingColorBomb() {
-    colorBombEnabled = true;
-    magicTouchEnabled = false;
-    crossBombEnabled = false;
-    show(efectoColorBombGeneral, true);
-    show(efectoCrossBombGeneral, false);
-    show(efectoMagicTouchGeneral, false);
-    show(efectoFreezeTimeGeneral, false);
+qm::Handle<qm::GameObject>& GameController::indicatorOf(powerups::PowerUp p) {
+    switch (p) {
+        case powerups::kColorBomb:
+            return efectoColorBombGeneral;
+        case powerups::kCrossBomb:
+            return efectoCrossBombGeneral;
+        case powerups::kMagicTouch:
+            return efectoMagicTouchGeneral;
+        case powerups::kFreezeTouch:
+            break;
+    }
+    return efectoFreezeTimeGeneral;
+}
+
+void GameController::StartPowerUp(powerups::PowerUp p) {
+    startPowerUp(p);
+    // A start shows its own indicator and hides the other three, even where that power-up runs on beside it
+    // (freeze touch beside magic touch). Only freeze touch has the second indicator on the timer.
+    show(indicatorOf(p), true);
+    if (p == powerups::kFreezeTouch) show(efectoFreezeTimer, true);
+    for (powerups::PowerUp other : powerups::kAllPowerUps)
+        if (other != p) show(indicatorOf(other), false);
     playSfx(powerSfx, 0.4f);
 }
 
-void GameController::UsingCrossBomb() {
-    crossBombEnabled = true;
-    colorBombEnabled = false;
-    magicTouchEnabled = false;
-    show(efectoCrossBombGeneral, true);
-    show(efectoMagicTouchGeneral, false);
-    show(efectoColorBombGeneral, false);
-    show(efectoFreezeTimeGeneral, false);
-    playSfx(powerSfx, 0.4f);
-}
-
-void GameController::StartMagicTouch() {
-    magicTouchEnabled = true;
-    crossBombEnabled = false;
-    colorBombEnabled = false;
-    show(efectoMagicTouchGeneral, true);
-    show(efectoColorBombGeneral, false);
-    show(efectoCrossBombGeneral, false);
-    show(efectoFreezeTimeGeneral, false);
-    playSfx(powerSfx, 0.4f);
-}
-
-void GameController::StartFreezeTouch() {
-    freezeTouchEnabled = true;
-    crossBombEnabled = false;
-    colorBombEnabled = false;
-    show(efectoFreezeTimeGeneral, true);
-    show(efectoFreezeTimer, true);
-    show(efectoColorBombGeneral, false);
-    show(efectoCrossBombGeneral, false);
-    show(efectoMagicTouchGeneral, false);
-    playSfx(powerSfx, 0.4f);
-}
-
-void GameController::EndColorBomb() {
-    colorBombEnabled = false;
-    show(efectoColorBombGeneral, false);
-}
-
-void GameController::EndCrossBomb() {
-    crossBombEnabled = false;
-    show(efectoCrossBombGeneral, false);
-}
-
-void GameController::EndMagicTouch() {
-    magicTouchEnabled = false;
-    show(efectoMagicTouchGeneral, false);
-}
-
-void GameController::EndFreezeTouch() {
-    freezeTouchEnabled = false;
-    show(efectoFreezeTimeGeneral, false);
-    show(efectoFreezeTimer, false);
+void GameController::EndPowerUp(powerups::PowerUp p) {
+    endPowerUp(p);
+    show(indicatorOf(p), false);
+    if (p == powerups::kFreezeTouch) show(efectoFreezeTimer, false);
 }

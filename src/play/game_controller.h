@@ -1,12 +1,16 @@
 #pragma once
-// GameController: runs one level of the game scene from its opening to its end.
+// GameController: runs one level of the game scene from its opening to its end. The rules themselves are
+// LevelState's (play/level_state.h), which this component is: it asks the state what a tap, a clear or a
+// frame changes and shows the answer in the scene (the goal counters' texts, the tiles' alpha and selection,
+// the marker, the bar and its stars, the effects and sounds).
 //
 // Level half: set-up at the first frame (goals grid, level indicator, ad counter, special-level knight, world
 // decoration), the countdown shown on the time bar with its three star marks once msg::StartGame arrives, the
 // game over and its second chance (msg::AddExtraTime), and the completion step that fixes the stars, raises
-// the level's status and saves. Tap half: judges every msg::TappedTile against the chain of tapped tiles,
-// clears matches, serves single clears (msg::OneTapOnePoint) and killed spiders (msg::SpiderDead), counts the
-// goals by the sprite a cleared object shows, and keeps the power-up mode flags and their indicators.
+// the level's status and saves. Tap half: every msg::TappedTile is judged by the state against the chain of
+// tapped tiles; matches are cleared, single clears (msg::OneTapOnePoint) and killed spiders (msg::SpiderDead)
+// served, and the goals counted by the kind of what was cleared. The power-up mode notifications arm or end
+// the state's power-up and show or hide its indicators.
 //
 // Every field marked "scene" is set by the scene builder and only shown, hidden or filled here.
 // `isGameFinished` belongs to the whole program: true once the level in play has been won or lost, until the
@@ -25,6 +29,8 @@
 #include "platform/routine/routine.h"
 #include "platform/ui/font.h"
 #include "play/effect_pool.h"
+#include "play/level_state.h"
+#include "play/power_up.h"
 
 namespace qm {
 class Slider;
@@ -32,11 +38,8 @@ class UiImage;
 class UiText;
 }  // namespace qm
 
-class GameController : public qm::Behaviour<GameController> {
+class GameController : public qm::Behaviour<GameController>, public LevelState {
   public:
-    static constexpr float kStar3Threshold = 0.791f;
-    static constexpr float kStar2Threshold = 0.412f;
-    static constexpr float kStar1Threshold = 0.029f;
     static constexpr int kBurstCount = 9;
 
     qm::Handle<qm::Slider> timeSlider;                   // scene: value = timeRemaining / timerMax
@@ -64,8 +67,6 @@ class GameController : public qm::Behaviour<GameController> {
     qm::Handle<qm::GameObject> efectoTocaTile;       // scene
     qm::Handle<qm::GameObject> efectoNivelSueprado;  // scene
     qm::Handle<qm::GameObject> efectoTimeExtra;      // scene
-    float timerMax = 0.0f;
-    float timeToAdd = 0.0f;
     std::vector<Goal> goals;
     qm::Handle<qm::GameObject> efectoColorBombGeneral;   // scene
     qm::Handle<qm::GameObject> efectoCrossBombGeneral;   // scene
@@ -73,26 +74,26 @@ class GameController : public qm::Behaviour<GameController> {
     qm::Handle<qm::GameObject> efectoFreezeTimeGeneral;  // scene
     qm::Handle<qm::GameObject> efectoFreezeTimer;        // scene
     qm::Handle<qm::GameObject> prefabMagicTouch;         // scene
-    bool colorBombEnabled = false;
-    bool magicTouchEnabled = false;
-    bool crossBombEnabled = false;
-    bool freezeTouchEnabled = false;
+    // The power-up modes, as the state keeps them.
+    bool colorBombEnabled() const { return powerUpOn(powerups::kColorBomb); }
+    bool magicTouchEnabled() const { return powerUpOn(powerups::kMagicTouch); }
+    bool crossBombEnabled() const { return powerUpOn(powerups::kCrossBomb); }
+    bool freezeTouchEnabled() const { return powerUpOn(powerups::kFreezeTouch); }
     qm::Handle<qm::GameObject> personajes;           // scene: one character per world
     qm::Handle<qm::GameObject> backgroundContainer;  // scene: one background per world
-    bool isGameStarted = false;
-    bool gameOver = false;
-    float timeRemaining = 0.0f;
+    // The tiles of the tap chain, in tap order; LevelState::chain holds their kinds, place for place.
     std::vector<qm::Handle<qm::GameObject>> tappedTiles;
     qm::FontRef superMario;                            // scene: font of the goal counters
     qm::Handle<qm::GameObject> levelActualIndicator;   // scene
     qm::Handle<qm::GameObject> prefab_AdCoinObtained;  // scene
-    int totalTaps = 0;
+    // scene: the card shown before the video of every fifth level start; its first text is the authored
+    // caption, to which the level's number is added (" 1-6"). Unset: the video plays without a card.
+    qm::Handle<qm::GameObject> panelSponsor;
     std::vector<qm::Handle<qm::UiImage>> imagesActualTappedTilesMarker;
     qm::SpriteRef spriteActualTappedTilesMarker;
     // The engine has no materials; the empty slot's look besides its sprite is its colour.
     qm::Color materialActualTappedTilesMarker = qm::Color::white();
     static inline bool isGameFinished = false;
-    bool isSpecialLevel = false;
 
     static void declareHandlers(qm::HandlerTable::Builder<GameController>& t);
 
@@ -110,19 +111,25 @@ class GameController : public qm::Behaviour<GameController> {
     void UntappedTile(const Notification& n);
     void OneTapOnePoint(const Notification& n);
     void SpiderDead(const Notification& n);
-    void UsingColorBomb();
-    void UsingCrossBomb();
-    void StartMagicTouch();
-    void StartFreezeTouch();
-    void EndColorBomb();
-    void EndCrossBomb();
-    void EndMagicTouch();
-    void EndFreezeTouch();
+    // The receivers of msg::UsingColorBomb, msg::UsingCrossBomb, msg::StartMagicTouch, msg::StartFreezeTouch
+    // (a mode begins) and of msg::EndColorBomb and the other three ends.
+    template <powerups::PowerUp P>
+    void PowerUpStarts() {
+        StartPowerUp(P);
+    }
+    template <powerups::PowerUp P>
+    void PowerUpEnds() {
+        EndPowerUp(P);
+    }
+    void StartPowerUp(powerups::PowerUp p);
+    void EndPowerUp(powerups::PowerUp p);
 
-    // Counts `points` for the goal whose picture shows the same sprite as `o`; false when the count ended the
+    // Counts `points` for the goals of the kind of `o` (a tile or a spider); false when the count ended the
     // level as lost (a special level without its third star), true otherwise.
     bool CheckGameGoals(qm::GameObject& o, int points);
-    // The count under a goal picture lives only in its text; an unreadable text counts as nothing left.
+    // The kind a cleared object counts for: a tile's own kind, a spider, or none.
+    static tapchain::TileKind goalKindOf(const qm::GameObject& o);
+    // A goal counter's text as a number (for what reads the goals panel); an unreadable text reads as 0.
     static int readCounter(const qm::UiText& text);
     void ResetTappedTiles(qm::GameObject& lastTile);
     void ResetTappedTilesSprites(qm::GameObject& tile);
@@ -130,14 +137,17 @@ class GameController : public qm::Behaviour<GameController> {
     void UpdateActualTappedTilesMarker();
 
     // The result the completion step gave (0 to 3), or -1 while the level is not won.
-    int result() const { return result_; }
+    int result() const { return starsWon; }
+    // True while the video of a fifth level start holds the level before it begins.
+    bool sponsorBreak() const { return sponsorBreak_; }
+    // How long the sponsor card is read before its video (real seconds).
+    static constexpr float kSponsorCardSec = 1.5f;
 
   private:
     // Level half.
     void BuildGoalsGrid();
     void CheckAdCounterStatus();
     void ShowWorldDecoration();
-    void UpdateStars();
     void BeginGameOver();
     // The completion step: false when the level is lost instead (a special level without its third star).
     bool LevelCompleted();
@@ -145,6 +155,10 @@ class GameController : public qm::Behaviour<GameController> {
     std::string levelTag() const;
 
     qm::Routine GameOverSequence();
+    // The fifth start's video, before the level begins: the card, then the video, with the clock stopped.
+    qm::Routine SponsorBreak();
+    // A goal met in the second after the time ran out wins the level: the game over is called off.
+    void CallOffGameOver();
     qm::Routine SecondChanceSequence();
     qm::Routine CompletionSequence();
     // The marker-clear sequence of one match: 0.1 s of game time later the matched tiles leave the chain and
@@ -152,10 +166,18 @@ class GameController : public qm::Behaviour<GameController> {
     void KeepLastTileInMarker(const std::array<qm::Handle<qm::GameObject>, 4>& matched, int count);
     void RunMarkerClears();
 
-    void Select(qm::GameObject& t);
-    void Restart(qm::GameObject& t);
-    void Match(qm::GameObject& t);
-    void Append(qm::GameObject& t);
+    void Select(qm::GameObject& t, tapchain::TileKind kind);
+    void Restart(qm::GameObject& t, tapchain::TileKind kind);
+    void Match(qm::GameObject& t, tapchain::TileKind kind, const Tap& tap);
+    void Append(qm::GameObject& t, tapchain::TileKind kind);
+    void EraseFromChain(size_t i);
+    void ClearChain();
+    // A tile marked (dimmed, untappable) or back to normal: its alpha and its own flag together.
+    static void MarkSelected(qm::GameObject& tile, bool selected);
+    void ShowGoalCounters(uint32_t changed);
+    void ShowStars();
+    // The mode indicator of power-up p.
+    qm::Handle<qm::GameObject>& indicatorOf(powerups::PowerUp p);
     void TapBurst(qm::GameObject& t);
     void AddTime(float seconds);
 
@@ -167,8 +189,10 @@ class GameController : public qm::Behaviour<GameController> {
     static constexpr size_t kMaxMarkerClears = 8;
 
     const Level* level_ = nullptr;
-    int result_ = -1;
-    bool completionPending_ = false;  // the last goal was met during a game over
+    // The goal counters' texts, in goal order.
+    std::vector<qm::Handle<qm::UiText>> goalCounters_;
+    bool sponsorBreak_ = false;
+    qm::RoutineId gameOverRoutine_ = 0;
     std::array<MarkerClear, kMaxMarkerClears> markerClears_{};
     size_t markerClearCount_ = 0;
     EffectPool effects_;

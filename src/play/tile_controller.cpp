@@ -31,9 +31,8 @@ void TileController::fixedUpdate() {
 }
 
 void TileController::onPointerDown(const qm::PointerEvent& /*event*/) {
-    // A tile marked by tap matching is dimmed; it cannot be tapped again until it is unmarked.
-    const qm::SpriteRenderer* sprite = mySpriteRenderer.get();
-    if (!sprite || sprite->color.a != 1.0f) return;
+    // A tile marked by tap matching cannot be tapped again until it is unmarked.
+    if (selected) return;
     if (GameController::isGameFinished) return;
     if (engine().timeScale() != 1.0f) return;
     tappedTile = true;
@@ -65,4 +64,13 @@ void TileController::DestruyeTile() {
 
 TileBaseController* TileController::baseController() const {
     return gameObject().getComponentInChildren<TileBaseController>(true);
+}
+
+tapchain::TileKind TileController::goalKind() const {
+    if (kind != tapchain::TileKind::Ice) return kind;
+    const TileBaseController* base = baseController();
+    const qm::SpriteRenderer* sprite = mySpriteRenderer.get();
+    if (base && sprite && base->iceTile && sprite->sprite == base->brokenIceSprite)
+        return tapchain::TileKind::None;
+    return kind;
 }

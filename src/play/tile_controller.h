@@ -5,6 +5,7 @@
 #include "core/bus/notification_names.h"
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
+#include "play/tap_chain.h"
 
 namespace qm {
 class RigidBody;
@@ -22,6 +23,9 @@ class TileController : public qm::Behaviour<TileController> {
     bool falling = false;
     bool tappedTile = false;
     bool tileInBoard = false;
+    tapchain::TileKind kind = tapchain::TileKind::None;
+    // In the tap chain: drawn dimmed (alpha 0.6) and refusing taps until it leaves the chain.
+    bool selected = false;
     qm::Handle<qm::RigidBody> myRigidbody2D;
     qm::Handle<qm::SpriteRenderer> mySpriteRenderer;
 
@@ -42,6 +46,9 @@ class TileController : public qm::Behaviour<TileController> {
 
     // The component of this tile's base sensor (a child object), or null.
     TileBaseController* baseController() const;
+    // The kind a clear of this tile counts for. Cracked ice shows another picture than the ice goal's and
+    // counts for no goal until it has landed again.
+    tapchain::TileKind goalKind() const;
 
     // The shortest and longest wait between the end of the level and a tile's burst, game seconds.
     static constexpr float kBurstDelayMinSec = 0.1f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/bus/notification_center.h"
+#include "core/save/counter.h"
 #include "core/save/estado_juego.h"
 #include "platform/engine/engine.h"
 #include "powerups/power_ups_controller.h"
@@ -41,6 +42,8 @@ void PendingPowerUpRewards::paid(int n) {
     int* stock = PowerUpsController::stock(n);
     EstadoJuego* state = EstadoJuego::estadoJuego.get();
     if (!stock || !state) return;
-    *stock = std::max(0, *stock) + 1;
-    state->adCoins += PowerUpsController::kVideoCoins;
+    *stock = std::max(0, *stock);
+    addToCounter(*stock, 1);
+    addToCounter(state->adCoins, PowerUpsController::kVideoCoins);
+    state->Guardar();  // a reward is kept the moment it is paid
 }

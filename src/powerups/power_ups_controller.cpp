@@ -8,6 +8,7 @@
 #include "core/bus/notification_center.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
+#include "core/save/counter.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
 #include "platform/engine/engine.h"
@@ -480,8 +481,13 @@ void PowerUpsController::GrantReward(int n) {
         if (auto* label = popup->getComponentInChildren<qm::UiText>(true)) label->text = "+10";
         engine().instantiate(popup, panel ? panel->parent() : nullptr);
     }
-    if (EstadoJuego* state = EstadoJuego::estadoJuego.get()) state->adCoins += kVideoCoins;
-    if (int* s = stock(n)) *s = std::max(0, *s) + 1;
+    EstadoJuego* state = EstadoJuego::estadoJuego.get();
+    if (state) addToCounter(state->adCoins, kVideoCoins);
+    if (int* s = stock(n)) {
+        *s = std::max(0, *s);
+        addToCounter(*s, 1);
+    }
+    if (state) state->Guardar();  // a reward is kept the moment it is paid, even inside a level
     refreshCount(n);
     // The panel stopped the clock and the reward closes it. A video that ends after the player closed the
     // offer (the level played on, or ended) finds the clock as something else left it, and leaves it so.

@@ -1,21 +1,13 @@
 #pragma once
 // The places of the power-up bar and its panels that PowerUpsController finds by position rather than by a
-// field, and the four power-ups by number. The scene builder makes its objects in this order and the
-// controller counts with the same constants, so the two cannot drift apart.
+// field. The scene builder makes its objects in this order and the
+// controller counts with the same constants, so the two cannot drift apart. The four power-ups by number
+// are in play/power_up.h.
 #include <cstddef>
 
-namespace powerups {
+#include "play/power_up.h"
 
-// The power-ups by the number their buttons pass (PowerUpsController::CheckPowerUp), which is also the order
-// of the stocks, the count texts and the offers.
-enum PowerUp : int { kColorBomb = 1, kCrossBomb = 2, kMagicTouch = 3, kFreezeTouch = 4 };
-inline constexpr int kPowerUps = 4;
-constexpr bool isPowerUp(int n) {
-    return n >= kColorBomb && n <= kFreezeTouch;
-}
-constexpr size_t index(int n) {
-    return static_cast<size_t>(n - 1);
-}
+namespace powerups {
 
 // The bar (PowerUpsController::powerUpContainer). Child 0 is its background, never touched; then one slot per
 // power-up, the freeze touch twice: locked (shown until world 3 level 5) and usable.

@@ -1,6 +1,7 @@
 #include "rewards/prize_wheel_ctrl.h"
 
 #include "core/bus/notification_center.h"
+#include "core/save/counter.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
 #include "platform/log/log.h"
@@ -33,9 +34,9 @@ void PrizeWheelCtrl::spinStopped() {
     if (const Prize* prize = prizeFor(prizeTag)) {
         SuenaPremio();
         if (state) {
-            state->bombasDeColor += prize->colourBombs;
-            state->bombasEnCruz += prize->crossBombs;
-            state->toquesMagicos += prize->magicTouches;
+            addToCounter(state->bombasDeColor, prize->colourBombs);
+            addToCounter(state->bombasEnCruz, prize->crossBombs);
+            addToCounter(state->toquesMagicos, prize->magicTouches);
         } else {
             qm::debuglog::write("PrizeWheelCtrl: no saved state; the prize " + prizeTag + " is lost");
         }

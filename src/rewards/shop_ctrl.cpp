@@ -1,5 +1,7 @@
 #include "rewards/shop_ctrl.h"
 
+#include "platform/anim/motion_preference.h"
+
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -146,7 +148,7 @@ qm::Routine ShopCtrl::efectoRojo(qm::Handle<qm::UiText> label) {
     t->color = qm::Color{1.0f, 0.0f, 0.0f, 1.0f};
     constexpr float kMoves[] = {0.1f, -0.2f, 0.2f, -0.2f};
     for (float dy : kMoves) {
-        moveLabel(label, dy);
+        if (!qm::motionReduced()) moveLabel(label, dy);  // with less motion asked for: red only
         co_await qm::waitSeconds(0.1f);
     }
     moveLabel(label, 0.1f);

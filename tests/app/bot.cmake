@@ -36,3 +36,6 @@ add_test(NAME bot.stock-needs-powerups COMMAND quillmoor-bot --level 1-2 --stock
 set_tests_properties(bot.stock-needs-powerups PROPERTIES WILL_FAIL TRUE)
 add_test(NAME bot.stock-not-with-campaign COMMAND quillmoor-bot --campaign --powerups --stock 2)
 set_tests_properties(bot.stock-not-with-campaign PROPERTIES WILL_FAIL TRUE)
+add_test(NAME bot.unknown-player-refused COMMAND quillmoor-bot --level 1-1 --player fast)
+set_tests_properties(bot.unknown-player-refused PROPERTIES
+  PASS_REGULAR_EXPRESSION "unknown player \"fast\"; the players are novice, typical, expert, machine")

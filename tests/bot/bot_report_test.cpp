@@ -51,7 +51,7 @@ TEST(BotReport, TableLinesUpAndSumsTheMedianStarsOfEachWorld) {
         r.tapsPerSecond = 2.5;
         rows.push_back(r);
     }
-    const std::string table = bot::reportTable(rows, 0.3f);
+    const std::string table = bot::reportTable(rows, "Bot at a tap every 0.30 s or more");
     std::istringstream in(table);
     std::string line;
     std::vector<std::string> tableLines;
@@ -59,7 +59,7 @@ TEST(BotReport, TableLinesUpAndSumsTheMedianStarsOfEachWorld) {
         if (!line.empty() && line[0] == '|') tableLines.push_back(line);
     ASSERT_EQ(tableLines.size(), 32u);  // header, separator, 30 levels
     for (const std::string& l : tableLines) EXPECT_EQ(l.size(), tableLines[0].size()) << l;
-    EXPECT_NE(table.find("| 2-30  |   20 |    55% |          2.5 |           123.5s |   2.50 |"),
+    EXPECT_NE(table.find("| 2-30  |   20 |    55% |      0% |                 0% |          2.5 |           123.5s |   2.50 |"),
               std::string::npos)
         << table;
     EXPECT_NE(table.find("0.30 s"), std::string::npos);

@@ -535,16 +535,19 @@ TEST_F(NavigationTest, ExtraTimeAsksForTheVideoWithItsRewardName) {
     EXPECT_EQ(analytics.count("Anuncio: Extra Time Request"), 1);
 }
 
-TEST_F(NavigationTest, ExitClearsTheThreeSingleInstancesAndQuitsWithoutSaving) {
+TEST_F(NavigationTest, ExitClearsTheThreeSingleInstancesAndQuitsSavingTheState) {
     open("MainScene");
     state().adCoins = 50;
+    EstadoJuego* held = EstadoJuego::estadoJuego.get();
     ui().ExitButton();
     EXPECT_FALSE(EstadoJuego::estadoJuego.isSet());
     EXPECT_FALSE(SoundManager::soundManager.isSet());
     EXPECT_FALSE(LevelController::levelController.isSet());
     EXPECT_TRUE(app->quitRequested());
     EXPECT_TRUE(engine->quitRequested());
-    EXPECT_FALSE(saveExists());
+    ASSERT_TRUE(saveExists());
+    held->Cargar();
+    EXPECT_EQ(held->adCoins, 50) << "the state at quit is what the next start finds";
 }
 
 TEST_F(NavigationTest, DebugSetLevelsTakesACountOfLevelsAndRefusesOrClampsAnythingElse) {

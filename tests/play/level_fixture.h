@@ -114,7 +114,7 @@ class LevelTest : public qmtest::EngineTest {
         qm::GameObject& t = engine->createObject(kind);
         t.addComponent<qm::SpriteRenderer>().sprite =
             templates.at(kind)->getComponent<qm::SpriteRenderer>()->sprite;
-        t.addComponent<TileController>();
+        t.addComponent<TileController>().kind = tapchain::kindNamed(kind);
         return t;
     }
     void tap(qm::GameObject& t) {

@@ -114,6 +114,7 @@ TEST_F(LevelPlay, TheAdCounterAsksForAVideoEveryFifthStartOnceTheGuideIsDone) {
     for (int start = 1; start <= 7; ++start) {
         const int coins = state().adCoins;
         open(level);
+        driver->runFor(GameController::kSponsorCardSec + 0.1f);  // the card before the video
         asked.push_back(recorder->rewardRequests);
         if (recorder->rewardRequests) {
             EXPECT_EQ(state().adCoins, coins + 10);
@@ -160,27 +161,27 @@ TEST_F(LevelPlay, GameOverStopsTheClockAndASecondChanceRestartsAtFiveSixths) {
 }
 
 // In the second between the time running out and the clock stopping, tiles can still be cleared (cracked ice
-// landing). Meeting the last goal then must not win the level behind the game-over panel; the second chance
-// does.
-TEST_F(LevelPlay, GoalsMetDuringAGameOverAreWonOnlyWithTheSecondChance) {
+// landing). Meeting the last goal then completes the level at once, with the stars then shown: the game over
+// gives way to the success panel and the clock is never stopped.
+TEST_F(LevelPlay, GoalsMetInTheSecondAfterTheTimeRanOutCompleteTheLevelAtOnce) {
     Level& level = addLevel(1, 3, {{"Red", 2}}, 60.0f, 0.0f);
     open(level);
     meetRedGoal(1);
     gc().timeRemaining = 0.01f;
     driver->frames(2);
     ASSERT_TRUE(gc().gameOver);
+    driver->runFor(0.5f);
     meetRedGoal(1);
     EXPECT_EQ(counter(0), "0");
-    EXPECT_EQ(gc().result(), -1);
-    EXPECT_EQ(level.status(), -1);
-    driver->runFor(1.05f);
-    EXPECT_EQ(engine->timeScale(), 0.0f);
-    Bus().PostNotification(nullptr, msg::AddExtraTime);
-    driver->runFor(1.1f);
-    EXPECT_EQ(gc().result(), 3) << "won at 50 of 60 s, above the third mark";
-    EXPECT_EQ(level.status(), 3);
-    driver->runFor(3.0f);
+    EXPECT_EQ(gc().result(), 0) << "no star is shown at no time left";
+    EXPECT_EQ(level.status(), 0) << "completed";
+    EXPECT_FALSE(gc().gameOver);
+    EXPECT_FALSE(shown(gc().panelGameOver));
+    driver->runFor(1.0f);
+    EXPECT_EQ(engine->timeScale(), 1.0f) << "the game over's clock stop was called off";
+    driver->runFor(2.0f);
     EXPECT_TRUE(shown(gc().panelSuccess));
+    EXPECT_FALSE(shown(gc().panelGameOver));
 }
 
 TEST_F(LevelPlay, CompletionFixesTheResultRaisesTheStatusAndSaves) {

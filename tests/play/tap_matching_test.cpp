@@ -187,36 +187,42 @@ TEST_F(TapMatching, PowerUpModesTakeTheTapInsteadOfTheChain) {
     qm::GameObject& box = tile("Box");
     tap(box);
     EXPECT_EQ(watch.target, &box) << "the bomb goes off even on a box";
-    EXPECT_FALSE(gc().colorBombEnabled);
+    EXPECT_FALSE(gc().colorBombEnabled());
     EXPECT_FALSE(gc().efectoColorBombGeneral->activeSelf());
 
     Bus().PostNotification(nullptr, msg::StartMagicTouch);
     Bus().PostNotification(nullptr, msg::StartFreezeTouch);
-    EXPECT_TRUE(gc().magicTouchEnabled) << "freeze touch runs beside magic touch";
+    EXPECT_TRUE(gc().magicTouchEnabled()) << "freeze touch runs beside magic touch";
     EXPECT_FALSE(gc().efectoMagicTouchGeneral->activeSelf());
     tap(tile("Red"));
     EXPECT_TRUE(gc().tappedTiles.empty()) << "magic touch selects nothing";
     Bus().PostNotification(nullptr, msg::EndMagicTouch);
     Bus().PostNotification(nullptr, msg::EndFreezeTouch);
-    EXPECT_FALSE(gc().freezeTouchEnabled);
+    EXPECT_FALSE(gc().freezeTouchEnabled());
     EXPECT_FALSE(gc().efectoFreezeTimer->activeSelf());
 }
 
-TEST_F(TapMatching, TilesBurstByTheWordsInTheirNames) {
+TEST_F(TapMatching, TilesBurstByTheirKindAndIceSoundsWhileTheLevelRuns) {
     Level& level = addLevel(1, 1, {{"Red", 9}});
     open(level);
-    auto copies = [&](const qm::GameObject* tmpl) {
+    auto copies = [&](size_t burst) {
+        const std::string& name = gc().particlesTiles[burst]->name;
         int n = 0;
-        engine->forEachLiveObject([&](qm::GameObject& o) { n += (o.name == tmpl->name); });
+        engine->forEachLiveObject([&](qm::GameObject& o) { n += (o.name == name); });
         return n;
     };
-    qm::GameObject& odd = engine->createObject("RedIce");
+    const int soundsBefore = sfx->oneShotsPlayed();
+    gc().efectoTile(tile("Ice"));
+    gc().efectoTile(tile("Cookie"));
+    EXPECT_EQ(copies(8), 1);
+    EXPECT_EQ(copies(7), 1);
+    EXPECT_EQ(copies(0), 0);
+    EXPECT_EQ(sfx->oneShotsPlayed() - soundsBefore, 1) << "the ice sound only";
+    // Named like a tile, but no tile: no kind, no burst.
+    qm::GameObject& odd = engine->createObject("Red");
     odd.addComponent<qm::SpriteRenderer>();
     gc().efectoTile(odd);
-    EXPECT_EQ(copies(gc().particlesTiles[0].get()), 1);
-    EXPECT_EQ(copies(gc().particlesTiles[8].get()), 1) << "both words burst";
-    EXPECT_EQ(copies(gc().particlesTiles[3].get()), 0);
-    EXPECT_EQ(sfx->oneShotsPlayed(), 2) << "the ice sound, after the level's opening sound";
+    EXPECT_EQ(copies(0), 0);
 }
 
 }  // namespace

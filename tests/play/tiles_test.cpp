@@ -83,7 +83,7 @@ TEST_F(BoardTest, ATileWhoseSupportIsGoneFallsAtTheNextStep) {
 
 struct TapCase {
     const char* what;
-    float alpha;
+    bool selected;
     float timeScale;
     bool finished;
     bool accepted;
@@ -96,7 +96,7 @@ TEST_P(TileTapTest, IsAcceptedOnlyUnmarkedWhileTheLevelRunsAtFullSpeed) {
     startLevel(3, {"Red"});
     runSeconds(8.0f);
     qm::GameObject* tile = columnInPlay(0).back();
-    tile->getComponent<qm::SpriteRenderer>()->color.a = c.alpha;
+    ctl(*tile).selected = c.selected;
     GameController::isGameFinished = c.finished;
     engine->setTimeScale(c.timeScale);
     driver->tapObject(*tile);
@@ -121,12 +121,11 @@ TEST_F(BoardTest, ATapOnTheScreenReachesTheTileUnderIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, TileTapTest,
-                         ::testing::Values(TapCase{"unmarked", 1.0f, 1.0f, false, true},
-                                           TapCase{"marked", 0.6f, 1.0f, false, false},
-                                           TapCase{"nearly opaque", 0.999f, 1.0f, false, false},
-                                           TapCase{"paused", 1.0f, 0.0f, false, false},
-                                           TapCase{"slowed", 1.0f, 0.5f, false, false},
-                                           TapCase{"level over", 1.0f, 1.0f, true, false}));
+                         ::testing::Values(TapCase{"unmarked", false, 1.0f, false, true},
+                                           TapCase{"marked", true, 1.0f, false, false},
+                                           TapCase{"paused", false, 0.0f, false, false},
+                                           TapCase{"slowed", false, 0.5f, false, false},
+                                           TapCase{"level over", false, 1.0f, true, false}));
 
 TEST_F(BoardTest, IceCracksOnItsFirstLandingAndClearsOnItsSecond) {
     startLevel(3, {"Ice"});

@@ -285,7 +285,7 @@ TEST_F(PowerUpEffects, AMagicTouchAreaClearsTheTappedTileAndNothingElseEvenABox)
     openBoard({"Red", "Box"});
     untilBoardHolds(9);
     pc().CheckPowerUp(kMagicTouch);
-    ASSERT_TRUE(gc().magicTouchEnabled);
+    ASSERT_TRUE(gc().magicTouchEnabled());
     for (int round = 0; round < 2; ++round) {
         // The second round taps a box, which taps alone never clear.
         qm::GameObject* t = round == 0 ? waitForResting("Red", 1) : waitForResting("Box", 1);

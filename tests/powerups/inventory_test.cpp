@@ -147,7 +147,7 @@ TEST_F(PowerUpBar, ArmingABombSpendsNothingTheNextTappedTileSetsItOffAndSpendsOn
 
     pressSlot(kColorBomb);
     EXPECT_TRUE(pc().usandoColorBomb);
-    EXPECT_TRUE(gc().colorBombEnabled);
+    EXPECT_TRUE(gc().colorBombEnabled());
     EXPECT_TRUE(highlighted(kColorBomb));
     ASSERT_TRUE(pc().clone_ColorBomb);
     const powerupbar::WorldPoint place = powerupbar::armedBombPlace(kColorBomb);
@@ -165,7 +165,7 @@ TEST_F(PowerUpBar, ArmingABombSpendsNothingTheNextTappedTileSetsItOffAndSpendsOn
     EXPECT_EQ(stockOf(kColorBomb), 0);
     EXPECT_EQ(count(kColorBomb), "0");
     EXPECT_FALSE(pc().usandoColorBomb);
-    EXPECT_FALSE(gc().colorBombEnabled);
+    EXPECT_FALSE(gc().colorBombEnabled());
     EXPECT_FALSE(highlighted(kColorBomb));
     EXPECT_FALSE(pc().clone_ColorBomb);
     EXPECT_EQ(objectsNamed("ColorBomb"), 0) << "the bomb object is removed once it has gone off";
@@ -185,7 +185,7 @@ TEST_F(PowerUpBar, ATouchIsSpentWhenStartedAndEndsAfterSevenSecondsOfGameTimeNot
     struct Case {
         int powerUp;
         const char* event;
-        bool GameController::*mode;
+        bool (GameController::*mode)() const;
     } cases[] = {{kMagicTouch, "PowerUp:MagicTouch", &GameController::magicTouchEnabled},
                  {kFreezeTouch, "PowerUp:FreezeTouch", &GameController::freezeTouchEnabled}};
     for (const Case& c : cases) {
@@ -202,7 +202,7 @@ TEST_F(PowerUpBar, ATouchIsSpentWhenStartedAndEndsAfterSevenSecondsOfGameTimeNot
         EXPECT_EQ(stockOf(c.powerUp), 0);
         EXPECT_EQ(count(c.powerUp), "0");
         EXPECT_TRUE(highlighted(c.powerUp));
-        EXPECT_TRUE(gc().*c.mode);
+        EXPECT_TRUE((gc().*c.mode)());
         EXPECT_EQ(analytics.count(c.event), 1);
         EXPECT_EQ(objectsNamed("CrossBombBurst"), 1) << "the burst at the count";
 
@@ -220,14 +220,14 @@ TEST_F(PowerUpBar, ATouchIsSpentWhenStartedAndEndsAfterSevenSecondsOfGameTimeNot
         engine->setTimeScale(0.0f);
         driver->runFor(10.0f);
         engine->setTimeScale(1.0f);
-        EXPECT_TRUE(gc().*c.mode) << "paused time is not counted";
+        EXPECT_TRUE((gc().*c.mode)()) << "paused time is not counted";
         while (engine->time().time - started < PowerUpsController::kTouchSec - 0.1) driver->frame();
-        EXPECT_TRUE(gc().*c.mode);
+        EXPECT_TRUE((gc().*c.mode)());
         if (c.powerUp == kFreezeTouch) {
             EXPECT_FLOAT_EQ(gc().timeRemaining, timeLeft) << "the countdown stood still";
         }
         while (engine->time().time - started < PowerUpsController::kTouchSec + 0.05) driver->frame();
-        EXPECT_FALSE(gc().*c.mode);
+        EXPECT_FALSE((gc().*c.mode)());
         EXPECT_FALSE(highlighted(c.powerUp));
         EXPECT_FALSE(pc().usandoMagicTouch || pc().usandoFreezeTouch);
         if (c.powerUp == kFreezeTouch) {
@@ -260,8 +260,8 @@ TEST_F(PowerUpBar, AnEmptyStockOpensItsOfferAWatchedVideoGivesOneUnitAndTenCoins
                 EXPECT_FALSE(offerShown(k));
             }
         EXPECT_EQ(engine->timeScale(), 0.0f);
-        EXPECT_FALSE(gc().colorBombEnabled || gc().crossBombEnabled || gc().magicTouchEnabled ||
-                     gc().freezeTouchEnabled);
+        EXPECT_FALSE(gc().colorBombEnabled() || gc().crossBombEnabled() || gc().magicTouchEnabled() ||
+                     gc().freezeTouchEnabled());
 
         // Skipped: no reward comes; the offer stays open.
         tapWidget(pu.videoButtons[index(n)]->gameObject());
@@ -338,15 +338,15 @@ TEST_F(PowerUpBar, PressesThatMustNotCountSpendNothingAndTwoPowerUpsNeverRunAtOn
     pc().CheckPowerUp(kColorBomb);
     EXPECT_TRUE(pc().usandoColorBomb);
     EXPECT_FALSE(pc().usandoMagicTouch);
-    EXPECT_TRUE(gc().colorBombEnabled);
-    EXPECT_FALSE(gc().magicTouchEnabled);
+    EXPECT_TRUE(gc().colorBombEnabled());
+    EXPECT_FALSE(gc().magicTouchEnabled());
     EXPECT_TRUE(highlighted(kColorBomb));
     EXPECT_FALSE(highlighted(kMagicTouch));
     driver->frame();
     pc().CheckPowerUp(kCrossBomb);
     EXPECT_TRUE(pc().usandoCrossBomb);
     EXPECT_FALSE(pc().usandoColorBomb);
-    EXPECT_FALSE(gc().colorBombEnabled);
+    EXPECT_FALSE(gc().colorBombEnabled());
     EXPECT_TRUE(pc().clone_ColorBomb) << "the other bomb's object stays where it waits";
     // The cross bomb goes off on the tap; the colour bomb is not spent.
     clears->clear();
@@ -393,7 +393,7 @@ TEST_F(PowerUpBar, TheLockedFreezeTouchTakesNoPress) {
     pc().CheckPowerUp(kFreezeTouch);
     tapWidget(*pu.bar->child(kLockedFreezeSlot));
     EXPECT_EQ(stockOf(kFreezeTouch), 2);
-    EXPECT_FALSE(gc().freezeTouchEnabled);
+    EXPECT_FALSE(gc().freezeTouchEnabled());
     EXPECT_FALSE(pu.offerPanel->activeSelf());
 }
 
@@ -413,7 +413,7 @@ TEST_F(PowerUpBar, ABombArmedWhenTheLevelIsWonIsPutAwayUnspentAndTheTilesBurstAs
     EXPECT_FALSE(pc().clone_ColorBomb);
     EXPECT_EQ(objectsNamed("ColorBomb"), 0);
     EXPECT_FALSE(pc().usandoColorBomb);
-    EXPECT_FALSE(gc().colorBombEnabled);
+    EXPECT_FALSE(gc().colorBombEnabled());
     driver->runFor(2.0f);
     EXPECT_EQ(clears->colorBombs, 0) << "no tile's burst set the bomb off";
     EXPECT_EQ(stockOf(kColorBomb), 2);
@@ -436,7 +436,7 @@ TEST_F(PowerUpBar, ABombArmedAtGameOverIsPutAwayUnspentAndASecondChanceStartsWit
     ASSERT_TRUE(gc().gameOver);
     EXPECT_FALSE(pc().clone_CrossBomb);
     EXPECT_FALSE(pc().usandoCrossBomb);
-    EXPECT_FALSE(gc().crossBombEnabled);
+    EXPECT_FALSE(gc().crossBombEnabled());
     EXPECT_EQ(objectsNamed("CrossBomb"), 0);
     EXPECT_EQ(stockOf(kCrossBomb), 1);
 

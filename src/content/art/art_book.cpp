@@ -234,6 +234,7 @@ constexpr ArtRow kBook[] = {
     {.name = "IconClock", .format = kIcon, .draw = art::drawIcon, .variant = 15},
     {.name = "IconHand", .format = kIcon, .draw = art::drawIcon, .variant = 16},
     {.name = "IconTick", .format = kIcon, .draw = art::drawIcon, .variant = 17},
+    {.name = "IconGear", .format = kIcon, .draw = art::drawIcon, .variant = 18},
     {.name = "ParticleSpark", .format = kParticle, .draw = art::drawParticle, .variant = 0},
     {.name = "ParticleStar", .format = kParticle, .draw = art::drawParticle, .variant = 1},
     {.name = "ParticleShard", .format = kParticle, .draw = art::drawParticle, .variant = 2},

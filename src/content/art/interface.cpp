@@ -107,6 +107,14 @@ Shape iconShape(int icon) {
         }
         case 17:  // tick: a goal met
             return Shape::segment({18, 52}, {40, 74}, 15) | Shape::segment({40, 74}, {84, 24}, 15);
+        case 18: {  // gear: the settings
+            Shape gear = Shape::circle({50, 50}, 29);
+            for (int i = 0; i < 8; ++i) {
+                const float a = kPi * 2.0f * static_cast<float>(i) / 8.0f;
+                gear = gear | Shape::segment(draw::polar({50, 50}, 24, a), draw::polar({50, 50}, 40, a), 15);
+            }
+            return gear - Shape::circle({50, 50}, 12);
+        }
         default: {  // hand: a pointing finger for the tutorial
             const Shape finger = Shape::roundedRect({{34, 6}, {50, 56}}, 8);
             const Shape palm = Shape::roundedRect({{30, 44}, {80, 92}}, 16);

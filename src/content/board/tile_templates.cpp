@@ -8,6 +8,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sprite_renderer.h"
+#include "play/tap_chain.h"
 #include "play/tile_base_controller.h"
 #include "play/tile_controller.h"
 
@@ -91,6 +92,7 @@ qm::GameObject& makeTile(qm::Engine& engine, qm::GameObject& holder, const std::
     box.maskBits = kMaskTileBody;
     auto& controller = tile.addComponent<TileController>();
     controller.speedFactor = kTileBaseSpeed;
+    controller.kind = tapchain::kindNamed(kind);
 
     sensor(engine, tile, kBaseSensor);
     auto& base = tile.child(0)->addComponent<TileBaseController>();
@@ -107,8 +109,7 @@ qm::GameObject& makeTile(qm::Engine& engine, qm::GameObject& holder, const std::
 }  // namespace
 
 const std::vector<std::string>& tileKinds() {
-    static const std::vector<std::string> kinds = {"Red",    "Yellow", "Green",  "Blue", "Purple",
-                                                   "Orange", "Box",    "Cookie", "Ice"};
+    static const std::vector<std::string> kinds(tapchain::kKindWords.begin(), tapchain::kKindWords.end());
     return kinds;
 }
 

@@ -3,6 +3,7 @@
 // "Orange", "Box", "Cookie", "Ice"), made once per engine and kept in its template store for the whole run
 // (level records and goals point at them). Each is a tile as the spawner copies it:
 //   the tile body   tag "Untagged", a kinematic rigid body, a solid box, the kind's sprite, `TileController`
+//                   with the kind set
 //   "BaseCheck"     child trigger at the bottom, tag "BaseCheck", `TileBaseController` (ice settings for
 //   "Ice") "TopCheck"      child trigger at the top, tag "TopCheck"
 // A tile is one world unit wide and high. The templates hang under a holder scaled like the spawner, so a

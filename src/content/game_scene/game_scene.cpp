@@ -13,6 +13,8 @@
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
 #include "menus/language_controller.h"
+#include "menus/ui_buttons.h"
+#include "platform/ui/button.h"
 #include "menus/multilanguage_text.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -108,7 +110,11 @@ void buildGameScene(qm::Engine& engine, qm::Scene& scene) {
     buildNavigation(engine, parts);
     buildPlayfield(engine, parts);
     if (GameController* gc = parts.controller.get()) powerupbar::buildPowerUps(engine, *gc);
-    guide::buildGuide(engine);
+    const guide::GuideParts guideParts = guide::buildGuide(engine);
+    if (UIButtons* buttons = parts.buttons.get())
+        if (auto* endControls = buttons->gameObject().getComponent<EndOfLevelControls>())
+            if (qm::Button* open = guideParts.openGeneral.get())
+                endControls->guideButton = qm::Handle<qm::GameObject>(&open->gameObject());
     const LevelController* catalogue = LevelController::levelController.get();
     parts.boardColumns = catalogue && catalogue->actualLevel ? catalogue->actualLevel->numColumns : 3;
     rememberParts(engine, parts);

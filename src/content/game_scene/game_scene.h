@@ -8,6 +8,7 @@
 // first (the level map, the next-level button, the bot, the screenshot tool, a test). See level_start.h.
 #include <string_view>
 
+#include "platform/object/component.h"
 #include "platform/object/handle.h"
 
 namespace qm {
@@ -39,6 +40,10 @@ struct GameSceneParts {
     qm::Handle<qm::Button> specialRetryButton;  // game-over panel (special-level content)
     qm::Handle<qm::Button> successRetryButton;  // success panel
     qm::Handle<qm::Button> nextLevelButton;     // success panel
+    // The way home (the level map) of each end panel; the back key presses the one shown.
+    qm::Handle<qm::Button> homeButton;         // game-over panel (ordinary content)
+    qm::Handle<qm::Button> specialHomeButton;  // game-over panel (special-level content)
+    qm::Handle<qm::Button> successHomeButton;  // success panel
     qm::Handle<qm::Button> pauseButton;
     qm::Handle<qm::GameObject> pausePanel;  // with its resume, retry, map and sound buttons
     qm::Handle<UIButtons> buttons;          // the scene's navigation, wired to every button above
@@ -52,6 +57,19 @@ struct GameSceneParts {
 // The controller and its interface, the world decoration and the camera; no board, no spiders. The scene
 // builder calls it first; tests of the controller use it alone with tiles of their own.
 GameSceneParts buildLevelInterface(qm::Engine& engine);
+
+// Hides the pause and guide buttons once the level has been won or lost, and shows them again when play
+// goes on (a second chance).
+class EndOfLevelControls : public qm::Behaviour<EndOfLevelControls> {
+  public:
+    qm::Handle<GameController> controller;
+    qm::Handle<qm::GameObject> pauseButton;
+    qm::Handle<qm::GameObject> guideButton;
+    void update() override;
+
+  private:
+    bool hidden_ = false;
+};
 
 // The scene's navigation over an interface built by buildLevelInterface: the pause panel (above the end
 // panels), the fade panels, the scene's UIButtons with every button wired to it, and the game music.

@@ -9,6 +9,7 @@
 #include "content/game_scene/level_feedback.h"
 #include "content/game_scene/scene_assets.h"
 #include "content/game_scene/scene_registry.h"
+#include "content/kit/back_out.h"
 #include "content/kit/pop_animation.h"
 #include "content/kit/widgets.h"
 #include "platform/anim/animation.h"
@@ -107,6 +108,12 @@ const kit::IconButtonDef kRetryButton{.name = "Retry",
                                       .icon = "IconRetry",
                                       .iconScale = 0.62f,
                                       .iconLift = 0.0f};
+const kit::IconButtonDef kHomeButton{.name = "Home",
+                                     .place = kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 70.0f}),
+                                     .face = "RoundButtonBlue",
+                                     .icon = "IconHome",
+                                     .iconScale = 0.62f,
+                                     .iconLift = 0.0f};
 const kit::IconButtonDef kNextButton{.name = "Next",
                                      .place = kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 70.0f}),
                                      .face = "RoundButtonGreen",
@@ -286,8 +293,9 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         rank.setActive(false);
         *rankFields[r - 1] = qm::Handle<GameObject>(&rank);
     }
-    parts.successRetryButton = &endButton(e, successWindow, kRetryButton, -130.0f);
-    parts.nextLevelButton = &endButton(e, successWindow, kNextButton, 130.0f);
+    parts.successHomeButton = &endButton(e, successWindow, kHomeButton, -220.0f);
+    parts.successRetryButton = &endButton(e, successWindow, kRetryButton, 0.0f);
+    parts.nextLevelButton = &endButton(e, successWindow, kNextButton, 220.0f);
     success.setActive(false);
     gc.panelSuccess = qm::Handle<GameObject>(&success);
 
@@ -319,7 +327,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
                            kit::centred({0.0f, 0.5f}, {96.0f, 96.0f}, {90.0f, 0.0f})),
                "IconVideo");
     parts.extraTimeButton = &extra;
-    parts.retryButton = &endButton(e, ordinary, kRetryButton);
+    parts.homeButton = &endButton(e, ordinary, kHomeButton, -130.0f);
+    parts.retryButton = &endButton(e, ordinary, kRetryButton, 130.0f);
 
     // The special content's title comes after its pictures and notes, whose places the controller counts.
     assert(over.childCount() == places::kGameOverSpecial);
@@ -345,10 +354,27 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         note.gameObject().setActive(false);
     }
     kit::text(e, special, windowTitle("The knight is still caged", -80.0f, 56));
-    parts.specialRetryButton = &endButton(e, special, kRetryButton);
+    parts.specialHomeButton = &endButton(e, special, kHomeButton, -130.0f);
+    parts.specialRetryButton = &endButton(e, special, kRetryButton, 130.0f);
     special.setActive(false);
     over.setActive(false);
     gc.panelGameOver = qm::Handle<GameObject>(&over);
+    // The card before the video of every fifth level start, over everything of the scene (the guide's pages
+    // included) and under the video itself. The back key waits with it.
+    GameObject& sponsorCanvas = kit::canvas(e, "SponsorCanvas", 8);
+    GameObject& sponsor = kit::overlay(e, sponsorCanvas, "SponsorCard", {0.02f, 0.03f, 0.08f, 0.8f});
+    kit::backOut(sponsor, [] {});
+    GameObject& sponsorWindow = kit::panel(
+        e, sponsor, {.name = "Window", .place = kit::centred({0.5f, 0.5f}, {1100.0f, 460.0f})});
+    kit::image(kit::widget(e, sponsorWindow, "Video", kit::centred({0.5f, 0.5f}, {150.0f, 150.0f}, {0.0f, 60.0f})),
+               "IconVideo");
+    kit::text(e, sponsorWindow,
+              {.name = "Text",
+               .place = kit::centred({0.5f, 0.5f}, {1000.0f, 110.0f}, {0.0f, -110.0f}),
+               .label = {.text = "A word from our sponsor, then level", .size = 54, .color = kInk}});
+    sponsor.setActive(false);
+    gc.panelSponsor = qm::Handle<GameObject>(&sponsor);
+
     gc.personajes = qm::Handle<GameObject>(&characters);
     gc.backgroundContainer = qm::Handle<GameObject>(&backgrounds);
 

@@ -1,12 +1,16 @@
 // The game scene's navigation: the pause panel, the fade panels, the scene's UIButtons wired to the pause,
 // end-panel and pause-panel buttons, and the game music. The object names are the ones the campaign bot
 // presses.
+#include <array>
 #include <string>
 
+#include "content/kit/back_out.h"
 #include "content/game_scene/game_scene.h"
 #include "content/kit/pop_animation.h"
 #include "content/kit/widgets.h"
+#include "content/scenes/settings_panel.h"
 #include "menus/scene_audio.h"
+#include "menus/settings_ctrl.h"
 #include "menus/ui_buttons.h"
 #include "platform/anim/animation.h"
 #include "platform/engine/engine.h"
@@ -33,7 +37,20 @@ qm::Button& roundButton(qm::Engine& e, GameObject& parent, const char* name, con
         {.name = name, .place = place, .face = face, .icon = icon, .iconScale = 0.62f, .iconLift = 0.0f});
 }
 
+bool levelEnded(const qm::Handle<GameController>& controller) {
+    const GameController* gc = controller.get();
+    return gc && (gc->gameOver || gc->result() >= 0 || (gc->isGameStarted && GameController::isGameFinished));
+}
+
 }  // namespace
+
+void EndOfLevelControls::update() {
+    const bool ended = levelEnded(controller);
+    if (ended == hidden_) return;
+    hidden_ = ended;
+    for (const Handle<GameObject>& h : {pauseButton, guideButton})
+        if (GameObject* o = h.get()) o->setActive(!ended);
+}
 
 void buildNavigation(qm::Engine& e, GameSceneParts& parts) {
     GameObject* ui = parts.interfaceCanvas.get();
@@ -47,6 +64,13 @@ void buildNavigation(qm::Engine& e, GameSceneParts& parts) {
         const GameController* gc = controller.get();
         return gc && gc->isGameStarted && !GameController::isGameFinished;
     };
+    buttons.levelEnded = [controller = parts.controller] { return levelEnded(controller); };
+    buttons.screenRoots = {Handle<GameObject>(ui)};
+    // The pause and guide buttons go while the level's end is shown: an ended level is never paused.
+    auto& endControls = buttons.gameObject().addComponent<EndOfLevelControls>();
+    endControls.controller = parts.controller;
+    if (qm::Button* pauseButton = parts.pauseButton.get())
+        endControls.pauseButton = Handle<GameObject>(&pauseButton->gameObject());
     const auto wire = [&audio](qm::Button* button) -> qm::UiEvent<>* {
         if (!button) return nullptr;
         button->onClick.addPersistentListener(audio, &SceneAudio::click);
@@ -62,6 +86,19 @@ void buildNavigation(qm::Engine& e, GameSceneParts& parts) {
     bind(parts.retryButton, &UIButtons::RetryButton);
     bind(parts.specialRetryButton, &UIButtons::RetryButton);
     bind(parts.extraTimeButton, &UIButtons::ExtraTimeReward);
+    for (const Handle<qm::Button>* home : {&parts.successHomeButton, &parts.homeButton, &parts.specialHomeButton})
+        if (qm::UiEvent<>* click = wire(home->get()))
+            click->addPersistentListener(buttons, &UIButtons::LoadSceneButton, std::string("LevelSelection"));
+    // The back key on an end panel takes the player home, as its map button does.
+    if (GameController* gc = parts.controller.get()) {
+        if (GameObject* success = gc->panelSuccess.get(); success && parts.successHomeButton)
+            kit::backOut(*success, *parts.successHomeButton);
+        if (GameObject* over = gc->panelGameOver.get())
+            kit::backOut(*over, [homes = std::array{parts.specialHomeButton, parts.homeButton}] {
+                for (const Handle<qm::Button>& h : homes)
+                    if (qm::Button* b = h.get(); b && b->isActiveAndEnabled()) return b->onClick.invoke();
+            });
+    }
 
     // The pause panel, above the end panels: the sound buttons, resume, retry and back to the level map.
     GameObject& pause = kit::overlay(e, *ui, "PausePanel", {0.02f, 0.03f, 0.08f, 0.62f});
@@ -100,12 +137,20 @@ void buildNavigation(qm::Engine& e, GameSceneParts& parts) {
                             .place = kit::centred({0.5f, 0.5f}, {480.0f, 140.0f}, {0.0f, -85.0f}),
                             .caption = "Resume"});
     wire(&resume)->addPersistentListener(buttons, &UIButtons::pauseOff);
+    kit::backOut(pause, resume);
     qm::Button& home = roundButton(e, window, "HomeButton", "RoundButtonBlue", "IconHome",
                                    kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {-130.0f, 50.0f}));
     wire(&home)->addPersistentListener(buttons, &UIButtons::LoadSceneButton, std::string("LevelSelection"));
     qm::Button& retry = roundButton(e, window, "Retry", "RoundButtonYellow", "IconRetry",
                                     kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {130.0f, 50.0f}));
     wire(&retry)->addPersistentListener(buttons, &UIButtons::RetryButton);
+    // The settings, over the pause panel, from the gear at its upper right.
+    qm::Button& gear = scenes::settingsButton(
+        e, window, kit::centred({1.0f, 1.0f}, {130.0f, 130.0f}, {-40.0f, -40.0f}), audio);
+    SettingsCtrl& settingsPanel = scenes::buildSettingsPanel(e, *ui, audio, gear);
+    settingsPanel.onSoundChanged = [handler = Handle<UIButtons>(&buttons)] {
+        if (UIButtons* b = handler.get()) b->checkAudioState();
+    };
     pause.setActive(false);
     buttons.pausePanel = Handle<GameObject>(&pause);
     parts.pausePanel = buttons.pausePanel;

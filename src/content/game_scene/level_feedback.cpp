@@ -10,6 +10,7 @@
 #include "content/kit/widgets.h"
 #include "core/level/level_controller.h"
 #include "core/sound/sound_manager.h"
+#include "platform/anim/motion_preference.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sprite_renderer.h"
@@ -112,7 +113,7 @@ void LevelFeedback::followChain() {
         if (h.get()) now.push_back(h.id());
 
     if (chainRestarted(chain_, now) && !gc->gameOver) {
-        shake_ = kShakeSec;
+        if (!qm::motionReduced()) shake_ = kShakeSec;
         if (SoundManager* sm = SoundManager::soundManager.get()) sm->playSfx(errorSfx, 0.35f);
     }
     // A match empties the chain: the mascot hops.

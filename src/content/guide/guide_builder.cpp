@@ -1,3 +1,4 @@
+#include "content/kit/back_out.h"
 #include "content/guide/guide_builder.h"
 
 #include <cassert>
@@ -60,6 +61,7 @@ GameObject& buildPanelGuide(qm::Engine& e, GameObject& canvas, UserGuideControll
          .caption = "Got it!"});
     ok.onClick.addPersistentListener(ug, &UserGuideController::FinDeGuide);
     parts.closePage = qm::Handle<qm::Button>(&ok);
+    kit::backOut(panel, ok);
     panel.setActive(false);
     ug.panelGuide = qm::Handle<GameObject>(&panel);
     parts.panelGuide = ug.panelGuide;
@@ -113,6 +115,7 @@ GameObject& buildGeneralGuide(qm::Engine& e, GameObject& canvas, UserGuideContro
     qm::Button& close = closeButton(e, window, "GeneralGuideCloseButton");
     close.onClick.addPersistentListener(ug, &UserGuideController::FinGeneralGuidePanel);
     parts.closeGeneral = qm::Handle<qm::Button>(&close);
+    kit::backOut(panel, close);
 
     assert(panel.childCount() == 1);
     const Vec2 listSize{kTopicCell * 2 + kTopicGap, kTopicCell * 5 + kTopicGap * 4};

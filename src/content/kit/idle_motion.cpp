@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/kit/press_squash.h"
+#include "platform/anim/motion_preference.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -14,6 +15,7 @@ constexpr float kTwoPi = 6.2831853f;
 }
 
 bool motionBeat(const qm::Engine& engine, long& lastBeat) {
+    if (qm::motionReduced()) return false;  // the player asked for less motion: idle things stand still
     const long beat = static_cast<long>(std::floor(engine.time().unscaledTime / kMoveEverySec));
     if (beat == lastBeat) return false;
     lastBeat = beat;
@@ -28,6 +30,10 @@ void IdleBob::start() {
 void IdleBob::update() {
     auto* rt = getComponent<qm::RectTransform>();
     if (!rt || periodSec <= 0.0f) return;
+    if (qm::motionReduced()) {
+        if (rt->anchoredPosition != home_) rt->anchoredPosition = home_;
+        return;
+    }
     clock_ += engine().time().unscaledDeltaTime;
     if (!motionBeat(engine(), beat_)) return;  // the frames between are left unchanged, so not drawn
     rt->anchoredPosition = home_ + qm::Vec2{0.0f, amplitude * std::sin(kTwoPi * clock_ / periodSec)};

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <stdexcept>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "core/level/level_terms.h"
@@ -32,6 +36,30 @@ std::string describe(const json& v) {
     return "an object";
 }
 
+// The sane range of every number a level gives, both ends included. Wide enough for any level worth
+// playing; what lies outside is a typing mistake (or a damaged file) that would break play.
+struct FieldRange {
+    const char* field;
+    double min;
+    double max;
+    const char* unit;
+};
+constexpr FieldRange kFieldRanges[] = {
+    {"numColumns", 3, 4, " columns"},
+    {"speedFactor", -10, 10, ""},
+    {"timerMax", 1, 3600, " seconds"},
+    {"timeToAdd", 0, 600, " seconds"},
+    {"spiderProb", 0, 100, " percent"},
+    {"spiderTimeInterval", 0, 3600, " seconds"},
+    {"numTaps", 1, 10000, ""},
+};
+
+const FieldRange& rangeOf(std::string_view field) {
+    for (const FieldRange& r : kFieldRanges)
+        if (field == r.field) return r;
+    throw std::logic_error("no range for a catalogue field");
+}
+
 class Reader {
   public:
     Reader(const json& object, std::string where) : object_(object), where_(std::move(where)) {}
@@ -51,17 +79,38 @@ class Reader {
         return *v;
     }
 
-    int integer(const char* field, const json& v) const {
+    // A whole number that fits an int (JSON's larger integers are refused, never wrapped).
+    int integer(const std::string& field, const json& v) const {
         if (!v.is_number_integer()) fail(field, "must be a whole number, found " + describe(v));
-        const auto n = v.get<long long>();
-        if (n < -2147483648LL || n > 2147483647LL) fail(field, "is out of range");
-        return static_cast<int>(n);
+        if (v.is_number_unsigned() ? v.get<std::uint64_t>() > 2147483647ULL
+                                   : v.get<std::int64_t>() < -2147483648LL || v.get<std::int64_t>() > 2147483647LL)
+            fail(field, "does not fit a whole number of the game (" + v.dump() + ")");
+        return static_cast<int>(v.get<std::int64_t>());
     }
-    float number(const char* field, const json& v) const {
+    float number(const std::string& field, const json& v) const {
         if (!v.is_number()) fail(field, "must be a number, found " + describe(v));
         const double d = v.get<double>();
         if (!std::isfinite(d)) fail(field, "must be a finite number");
         return static_cast<float>(d);
+    }
+    // A field of the range table, read and checked against its range.
+    int rangedInteger(const std::string& field, const char* rangeName, const json& v) const {
+        const int n = integer(field, v);
+        checkRange(field, rangeName, n);
+        return n;
+    }
+    float rangedNumber(const std::string& field, const char* rangeName, const json& v) const {
+        const double d = number(field, v);  // finite
+        checkRange(field, rangeName, v.get<double>());
+        return static_cast<float>(d);
+    }
+    void checkRange(const std::string& field, const char* rangeName, double value) const {
+        const FieldRange& r = rangeOf(rangeName);
+        if (value < r.min || value > r.max) {
+            std::ostringstream text;
+            text << "is " << value << "; it must be from " << r.min << " to " << r.max << r.unit;
+            fail(field, text.str());
+        }
     }
     bool boolean(const char* field, const json& v) const {
         if (!v.is_boolean()) fail(field, "must be true or false, found " + describe(v));
@@ -107,8 +156,7 @@ LevelEntry readLevel(const json& v, int numWorld, size_t index) {
         r.fail("numLevel", "is " + std::to_string(e.numLevel) + " where level " + std::to_string(index + 1) +
                                " was expected (levels go 1 to 30 in order, without gaps)");
 
-    e.numColumns = r.integer("numColumns", r.required("numColumns"));
-    if (e.numColumns != 3 && e.numColumns != 4) r.fail("numColumns", "must be 3 or 4");
+    e.numColumns = r.rangedInteger("numColumns", "numColumns", r.required("numColumns"));
 
     const json& tiles = r.required("tilesPrefabs");
     if (!tiles.is_array() || tiles.empty()) r.fail("tilesPrefabs", "must be a non-empty list of tile names");
@@ -123,19 +171,15 @@ LevelEntry readLevel(const json& v, int numWorld, size_t index) {
         e.tilesPrefabs.push_back(name);
     }
 
-    e.speedFactor = r.number("speedFactor", r.required("speedFactor"));
-    e.timerMax = r.number("timerMax", r.required("timerMax"));
-    if (e.timerMax <= 0.0f) r.fail("timerMax", "must be above 0 seconds");
-    e.timeToAdd = r.number("timeToAdd", r.required("timeToAdd"));
-    if (e.timeToAdd < 0.0f) r.fail("timeToAdd", "must not be negative");
+    e.speedFactor = r.rangedNumber("speedFactor", "speedFactor", r.required("speedFactor"));
+    e.timerMax = r.rangedNumber("timerMax", "timerMax", r.required("timerMax"));
+    e.timeToAdd = r.rangedNumber("timeToAdd", "timeToAdd", r.required("timeToAdd"));
 
-    if (const json* p = r.optional("spiderProb")) e.spiderProb = r.integer("spiderProb", *p);
-    if (e.spiderProb < 0 || e.spiderProb > 100) r.fail("spiderProb", "must be a percentage from 0 to 100");
+    if (const json* p = r.optional("spiderProb")) e.spiderProb = r.rangedInteger("spiderProb", "spiderProb", *p);
     if (const json* p = r.optional("spiderTimeInterval"))
-        e.spiderTimeInterval = r.number("spiderTimeInterval", *p);
+        e.spiderTimeInterval = r.rangedNumber("spiderTimeInterval", "spiderTimeInterval", *p);
     if (e.spiderProb > 0 && e.spiderTimeInterval <= 0.0f)
         r.fail("spiderTimeInterval", "must be above 0 seconds when spiderProb is above 0");
-    if (e.spiderTimeInterval < 0.0f) r.fail("spiderTimeInterval", "must not be negative");
     if (const json* p = r.optional("multiSpider")) e.multiSpider = r.boolean("multiSpider", *p);
 
     const json& goals = r.required("goals");
@@ -161,17 +205,88 @@ LevelEntry readLevel(const json& v, int numWorld, size_t index) {
         for (const GoalEntry& earlier : e.goals)
             if (earlier.prefab == goal.prefab)
                 r.fail(at + ".prefab", "'" + goal.prefab + "' has a goal already");
-        const json& taps = g.required("numTaps");
-        if (!taps.is_number_integer())
-            r.fail(at + ".numTaps", "must be a whole number, found " + describe(taps));
-        goal.numTaps = taps.get<int>();
-        if (goal.numTaps <= 0) r.fail(at + ".numTaps", "must be above 0");
+        goal.numTaps = r.rangedInteger(at + ".numTaps", "numTaps", g.required("numTaps"));
         g.rejectUnknown(at + ".");
         e.goals.push_back(std::move(goal));
     }
     r.rejectUnknown();
     return e;
 }
+
+// Keys given twice in one object: a JSON reader keeps one of them without a word, so the file is refused
+// instead. Follows the parse as it goes, to say where the first repeated key is.
+class DuplicateKeys {
+  public:
+    bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
+        using E = json::parse_event_t;
+        if ((event == E::object_start || event == E::array_start || event == E::value) && !stack_.empty() &&
+            !stack_.back().object)
+            ++stack_.back().index;
+        switch (event) {
+            case E::object_start:
+                stack_.push_back({true, {}, {}, -1});
+                break;
+            case E::array_start:
+                stack_.push_back({false, {}, {}, -1});
+                break;
+            case E::object_end:
+            case E::array_end:
+                if (!stack_.empty()) stack_.pop_back();
+                break;
+            case E::key:
+                if (!stack_.empty()) {
+                    Container& top = stack_.back();
+                    top.key = parsed.get<std::string>();
+                    if (!top.keys.insert(top.key).second && !found_) found_ = describeHere();
+                }
+                break;
+            case E::value:
+                break;
+        }
+        return true;
+    }
+    // "world 2 level 7: field 'goals[0].numTaps'", or empty when no key was repeated.
+    const std::optional<std::string>& found() const { return found_; }
+
+  private:
+    struct Container {
+        bool object;
+        std::set<std::string> keys;
+        std::string key;
+        long index;
+    };
+    std::string describeHere() const {
+        std::vector<std::string> path;  // keys and [indices] from the top
+        for (const Container& c : stack_) {
+            // Appended piece by piece: "[" + text trips a false -Wrestrict in gcc 12.
+            std::string part;
+            if (c.object) {
+                part = c.key;
+            } else {
+                part.push_back('[');
+                part += std::to_string(c.index);
+                part.push_back(']');
+            }
+            path.push_back(std::move(part));
+        }
+        auto join = [&](std::size_t from) {
+            std::string s;
+            for (std::size_t i = from; i < path.size(); ++i) {
+                if (!s.empty() && !path[i].empty() && path[i].front() != '[') s.push_back('.');
+                s += path[i];
+            }
+            return s;
+        };
+        auto number = [&](std::size_t i) { return std::to_string(stack_[i].index + 1); };
+        if (path.size() >= 5 && path[0] == "worlds" && path[2] == "levels")
+            return "world " + number(1) + " level " + number(3) + ": field '" + join(4) + "'";
+        if (path.size() >= 3 && path[0] == "worlds") return "world " + number(1) + ": field '" + join(2) + "'";
+        return "the file: field '" + join(0) + "'";
+    }
+
+    std::vector<Container> stack_;
+    std::optional<std::string> found_;
+};
 
 }  // namespace
 
@@ -188,7 +303,8 @@ bool isGoalName(std::string_view name) {
 CatalogueLoad parseCatalogue(std::string_view jsonText, std::string_view source) {
     CatalogueLoad result;
     const std::string src(source);
-    json doc = json::parse(jsonText.begin(), jsonText.end(), nullptr, /*allow_exceptions=*/false);
+    DuplicateKeys duplicates;
+    json doc = json::parse(jsonText.begin(), jsonText.end(), std::ref(duplicates), /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         // Parse again with exceptions on, only to learn where the text went wrong.
         try {
@@ -199,6 +315,10 @@ CatalogueLoad parseCatalogue(std::string_view jsonText, std::string_view source)
             return result;
         }
         result.error = src + ": not valid JSON";
+        return result;
+    }
+    if (duplicates.found()) {
+        result.error = src + ": " + *duplicates.found() + " is given twice";
         return result;
     }
     try {

@@ -1,3 +1,4 @@
+#include "content/kit/back_out.h"
 #include "content/powerups/powerup_bar.h"
 
 #include <cassert>
@@ -210,6 +211,7 @@ GameObject& buildOfferPanel(qm::Engine& e, GameObject& canvas, PowerUpsControlle
                          .icon = "IconClose"});
     close.onClick.addPersistentListener(pc, &PowerUpsController::CloseRewardedPanel);
     parts.closeOffer = qm::Handle<qm::Button>(&close);
+    kit::backOut(panel, close);
     // The coins that come with every video, under the offer.
     GameObject& coins =
         kit::widget(e, w, "Coins", kit::centred({0.5f, 0.0f}, {300.0f, 90.0f}, {0.0f, 95.0f}));
@@ -260,6 +262,7 @@ GameObject& buildNewPowerUpPanel(qm::Engine& e, GameObject& canvas, PowerUpsCont
                                          .caption = "Got it!"});
     ok.onClick.addPersistentListener(pc, &PowerUpsController::CierraPanelNewPowerUp);
     parts.closeNewPowerUp = qm::Handle<qm::Button>(&ok);
+    kit::backOut(panel, ok);
     for (int n = kColorBomb; n <= kFreezeTouch; ++n) {
         const PowerUpLook& look = kLooks[index(n)];
         assert(w.childCount() == newPowerUpPageOf(n));

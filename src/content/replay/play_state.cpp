@@ -71,8 +71,8 @@ uint64_t stateHash(qm::Engine& engine) {
         h.i(gc->gameOver);
         h.i(gc->result());
         h.i(GameController::isGameFinished);
-        h.i(gc->colorBombEnabled | gc->crossBombEnabled << 1 | gc->magicTouchEnabled << 2 |
-            gc->freezeTouchEnabled << 3);
+        h.i(gc->colorBombEnabled() | gc->crossBombEnabled() << 1 | gc->magicTouchEnabled() << 2 |
+            gc->freezeTouchEnabled() << 3);
         h.i(static_cast<int64_t>(gc->tappedTiles.size()));
     } else {
         h.s("no level");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/kit/back_out.h"
 #include "content/kit/idle_motion.h"
 #include "content/kit/media.h"
 #include "content/kit/press_squash.h"
@@ -422,6 +423,7 @@ GameObject& regularInfoPanel(qm::Engine& e, GameObject& parent, const Wiring& wi
                          .icon = "IconClose"});
     close.onClick.addPersistentListener(wiring.starter, &LevelMapStarter::click);
     close.onClick.addPersistentListener(wiring.nav, &UIButtons::CloseInfoLevelButton);
+    kit::backOut(panel, close);
     assert(window.childCount() == lm::kInfoAuthoredChildren);
     assert(window.child(lm::kInfoGoalsGrid) == &grid.gameObject());
 
@@ -468,6 +470,7 @@ GameObject& finalInfoPanel(qm::Engine& e, GameObject& parent, const Wiring& wiri
                          .icon = "IconClose"});
     close.onClick.addPersistentListener(wiring.starter, &LevelMapStarter::click);
     close.onClick.addPersistentListener(wiring.starter, &LevelMapStarter::closeFinalPanel);
+    kit::backOut(panel, close);
     assert(window.child(lm::kFinalPlayButton) == &play.gameObject());
 
     const kit::Place knightPlace = kit::centred({0.5f, 0.5f}, {280.0f, 350.0f}, {-230.0f, 55.0f});
@@ -549,6 +552,7 @@ void buildLevelSelectionScene(qm::Engine& e, qm::Scene& scene) {
     GameObject& strip = worldStrip(e, worlds, worldCount, wiring);
     selector.gridWorlds = qm::Handle<GameObject>(&strip);
     nav.panelFadeLoad = fadePanel(e, map, "PanelFadeLoad");
+    nav.screenRoots = {qm::Handle<GameObject>(&map), qm::Handle<GameObject>(&controls)};
 
     // The controls: back to the menu, the star total, the page indicators, the carousel's buttons.
     qm::Button& back = kit::iconButton(e, controls,

@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 
+#include "content/kit/back_out.h"
 #include "content/ads/ad_network.h"
 #include "content/game_scene/scene_assets.h"
 #include "content/kit/media.h"
@@ -17,11 +18,13 @@
 #include "content/scenes/menu_parts.h"
 #include "content/scenes/menu_video_screen.h"
 #include "content/scenes/scenes.h"
+#include "content/scenes/settings_panel.h"
 #include "core/save/estado_juego.h"
 #include "menus/language_controller.h"
 #include "menus/main_ctrl.h"
 #include "menus/multilanguage_text.h"
 #include "menus/scene_audio.h"
+#include "menus/settings_ctrl.h"
 #include "menus/ui_buttons.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -145,6 +148,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
 
     GameObject& ui = kit::canvas(e, "Canvas", 0);
     MainSceneParts parts{e, ui, audio, buttons, mc, panels};
+    buttons.screenRoots = {Handle<GameObject>(&ui)};
 
     GameObject& title = kit::widget(e, ui, "Title", kit::at({0.5f, 1}, {1100, 344}, {0, -150}));
     kit::image(title, "Ribbon");
@@ -243,6 +247,9 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
         mc.*t.slot = Handle<GameObject>(&b.gameObject());
     }
 
+    // The gear of the settings, at the upper right (its panel is made with the other windows, above).
+    qm::Button* gear = &settingsButton(e, ui, kit::at({1, 1}, {130, 130}, {-40, -26}), audio);
+
     buildPromoBanner(parts);
 
     // The two video screens, world surfaces over the interface, shown by the guide steps that talk of videos.
@@ -324,6 +331,13 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
         clicking(kit::captionButton(e, *steps.back(), done), audio)
             .onClick.addPersistentListener(mc, &MainCtrl::FinalGuideCompleted);
         guide.setActive(false);
+        // The back key moves the guide on as its step's button does: the last step finishes it.
+        kit::backOut(guide, [&guide] {
+            for (const auto& step : guide.children())
+                if (step->activeSelf())
+                    if (auto* b = step->getComponentInChildren<qm::Button>(); b && b->isActiveAndEnabled())
+                        return b->onClick.invoke();
+        });
     }
     {
         GameObject& world = kit::widget(e, guidePanel, "WorldCompleted", kit::fill());
@@ -352,6 +366,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
                                      .caption = "Great!"}),
                  audio)
             .onClick.addPersistentListener(panels, &MenuPanels::closeWorldMessage);
+        kit::backOut(world, *frame.getComponentInChildren<qm::Button>());
         world.setActive(false);
     }
     guidePanel.setActive(false);
@@ -365,12 +380,13 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
         picture(e, c, "Ticket", "SpinTicket", {340, 212}, {0, 50});
         paragraph(e, c, "Text", kit::centred({0.5f, 0.5f}, {780, 90}, {0, -115}),
                   "Spin the prize wheel with it.");
-        clicking(kit::captionButton(e, c,
-                                    {.name = "TicketCloseButton",
-                                     .place = kit::centred({0.5f, 0.0f}, {360, 130}, {0, 95}),
-                                     .caption = "Great!"}),
-                 audio)
-            .onClick.addPersistentListener(panels, &MenuPanels::hide, Handle<GameObject>(&gotTicket));
+        qm::Button& close = clicking(kit::captionButton(e, c,
+                                                        {.name = "TicketCloseButton",
+                                                         .place = kit::centred({0.5f, 0.0f}, {360, 130}, {0, 95}),
+                                                         .caption = "Great!"}),
+                                     audio);
+        close.onClick.addPersistentListener(panels, &MenuPanels::hide, Handle<GameObject>(&gotTicket));
+        kit::backOut(gotTicket, close);
     }
     mc.panelGotTicket = Handle<GameObject>(&gotTicket);
 
@@ -381,6 +397,13 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     buildDebugPanel(parts);
     buildReviewPanel(parts);
     buildSecondCopyNotice(parts);
+    buildSaveProblemLine(parts);
+
+    // The settings, from the gear beside the sound buttons.
+    SettingsCtrl& settingsPanel = buildSettingsPanel(e, ui, audio, *gear);
+    settingsPanel.onSoundChanged = [main = Handle<MainCtrl>(&mc)] {
+        if (MainCtrl* m = main.get()) m->checkAudioState();
+    };
 
     // Exit confirmation, shown by the back key.
     GameObject& exitPanel = kit::overlay(e, ui, "PanelExit", {0, 0, 0, 0.55f});
@@ -400,12 +423,13 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
                                  .caption = "Yes"}),
              audio)
         .onClick.addPersistentListener(buttons, &UIButtons::ExitButton);
-    clicking(kit::captionButton(e, box,
-                                {.name = "NoButton",
-                                 .place = kit::centred({0.5f, 0.5f}, {340, 140}, {200, -105}),
-                                 .caption = "No"}),
-             audio)
-        .onClick.addPersistentListener(panels, &MenuPanels::hide, Handle<GameObject>(&exitPanel));
+    qm::Button& no = clicking(kit::captionButton(e, box,
+                                                 {.name = "NoButton",
+                                                  .place = kit::centred({0.5f, 0.5f}, {340, 140}, {200, -105}),
+                                                  .caption = "No"}),
+                              audio);
+    no.onClick.addPersistentListener(panels, &MenuPanels::hide, Handle<GameObject>(&exitPanel));
+    kit::backOut(exitPanel, no);
     exitPanel.setActive(false);
     buttons.panelExit = Handle<GameObject>(&exitPanel);
 

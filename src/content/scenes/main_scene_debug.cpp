@@ -1,5 +1,6 @@
 // The main menu's hidden debug panel, for testing progress: opened and closed with Ctrl+Shift+D. A
 // digits-only field sets the levels won with three stars; a button resets the saved game.
+#include "content/kit/back_out.h"
 #include "content/scenes/menu_parts.h"
 #include "content/scenes/scenes.h"
 #include "menus/scene_audio.h"
@@ -48,13 +49,14 @@ void buildDebugPanel(MainSceneParts& p) {
                                      .caption = "Reset game"}),
                  p.audio)
             .onClick.addPersistentListener(p.buttons, &UIButtons::Debug_ResetGameState);
-        clicking(kit::iconButton(p.e, c,
-                                 {.name = "DebugCloseButton",
-                                  .place = kit::centred({1.0f, 1.0f}, {110, 110}, {-30, -30}),
-                                  .face = "RoundButtonRed",
-                                  .icon = "IconClose"}),
-                 p.audio)
-            .onClick.addPersistentListener(p.panels, &MenuPanels::hide, Handle<GameObject>(&debug));
+        qm::Button& close = clicking(kit::iconButton(p.e, c,
+                                                     {.name = "DebugCloseButton",
+                                                      .place = kit::centred({1.0f, 1.0f}, {110, 110}, {-30, -30}),
+                                                      .face = "RoundButtonRed",
+                                                      .icon = "IconClose"}),
+                                     p.audio);
+        close.onClick.addPersistentListener(p.panels, &MenuPanels::hide, Handle<GameObject>(&debug));
+        kit::backOut(debug, close);
     }
     p.panels.panelDebug = Handle<GameObject>(&debug);
 }

@@ -1,6 +1,7 @@
 // The main menu's rating dialog and the review prompt's controller. The dialog is the desktop review flow's
 // own: the engine's review service shows it (at most once every 30 days) when the controller launches the
 // flow, and the player's choice to rate opens the game's review page in the browser.
+#include "content/kit/back_out.h"
 #include "content/scenes/menu_parts.h"
 #include "menus/scene_audio.h"
 #include "platform/engine/engine.h"
@@ -70,13 +71,14 @@ void buildReviewPanel(MainSceneParts& p) {
                                      .caption = "Rate it"}),
                  p.audio)
             .onClick.addPersistentListener(prompt, &ReviewDialog::Rate);
-        clicking(kit::captionButton(p.e, c,
-                                    {.name = "NotNowButton",
-                                     .place = kit::centred({0.5f, 0.0f}, {380, 120}, {-210, 95}),
-                                     .face = "ButtonRed",
-                                     .caption = "Not now"}),
-                 p.audio)
-            .onClick.addPersistentListener(prompt, &ReviewDialog::NotNow);
+        qm::Button& notNow = clicking(kit::captionButton(p.e, c,
+                                                         {.name = "NotNowButton",
+                                                          .place = kit::centred({0.5f, 0.0f}, {380, 120}, {-210, 95}),
+                                                          .face = "ButtonRed",
+                                                          .caption = "Not now"}),
+                                      p.audio);
+        notNow.onClick.addPersistentListener(prompt, &ReviewDialog::NotNow);
+        kit::backOut(review, notNow);
     }
     p.e.createObject("InAppReviewController").addComponent<InAppReviewController>();
 }

@@ -1,6 +1,7 @@
 // The main menu's notice that another copy of the game runs on the same data folder: that copy holds the
 // save, so nothing this one does is kept, even after that copy closes (saving then would overwrite what it
 // saved with this copy's older state). Told once per run, the first time the menu opens.
+#include "content/kit/back_out.h"
 #include "content/scenes/menu_parts.h"
 #include "core/save/estado_juego.h"
 #include "menus/scene_audio.h"
@@ -43,12 +44,13 @@ void buildSecondCopyNotice(MainSceneParts& p) {
         "Quillmoor is already open in another window, which keeps your progress. Nothing you do in this "
         "window will be saved: play in the other one, or close both and start again.",
         42);
-    clicking(kit::captionButton(p.e, c,
-                                {.name = "SecondCopyOkButton",
-                                 .place = kit::centred({0.5f, 0.0f}, {300, 120}, {0, 90}),
-                                 .caption = "OK"}),
-             p.audio)
-        .onClick.addPersistentListener(shower, &SecondCopyNotice::Close);
+    qm::Button& ok = clicking(kit::captionButton(p.e, c,
+                                                 {.name = "SecondCopyOkButton",
+                                                  .place = kit::centred({0.5f, 0.0f}, {300, 120}, {0, 90}),
+                                                  .caption = "OK"}),
+                              p.audio);
+    ok.onClick.addPersistentListener(shower, &SecondCopyNotice::Close);
+    kit::backOut(notice, ok);
 }
 
 }  // namespace scenes

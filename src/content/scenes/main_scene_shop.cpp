@@ -7,6 +7,7 @@
 //   price label, which shakes red when the coins do not suffice.
 #include <string>
 
+#include "content/kit/back_out.h"
 #include "content/kit/burst.h"
 #include "content/kit/media.h"
 #include "content/kit/widgets.h"
@@ -119,13 +120,14 @@ void buildShopPanel(MainSceneParts& p) {
     constexpr float kStep = 400.0f;
     for (size_t i = 0; i < std::size(kOffers); ++i)
         offer(p, c, shop, kOffers[i], -1.5f * kStep + kStep * static_cast<float>(i));
-    clicking(kit::iconButton(e, c,
-                             {.name = "ShopCloseButton",
-                              .place = kit::centred({1.0f, 1.0f}, {110, 110}, {-30, -30}),
-                              .face = "RoundButtonRed",
-                              .icon = "IconClose"}),
-             p.audio)
-        .onClick.addPersistentListener(p.panels, &MenuPanels::hide, Handle<GameObject>(&panel));
+    qm::Button& close = clicking(kit::iconButton(e, c,
+                                                 {.name = "ShopCloseButton",
+                                                  .place = kit::centred({1.0f, 1.0f}, {110, 110}, {-30, -30}),
+                                                  .face = "RoundButtonRed",
+                                                  .icon = "IconClose"}),
+                                 p.audio);
+    close.onClick.addPersistentListener(p.panels, &MenuPanels::hide, Handle<GameObject>(&panel));
+    kit::backOut(panel, close);
     // The freeze touch, and in its place until it opens, the lock.
     GameObject& ice = offer(
         p, c, shop,

@@ -18,6 +18,7 @@
 #include <array>
 #include <string>
 
+#include "content/kit/back_out.h"
 #include "content/kit/media.h"
 #include "content/kit/widgets.h"
 #include "content/scenes/menu_parts.h"
@@ -208,6 +209,7 @@ void buildWheelPanel(MainSceneParts& p) {
                                  p.audio);
     close.onClick.addPersistentListener(p.panels, &MenuPanels::hide, Handle<GameObject>(&panel));
     state.closeButton = Handle<qm::Button>(&close);
+    kit::backOut(panel, close);
 
     // The prize panel over the wheel: children 2 to 7 are the six prizes, in PrizeWheelCtrl's order.
     GameObject& prizePanel = kit::overlay(e, panel, "PanelPrize", kDim);
@@ -227,6 +229,7 @@ void buildWheelPanel(MainSceneParts& p) {
                      p.audio);
         ok.onClick.addPersistentListener(prize, &PrizeWheelCtrl::desactivaPrizes);
         ok.onClick.addPersistentListener(p.panels, &MenuPanels::hide, Handle<GameObject>(&prizePanel));
+        kit::backOut(prizePanel, ok);
         picture(e, prizePanel, "Glow", "ParticleGlow", {560, 400}, {0, 30})
             .getComponent<qm::UiImage>()
             ->color = {1.0f, 0.9f, 0.5f, 0.8f};

@@ -94,5 +94,7 @@ void buildShopPanel(MainSceneParts& parts);
 // main_scene_second_copy.cpp).
 void buildReviewPanel(MainSceneParts& parts);
 void buildSecondCopyNotice(MainSceneParts& parts);
+// The line that tells the player the progress is not being kept, and why (main_scene_save_problem.cpp).
+void buildSaveProblemLine(MainSceneParts& parts);
 
 }  // namespace scenes

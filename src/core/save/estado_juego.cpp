@@ -1,10 +1,14 @@
 #include "core/save/estado_juego.h"
 
 #include <cctype>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "core/level/level_controller.h"
 #include "core/save/save_file.h"
 #include "core/save/save_policy.h"
+#include "core/settings/settings.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/services/analytics.h"
@@ -58,6 +62,11 @@ void EstadoJuego::awake() {
         });
         // Takes the single-writer lock and clears what an interrupted save left behind.
         saveFile_->open();
+        // The app quitting (its window closed, the exit button) keeps the state as it is.
+        const qm::Handle<EstadoJuego> self(this);
+        quitListener_ = e->addQuitListener([self] {
+            if (EstadoJuego* state = self.get()) state->Guardar();
+        });
     } else if (estadoJuego.get() != this) {
         engine().destroy(&gameObject());
     }
@@ -70,7 +79,25 @@ void EstadoJuego::start() {
 }
 
 void EstadoJuego::onDestroy() {
+    if (quitListener_) engine().removeQuitListener(quitListener_);
+    quitListener_ = 0;
     if (estadoJuego.get() == this) estadoJuego.reset();
+}
+
+SaveProblem EstadoJuego::takeSaveProblemToSay() {
+    if (!saveFile_) return SaveProblem::None;
+    SaveProblem p = saveFile_->problem();
+    if (p == SaveProblem::None && damagedAtLoad_) p = SaveProblem::DamagedFilesKept;
+    const std::uint32_t bit = 1u << static_cast<unsigned>(p);
+    if (p == SaveProblem::None || (problemsSaid_ & bit)) return SaveProblem::None;
+    problemsSaid_ |= bit;
+    if (p == SaveProblem::DamagedFilesKept) damagedAtLoad_ = false;
+    return p;
+}
+
+void EstadoJuego::OnApplicationFocus(bool hasFocus) {
+    if (hasFocus || estadoJuego.get() != this) return;
+    if (engine().activeSceneName() == "GameScene") Guardar();
 }
 
 bool EstadoJuego::canSave() const {
@@ -102,6 +129,7 @@ void EstadoJuego::apply(SavedRecord&& r) {
 void EstadoJuego::Cargar() {
     if (!saveFile_) return;  // only the single instance owns the file
     LoadedSave loaded = saveFile_->load();
+    damagedAtLoad_ = loaded.lostProgress;
     apply(std::move(loaded.record));
     autodetectLanguage();
     progressPending_ = true;
@@ -128,11 +156,31 @@ const std::vector<LevelStatus>& EstadoJuego::CreateAndReloadLevelsSatus() {
         qm::debuglog::write("save: no level catalogue yet; the stored progress is kept as it is");
         return levels;
     }
-    std::vector<LevelStatus> rebuilt;
-    rebuilt.reserve(catalogue->levels.size());
-    for (const Level& level : catalogue->levels)
-        rebuilt.emplace_back(level.numWorld, level.numLevel, level.status());
-    levels = std::move(rebuilt);
+    // Matched by world and number: the first stored entry of a pair is the one the catalogue reads and
+    // writes. Every other stored entry is kept as it is, after the matched entry it followed.
+    std::map<std::pair<int, int>, std::size_t> catalogueIndex;
+    for (std::size_t i = 0; i < catalogue->levels.size(); ++i)
+        catalogueIndex.try_emplace({catalogue->levels[i].numWorld, catalogue->levels[i].numLevel}, i);
+    std::vector<char> matched(catalogue->levels.size(), 0);
+    std::vector<std::vector<LevelStatus>> keptAfter(catalogue->levels.size() + 1);  // [0]: before any
+    std::size_t anchor = 0;
+    for (const LevelStatus& entry : levels) {
+        const auto it = catalogueIndex.find({entry.numWorld, entry.numLevel});
+        if (it != catalogueIndex.end() && !matched[it->second]) {
+            matched[it->second] = 1;
+            anchor = it->second + 1;
+        } else {
+            keptAfter[anchor].push_back(entry);
+        }
+    }
+    std::vector<LevelStatus> merged(keptAfter[0]);
+    merged.reserve(levels.size() + catalogue->levels.size());
+    for (std::size_t i = 0; i < catalogue->levels.size(); ++i) {
+        const Level& level = catalogue->levels[i];
+        merged.emplace_back(level.numWorld, level.numLevel, level.status());
+        merged.insert(merged.end(), keptAfter[i + 1].begin(), keptAfter[i + 1].end());
+    }
+    levels = std::move(merged);
     return levels;
 }
 
@@ -173,5 +221,8 @@ int EstadoJuego::languageFor(std::string_view code) {
 }
 
 void EstadoJuego::autodetectLanguage() {
-    languageDetected = languageFor(engine().app().systemLanguage());
+    // The language chosen in the settings (or on the command line), else the device's.
+    const std::string device = engine().app().systemLanguage();
+    const settings::Settings* chosen = settings::Settings::of(engine());
+    languageDetected = chosen ? chosen->languageDetectedFor(device) : languageFor(device);
 }

@@ -5,12 +5,14 @@
 //
 // Loaded from "<data folder>/datos.dat" at its first frame (before any other component's first frame in
 // the same frame), written in full by Guardar. Other code reads and changes the fields directly.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/level/level.h"
+#include "core/save/save_problem.h"
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
@@ -43,14 +45,17 @@ class EstadoJuego : public qm::Behaviour<EstadoJuego> {
     // Loads the state from the save file (or its backup), or sets the first-run values when there is none
     // or none can be read; then detects the language and gives the loaded progress to the level catalogue.
     void Cargar();
-    // Writes the whole state, the progress list rebuilt from the catalogue. A failed save is logged and
-    // changes nothing on disk; the game goes on from memory.
+    // Writes the whole state, with the catalogue's statuses in the progress list. A failed save is logged and
+    // changes nothing on disk; the game goes on from memory (and the main menu says why, once).
     void Guardar();
     // Deletes the save file (and its backup) and loads again; nothing changes when there is no file.
     void Reset();
     void autodetectLanguage();
-    // Rebuilds `levels` from the catalogue, in catalogue order, and returns it. Without a catalogue (no
-    // level controller, or no levels yet) the stored progress is kept as it is, so that it is never lost.
+    // Brings `levels` up to date with the catalogue and returns it: one entry per catalogue level, in
+    // catalogue order, with its current status. Stored entries the catalogue lacks stay in the list, in
+    // place (after the entry they followed) and untouched, so that a smaller, reordered or damaged catalogue
+    // never deletes progress: they come back when the catalogue has them again. Levels are matched by world
+    // and number. Without a catalogue (no level controller, or no levels yet) the stored list is kept as is.
     const std::vector<LevelStatus>& CreateAndReloadLevelsSatus();
 
     // The language rule: Spanish, Catalan and Basque give 0, everything else 1. Takes an ISO 639 code,
@@ -72,6 +77,11 @@ class EstadoJuego : public qm::Behaviour<EstadoJuego> {
     bool canSave() const;
     // True when the reason is another running copy of the game on the same data folder.
     bool anotherCopyRuns() const;
+    // What the main menu should tell the player about saving now, each kind of problem once per run (None
+    // when there is nothing new). Another running copy is told by its own notice, not here.
+    SaveProblem takeSaveProblemToSay();
+    // Leaving the window while a level is open keeps what was earned or spent in it so far.
+    void OnApplicationFocus(bool hasFocus);
 
   private:
     void apply(SavedRecord&& record);
@@ -81,4 +91,7 @@ class EstadoJuego : public qm::Behaviour<EstadoJuego> {
 
     std::unique_ptr<SaveFile> saveFile_;  // the single instance's only; never copied
     bool progressPending_ = false;        // loaded progress not yet given to a filled catalogue
+    bool damagedAtLoad_ = false;          // the save files could not be read: not yet told
+    std::uint32_t problemsSaid_ = 0;      // bit per SaveProblem told on the main menu this run
+    int quitListener_ = 0;                // the engine's quit listener (saves the state), the instance's only
 };

@@ -15,10 +15,19 @@ const char* slotName(SaveSlot slot) {
 
 }  // namespace
 
-SaveFile::SaveFile(qm::storage::FileSystem& fs, std::string folder) : store_(fs, std::move(folder)) {}
+SaveFile::SaveFile(qm::storage::FileSystem& fs, std::string folder)
+    : store_(fs, folder), noFolder_(folder.empty()) {}
 
 void SaveFile::open() {
-    if (store_.acquireLock()) store_.removeStaleTemporaries();
+    if (noFolder_) {
+        problem_ = SaveProblem::NoDataFolder;
+        return;
+    }
+    if (store_.acquireLock()) {
+        store_.removeStaleTemporaries();
+    } else if (!store_.lockHeldElsewhere()) {
+        problem_ = saveProblemFor(store_.lockError());
+    }
 }
 
 bool SaveFile::tryLoad(SaveSlot slot, SavedRecord& out, std::vector<std::uint8_t>& bytes, std::string& reason,
@@ -66,12 +75,14 @@ void SaveFile::setAside(SaveSlot slot, const std::string& reason, const std::str
     }
     // The file stays where it is, so nothing may replace it in this run.
     blocked_ = true;
+    problem_ = saveProblemFor(e);
     qm::debuglog::write(line + "; it could not be moved aside (" + std::strerror(e) +
                         "), so this run will not save");
 }
 
 LoadedSave SaveFile::load() {
     LoadedSave result;
+    if (noFolder_) return result;  // the first-run values
     std::vector<std::uint8_t> bytes;
     std::string reason, detail;
     if (tryLoad(SaveSlot::Main, result.record, bytes, reason, detail)) {
@@ -110,23 +121,34 @@ LoadedSave SaveFile::load() {
 
 bool SaveFile::save(const SavedRecord& record) {
     if (!canSave()) {
-        qm::debuglog::write(blocked_ ? "save: skipped (a damaged save file is kept in place)"
-                                     : "save: skipped (another copy of the game holds the save lock)");
+        if (noFolder_) {
+            qm::debuglog::write("save: skipped (there is no data folder)");
+        } else if (blocked_) {
+            qm::debuglog::write("save: skipped (a damaged save file is kept in place)");
+        } else if (store_.lockHeldElsewhere()) {
+            qm::debuglog::write("save: skipped (another copy of the game holds the save lock)");
+        } else {
+            qm::debuglog::write(std::string("save: skipped (the save lock could not be taken: ") +
+                                std::strerror(store_.lockError()) + ")");
+        }
         return false;
     }
     if (record.levels && record.levels->size() > kMaxSavedLevels) {
         qm::debuglog::write("save: failed (too many levels to store)");
         ++failuresInARow_;
+        problem_ = SaveProblem::WriteFailed;
         return false;
     }
     const std::vector<std::uint8_t> bytes = encodeSave(record);
     const qm::storage::WriteOutcome o = store_.save(bytes);
     if (!o.ok()) {
         ++failuresInARow_;
+        problem_ = o.error ? saveProblemFor(o.error) : SaveProblem::WriteFailed;
         qm::debuglog::write("save: " + qm::storage::describe(o) + "; the previous save is intact");
         return false;
     }
     failuresInARow_ = 0;
+    problem_ = SaveProblem::None;
     if (o.status == qm::storage::WriteOutcome::Status::SavedNotDurable) {
         qm::debuglog::write("save: " + qm::storage::describe(o));
     }

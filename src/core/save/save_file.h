@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/save/save_problem.h"
 #include "core/save/saved_record.h"
 #include "platform/storage/file_store.h"
 
@@ -30,7 +31,8 @@ class SaveFile {
     // ("missing", "too-large", "parse-error", "io-error").
     using DamageReporter = std::function<void(std::string_view file, std::string_view reason)>;
 
-    // `fs` must outlive this object. `folder` is the data folder.
+    // `fs` must outlive this object. `folder` is the data folder; "" when there is none, and then nothing is
+    // read or written.
     SaveFile(qm::storage::FileSystem& fs, std::string folder);
 
     // Start-up work before the first load: takes the single-writer lock and removes stale temporaries.
@@ -46,10 +48,14 @@ class SaveFile {
     // could not be deleted.
     bool reset();
 
-    bool canSave() const { return store_.hasLock() && !blocked_; }
+    bool canSave() const { return !noFolder_ && store_.hasLock() && !blocked_; }
     // Another copy of the game, on the same data folder, holds the save: this run never saves.
     bool anotherCopyHoldsTheSave() const { return store_.lockHeldElsewhere(); }
     int failuresInARow() const { return failuresInARow_; }
+    // Why saves do not reach the disk now: no folder, a lock that could not be taken (not for another
+    // copy's holding it), a damaged file that could not be moved aside, or the last save's failure. None
+    // once a save succeeds, and while another copy of the game holds the save.
+    SaveProblem problem() const { return problem_; }
     qm::storage::SaveStore& store() { return store_; }
 
   private:
@@ -60,6 +66,8 @@ class SaveFile {
 
     qm::storage::SaveStore store_;
     DamageReporter reporter_;
+    bool noFolder_ = false;
     bool blocked_ = false;
     int failuresInARow_ = 0;
+    SaveProblem problem_ = SaveProblem::None;
 };

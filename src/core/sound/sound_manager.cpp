@@ -1,6 +1,7 @@
 #include "core/sound/sound_manager.h"
 
 #include "core/save/estado_juego.h"
+#include "core/settings/settings.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 
@@ -15,7 +16,15 @@ void SoundManager::awake() {
     }
 }
 
+void SoundManager::applyVolumes() {
+    const settings::Settings* s = settings::Settings::of(engine());
+    const settings::GameSettings values = s ? s->values() : settings::GameSettings{};
+    if (qm::AudioSource* music = sourceMusic.get()) music->setGain(values.musicVolume);
+    if (qm::AudioSource* sfx = sourceSfx.get()) sfx->setGain(values.effectsVolume);
+}
+
 void SoundManager::start() {
+    applyVolumes();
     EstadoJuego* state = EstadoJuego::estadoJuego.get();
     if (!state) {
         qm::debuglog::write("SoundManager: no saved state, mute settings not applied");

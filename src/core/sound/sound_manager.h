@@ -30,6 +30,9 @@ class SoundManager : public qm::Behaviour<SoundManager> {
     // Toggle the saved mute flag, the source's mute, and save.
     void MuteSfx();
     void MuteMusic();
+    // Plays each source at the player's level for its kind (the settings' music and effects volumes; full
+    // without settings). The mutes are the saved flags' business, not this.
+    void applyVolumes();
 
     void awake() override;
     void start() override;

@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/object/game_object.h"
+#include "platform/ui/back_stack.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
@@ -142,6 +143,9 @@ void DesktopAds::onShow(const std::string& placementId) {
     p->Play();
     buildOverlay();
     setAudioDuck(settings_.duckLevel);
+    // The game under the overlay stands still: a video never eats a level's time.
+    heldTimeScale_ = engine_->timeScale();
+    engine_->setTimeScale(0.0f);
     reportStart(placementId);
 }
 
@@ -153,7 +157,11 @@ void DesktopAds::close() {
 void DesktopAds::endShow(ShowResult result) {
     showing_ = false;
     setAudioDuck(1.0f);
-    if (GameObject* o = overlay_.get()) engine_->destroy(o);
+    engine_->setTimeScale(heldTimeScale_);
+    if (GameObject* o = overlay_.get()) {
+        o->setActive(false);  // gone from the back stack and from view at once; freed at the frame's end
+        engine_->destroy(o);
+    }
     overlay_ = {};
     if (VideoPlayer* p = player()) p->Stop();
     debuglog::write("ads: video " + std::string(showResultName(result)));
@@ -171,10 +179,6 @@ void DesktopAds::onFrame() {
         if (state == video::VideoPlayback::State::Failed || state == video::VideoPlayback::State::Idle ||
             !overlay_.get()) {
             endShow(ShowResult::Failed);
-            return;
-        }
-        if (engine_->backPressedThisFrame()) {
-            close();
             return;
         }
         refreshOverlay();
@@ -227,7 +231,12 @@ void DesktopAds::buildOverlay() {
     GameObject& close = widget(e, root, "AdCloseButton");
     close.getComponent<RectTransform>()->place({1.0f, 1.0f}, {100, 100}, {-50, -18});
     close.addComponent<UiImage>().color = {0.3f, 0.3f, 0.34f, 0.95f};
-    close.addComponent<Button>().onClick.addListener([this] { this->close(); });
+    auto& closeButton = close.addComponent<Button>();
+    closeButton.onClick.addListener([this] { this->close(); });
+    // The back key closes the overlay as its control does, before anything of the scene under it.
+    auto& back = root.addComponent<BackHandler>();
+    back.layer = BackLayer::Overlay;
+    back.backButton = Handle<Button>(&closeButton);
     GameObject& cross = widget(e, close, "Text");
     cross.getComponent<RectTransform>()->stretchToParent();
     label(cross, 60, TextAnchor::MiddleCenter).text = std::string(1, 'X');

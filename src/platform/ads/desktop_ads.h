@@ -8,12 +8,14 @@
 // placement of the settings is reported ready. Showing covers the game with the overlay "AdOverlay" (a
 // canvas above every other): the clip, the promoted game's title, a countdown of the seconds left and a
 // close control "AdCloseButton". Closing before the end reports "skipped", after it "finished"; a clip that
-// stops playing closes the overlay with "failed". The back key closes it as the control does. Then the same
+// stops playing closes the overlay with "failed". The back key closes it as the control does (the
+// overlay is the back stack's top while it is up). Then the same
 // clip is prepared again for the next show.
 //
-// Everything runs on the engine's unscaled clock: the countdown goes on while the game under the overlay is
-// paused (time scale 0), whose clock is left as the scenes set it, and a headless run (the bot) finishes its
-// clips in simulated time. The game's sound is turned down (audio_duck.h) while the overlay is up. The
+// Everything runs on the engine's unscaled clock: the game under the overlay is held still (the game clock's
+// time scale is 0 while the overlay is up and given back as it was when it closes, before its result is
+// delivered), the countdown goes on regardless, and a headless run (the bot) finishes its clips in simulated
+// time. The game's sound is turned down (audio_duck.h) while the overlay is up. The
 // clip's decoding runs on the video player's worker; the countdown, not the decoder, decides when the
 // reward is earned, so a slow decoder only shows fewer frames.
 #include <functional>
@@ -93,6 +95,7 @@ class DesktopAds : public RewardedAds {
     std::string placement_;
     double startedAt_ = 0;
     double lengthSec_ = 0;
+    float heldTimeScale_ = 1.0f;  // the game clock's scale when the overlay came up, given back after
     AdTexts texts_;
     Handle<GameObject> overlay_;
     Handle<UiText> countdown_;

@@ -18,6 +18,13 @@ void AudioSource::setMute(bool mute) {
     if (g_backend) g_backend->refresh(*this);
 }
 
+void AudioSource::setGain(float g) {
+    g = g < 0.0f ? 0.0f : g > 1.0f ? 1.0f : g;
+    if (gain_ == g) return;
+    gain_ = g;
+    if (g_backend) g_backend->refresh(*this);
+}
+
 void AudioSource::setVolume(float v) {
     volume = v;
     if (g_backend) g_backend->refresh(*this);

@@ -33,6 +33,10 @@ class AudioSource : public Behaviour<AudioSource> {
     bool mute() const { return mute_; }
     void setMute(bool mute);
     void setVolume(float v);
+    // The player's volume for this kind of sound (music, effects), 0..1, applied over `volume` and every
+    // one-shot's scale; 1 unless set.
+    float gain() const { return gain_; }
+    void setGain(float g);
 
     void play();
     void stop();
@@ -47,6 +51,7 @@ class AudioSource : public Behaviour<AudioSource> {
 
   private:
     bool mute_ = false;
+    float gain_ = 1.0f;
     bool playing_ = false;
     int oneShots_ = 0;
 };

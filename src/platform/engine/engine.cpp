@@ -134,6 +134,24 @@ void Engine::removeSceneLoadedListener(int id) {
     std::erase_if(sceneLoadedListeners_, [id](const auto& l) { return l.first == id; });
 }
 
+int Engine::addQuitListener(std::function<void()> listener) {
+    const int id = nextListenerId_++;
+    quitListeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Engine::removeQuitListener(int id) {
+    std::erase_if(quitListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void Engine::requestQuit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    // A copy: a listener may remove itself.
+    const auto listeners = quitListeners_;
+    for (const auto& [id, listener] : listeners) listener();
+}
+
 void Engine::dontDestroyOnLoad(GameObject& object) {
     GameObject* root = &object;
     while (root->parent_) root = root->parent_;
@@ -730,9 +748,11 @@ void Engine::runFrame(float realDeltaSec) {
                 break;
             case InputEvent::Kind::BackKey:
                 backPressed_ = true;
+                backStack_.pressBack();
+                interfaceChanged();
                 break;
             case InputEvent::Kind::Quit:
-                quitRequested_ = true;
+                requestQuit();
                 break;
             case InputEvent::Kind::Chord:
                 chordsThisFrame_.push_back(e.chord);

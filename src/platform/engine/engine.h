@@ -2,7 +2,7 @@
 // The engine: scenes, the frame loop, clocks, routines, input routing, removal and the plugged-in systems.
 //
 // One frame (runFrame):
-//   1. systems' beginFrame, then queued input events (pointer hooks, back key)
+//   1. systems' beginFrame, then queued input events (pointer hooks; the back key to the back stack's top)
 //   2. zero or more fixed physics steps: components' fixedUpdate, then systems' fixedStep
 //   3. start of components new since the last frame
 //   4. update of every started, active and enabled component
@@ -28,6 +28,7 @@
 #include "platform/object/object_host.h"
 #include "platform/object/scene.h"
 #include "platform/routine/scheduler.h"
+#include "platform/ui/back_stack.h"
 
 namespace qm {
 
@@ -150,11 +151,21 @@ class Engine : public ObjectHost {
     // told at once that the pointer went up outside it (an up event with `over` null), so a pressed button
     // lets go without a click. This is how a swipe area takes a drag away from the button it began on.
     void takePointer(int pointerId, GameObject& holder);
+    // True in a frame whose input held the back key. Only for watching (the replay recorder): what a press
+    // does is decided by the back stack, which hands it to its top handler as the input is delivered.
     bool backPressedThisFrame() const { return backPressed_; }
+    // The back key's listeners (back_stack.h): panels and screens join it while they are shown.
+    BackStack& backStack() { return backStack_; }
+    const BackStack& backStack() const { return backStack_; }
     // True in the frame whose input held this chord (exactly these modifiers).
     bool chordPressedThisFrame(const KeyChord& chord) const;
     bool quitRequested() const { return quitRequested_; }
-    void requestQuit() { quitRequested_ = true; }
+    // Asks the frame loop to stop; the quit listeners are called at the first request.
+    void requestQuit();
+    // Called once, when the app is first asked to quit (a quit event or requestQuit), so that what must
+    // outlive the run can be kept.
+    int addQuitListener(std::function<void()> listener);
+    void removeQuitListener(int id);
 
     // --- systems and the frame
     void addSystem(EngineSystem* system);
@@ -208,6 +219,7 @@ class Engine : public ObjectHost {
     std::unique_ptr<Scene> templateStore_;
     std::string pendingScene_;
     std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoadedListeners_;
+    std::vector<std::pair<int, std::function<void()>>> quitListeners_;
     int nextListenerId_ = 1;
 
     Time time_;
@@ -240,6 +252,7 @@ class Engine : public ObjectHost {
     std::vector<std::pair<int, std::function<void(const PointerEvent&)>>> pointerWatchers_;
     int nextWatcherId_ = 1;
     bool backPressed_ = false;
+    BackStack backStack_;
     std::vector<KeyChord> chordsThisFrame_;
     bool quitRequested_ = false;
 

@@ -232,11 +232,13 @@ bool SaveStore::acquireLock() {
     int folder = -1;
     if (int e = fs_.openFolder(folder_, folder)) {
         qm::debuglog::write(std::string("save: data folder cannot be opened (") + std::strerror(e) + ")");
+        lockError_ = e;
         return false;
     }
     int handle = -1;
     const int e = fs_.lock(folder, names_.lock, handle);
     fs_.closeFolder(folder);
+    lockError_ = e;
     lockHeldElsewhere_ = e == EWOULDBLOCK;
     if (e) {
         qm::debuglog::write(e == EWOULDBLOCK

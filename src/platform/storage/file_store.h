@@ -87,6 +87,8 @@ class SaveStore {
     bool hasLock() const { return lockHandle_ >= 0; }
     // True when the last try to take the lock found another holder (another copy of the game running).
     bool lockHeldElsewhere() const { return lockHeldElsewhere_; }
+    // The errno of the last failed try to take the lock (EWOULDBLOCK: another holder); 0 after success.
+    int lockError() const { return lockError_; }
     // Removes the temporaries a save interrupted by a crash leaves behind; never valid by construction.
     // Only with the lock (another process may be in the middle of a save).
     void removeStaleTemporaries();
@@ -115,6 +117,7 @@ class SaveStore {
     SaveFileNames names_;
     int lockHandle_ = -1;
     bool lockHeldElsewhere_ = false;
+    int lockError_ = 0;
 };
 
 }  // namespace qm::storage

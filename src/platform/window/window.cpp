@@ -130,8 +130,13 @@ Window::~Window() {
 }
 
 void Window::toggleFullscreen() {
-    if (!window_) return;
-    SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    setFullscreen(!isFullscreen());
+}
+
+void Window::setFullscreen(bool fullscreen) {
+    if (!window_ || fullscreen == isFullscreen()) return;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        debuglog::write(std::string("window: full screen could not be switched: ") + SDL_GetError());
 }
 
 bool Window::isShowing() const {
@@ -211,7 +216,10 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
                     engine.queueInput(ev);
                 }
             } else if (e.key.keysym.sym == SDLK_F11) {
-                if (!e.key.repeat) toggleFullscreen();
+                if (!e.key.repeat) {
+                    toggleFullscreen();
+                    if (onFullscreenSwitched) onFullscreenSwitched(isFullscreen());
+                }
             } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
                 InputField::backspace();
             } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {

@@ -56,11 +56,14 @@ class Window : public EngineSystem {
     // Called for every window event (exposed, resized, shown, focus...) and render reset: the window's
     // picture must be drawn again even if nothing in the game changed. Unset: nothing is told.
     std::function<void()> onRedrawNeeded;
+    // Called after F11 switched full screen on or off (the player's choice, to keep). Unset: nothing is told.
+    std::function<void(bool fullscreen)> onFullscreenSwitched;
 
     // False while the window is hidden or minimised: nothing drawn into it can be seen.
     bool isShowing() const;
 
     void toggleFullscreen();
+    void setFullscreen(bool fullscreen);
     bool isFullscreen() const;
     // Window coordinates (points, y down) to canvas units, through the current letterbox.
     Vec2 windowToCanvas(float x, float y) const;

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "content/ads/ad_network.h"
 #include "content/scenes/scenes.h"
+#include "core/save/save_codec.h"
 #include "core/sound/sound_manager.h"
 #include "menus/main_ctrl.h"
 #include "platform/ads/desktop_ads.h"
+#include "platform/ui/text.h"
 #include "powerups/power_ups_fixture.h"
 #include "services/rewarded/rewarded_video.h"
 #include "support/scripted_ads.h"
@@ -118,20 +122,89 @@ TEST_F(GameSceneGrants, ASkippedExtraTimeVideoLeavesTheLevelLost) {
     EXPECT_EQ(analytics.count("AD-Error: Skipped Ad"), 1);
 }
 
-TEST_F(GameSceneGrants, TheFifthStartShowsAVideoThatPaysNothingMoreThanItsTenCoins) {
+TEST_F(GameSceneGrants, TheFifthStartsVideoComesBeforeTheLevelWithItsCardAndPaysNothingMoreThanItsTenCoins) {
     state().notFirstTime = true;
     state().guideCompleted = true;
     state().gamesPlayed = 4;
     const int coins = state().adCoins;
-    open(level(1, 1));
-    untilStarted();
-    ASSERT_EQ(ads.shows.size(), 1u);
+    reachLevel(1, 6);
+    Level& l = level(1, 6);  // no guide page
+    open(l);
     EXPECT_EQ(state().adCoins, coins + 10) << "paid before the video";
     EXPECT_EQ(state().gamesPlayed, 0);
+    // First the card, with the level held: nothing rises and no time runs.
+    const qm::GameObject* card = engine->findByName("SponsorCard");
+    ASSERT_NE(card, nullptr);
+    const auto* text = card->getComponentInChildren<qm::UiText>();
+    EXPECT_EQ(text->text, "A word from our sponsor, then level 1-6");
+    EXPECT_EQ(engine->timeScale(), 0.0f);
+    EXPECT_TRUE(ads.shows.empty()) << "the card is read first";
+    driver->runFor(GameController::kSponsorCardSec + 0.1f);
+    ASSERT_EQ(ads.shows.size(), 1u);
+    driver->runFor(20.0f);  // a long video
+    EXPECT_FALSE(gc().isGameStarted);
+    EXPECT_EQ(engine->timeScale(), 0.0f);
+    driver->pressBack();  // the card holds the back key too: no pause over the video
+    driver->frame();
+    EXPECT_EQ(engine->findByName("PausePanel"), nullptr);
+
     ads.finish(ShowResult::Finished);
     driver->frames(2);
+    EXPECT_EQ(engine->findByName("SponsorCard"), nullptr);
+    EXPECT_EQ(engine->timeScale(), 1.0f);
     EXPECT_EQ(state().adCoins, coins + 10);
     EXPECT_EQ(logCount("Null name sent to PostNotification."), 1);
+    // The countdown then starts from the level's full timer.
+    for (int i = 0; i < 60 * 20 && !gc().isGameStarted; ++i) driver->frame();
+    ASSERT_TRUE(gc().isGameStarted);
+    EXPECT_NEAR(gc().timeRemaining, l.timerMax, qm::HeadlessDriver::kFrameSec + 1e-4f)
+        << "at most the frame that started it has run";
+}
+
+// Each reward is on disk the moment it is paid, inside the level; the quit keeps the rest.
+TEST_F(GameSceneGrants, EveryRewardPaidInALevelIsSavedAtOnceAndTheQuitSavesTheRest) {
+    const auto onDisk = [this] {
+        std::ifstream in(folder.path() / "datos.dat", std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const SaveDecodeResult d = decodeSave(bytes);
+        EXPECT_TRUE(d.ok());
+        return d.record;
+    };
+    reachLevel(3, 6);
+    state().notFirstTime = true;
+    state().guideCompleted = true;
+    state().gamesPlayed = 4;
+    const int coins = state().adCoins;
+    Level& l = level(3, 6);
+    endless(l);
+    open(l);
+    driver->runFor(GameController::kSponsorCardSec + 0.1f);  // the card before the fifth start's video
+    ads.finish(ShowResult::Finished);                        // the video, before the level begins
+    driver->frames(2);
+    untilBoardHolds(3);
+    EXPECT_EQ(onDisk().adCoins, coins + 10) << "the fifth start's coins";
+
+    pressSlot(kCrossBomb);
+    tapWidget(pu.videoButtons[index(kCrossBomb)]->gameObject());
+    ads.finish(ShowResult::Finished);
+    driver->frames(2);
+    EXPECT_EQ(onDisk().bombasEnCruz, 1) << "the power-up video's unit";
+    EXPECT_EQ(onDisk().adCoins, coins + 20);
+
+    gc().timeRemaining = 0.0f;
+    driver->runFor(1.5f);
+    driver->tapObject(*engine->findByName("ExtraTime"));
+    ads.finish(ShowResult::Finished);
+    driver->frame();
+    EXPECT_EQ(onDisk().adCoins, coins + 40) << "the second chance's coins, before its panel has gone";
+
+    state().toquesHelados = 7;  // anything else changed in the level reaches the file when the app quits
+    qm::InputEvent quit;
+    quit.kind = qm::InputEvent::Kind::Quit;
+    engine->queueInput(quit);
+    driver->frame();
+    EXPECT_EQ(onDisk().toquesHelados, 7);
+    EXPECT_EQ(onDisk().adCoins, coins + 40);
 }
 
 class MainMenuGrants : public qmtest::EngineTest {

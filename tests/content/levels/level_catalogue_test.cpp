@@ -95,7 +95,7 @@ TEST(LevelCatalogue, BadFilesStopWithTheLevelAndFieldNamed) {
         {"missing timer", [&](json& d) { lvl(d, 7).erase("timerMax"); },
          "world 1 level 7: field 'timerMax' missing"},
         {"zero timer", [&](json& d) { lvl(d, 3)["timerMax"] = 0; },
-         "world 1 level 3: field 'timerMax' must be above 0"},
+         "world 1 level 3: field 'timerMax' is 0; it must be from 1 to 3600 seconds"},
         {"gap in levels", [&](json& d) { lvl(d, 12)["numLevel"] = 13; },
          "world 1 level 12: field 'numLevel' is 13"},
         {"unknown tile", [&](json& d) { lvl(d, 5)["tilesPrefabs"][1] = "Pink"; },
@@ -103,11 +103,11 @@ TEST(LevelCatalogue, BadFilesStopWithTheLevelAndFieldNamed) {
         {"tile twice", [&](json& d) { lvl(d, 5)["tilesPrefabs"][1] = lvl(d, 5)["tilesPrefabs"][0]; },
          "world 1 level 5: field 'tilesPrefabs[1]'"},
         {"five columns", [&](json& d) { lvl(d, 2)["numColumns"] = 5; },
-         "world 1 level 2: field 'numColumns' must be 3 or 4"},
+         "world 1 level 2: field 'numColumns' is 5; it must be from 3 to 4 columns"},
         {"two columns", [&](json& d) { at(d, 4, 1)["numColumns"] = 2; },
-         "world 4 level 1: field 'numColumns' must be 3 or 4"},
+         "world 4 level 1: field 'numColumns' is 2; it must be from 3 to 4"},
         {"negative timer", [&](json& d) { at(d, 3, 8)["timerMax"] = -45; },
-         "world 3 level 8: field 'timerMax' must be above 0"},
+         "world 3 level 8: field 'timerMax' is -45; it must be from 1"},
         {"ice goal where no ice comes", [&](json& d) { at(d, 2, 1)["goals"][1]["prefab"] = "Ice"; },
          "world 2 level 1: field 'goals[1].prefab' 'Ice' is not among the level's tilesPrefabs"},
         {"spiders taken from a spider goal",
@@ -122,7 +122,28 @@ TEST(LevelCatalogue, BadFilesStopWithTheLevelAndFieldNamed) {
         {"spider goal without spiders", [&](json& d) { lvl(d, 1)["goals"][0]["prefab"] = "Spider"; },
          "world 1 level 1: field 'goals[0].prefab' asks for spiders"},
         {"empty goal", [&](json& d) { lvl(d, 1)["goals"][0]["numTaps"] = 0; },
-         "world 1 level 1: field 'goals[0].numTaps' must be above 0"},
+         "world 1 level 1: field 'goals[0].numTaps' is 0; it must be from 1 to 10000"},
+        // Numbers a float cannot hold, or an int: never let through as infinity or a wrapped count.
+        {"timer beyond a float", [&](json& d) { lvl(d, 6)["timerMax"] = 1e39; },
+         "world 1 level 6: field 'timerMax' is 1e+39; it must be from 1 to 3600 seconds"},
+        {"time to add beyond a float", [&](json& d) { at(d, 2, 9)["timeToAdd"] = -1e39; },
+         "world 2 level 9: field 'timeToAdd' is -1e+39"},
+        {"an hour and more to add", [&](json& d) { at(d, 2, 9)["timeToAdd"] = 601; },
+         "world 2 level 9: field 'timeToAdd' is 601; it must be from 0 to 600 seconds"},
+        {"speed beyond reason", [&](json& d) { lvl(d, 8)["speedFactor"] = 1e39; },
+         "world 1 level 8: field 'speedFactor' is 1e+39; it must be from -10 to 10"},
+        {"spider interval beyond a float", [&](json& d) { at(d, 3, 1)["spiderTimeInterval"] = 1e39; },
+         "world 3 level 1: field 'spiderTimeInterval' is 1e+39"},
+        {"goal count beyond an int", [&](json& d) { lvl(d, 1)["goals"][0]["numTaps"] = 4294967305ULL; },
+         "world 1 level 1: field 'goals[0].numTaps' does not fit a whole number of the game (4294967305)"},
+        {"goal count beyond 64 bits", [&](json& d) { lvl(d, 1)["goals"][0]["numTaps"] = 18446744073709551615ULL; },
+         "world 1 level 1: field 'goals[0].numTaps' does not fit"},
+        {"too many taps", [&](json& d) { lvl(d, 1)["goals"][0]["numTaps"] = 10001; },
+         "world 1 level 1: field 'goals[0].numTaps' is 10001"},
+        {"columns beyond an int", [&](json& d) { lvl(d, 2)["numColumns"] = -4294967293LL; },
+         "world 1 level 2: field 'numColumns' does not fit"},
+        {"probability beyond an int", [&](json& d) { at(d, 3, 1)["spiderProb"] = 4294967346LL; },
+         "world 3 level 1: field 'spiderProb' does not fit"},
         {"no goals", [&](json& d) { lvl(d, 4)["goals"] = json::array(); },
          "world 1 level 4: field 'goals' must be a non-empty"},
         {"four goals",
@@ -157,6 +178,30 @@ TEST(LevelCatalogue, BadFilesStopWithTheLevelAndFieldNamed) {
         EXPECT_NE(load.error.find(std::string("levels.json: ") + c.message), std::string::npos)
             << c.what << ": got \"" << load.error << "\"";
     }
+    // A key given twice in one object (JSON readers keep the last one without a word) is refused where it is.
+    const std::string text = shipped.dump();
+    struct Repeat {
+        std::string what, key, message;
+    };
+    const Repeat repeats[] = {
+        {"a level's timer", "\"timerMax\":", "world 1 level 1: field 'timerMax' is given twice"},
+        {"a goal's count", "\"numTaps\":", "world 1 level 1: field 'goals[0].numTaps' is given twice"},
+        {"a world's number", "\"numWorld\":", "world 1: field 'numWorld' is given twice"},
+        {"the worlds", "\"worlds\":", "the file: field 'worlds' is given twice"},
+    };
+    for (const Repeat& r : repeats) {
+        std::string doubled = text;
+        const std::size_t at = doubled.find(r.key);
+        ASSERT_NE(at, std::string::npos) << r.what;
+        // The same key once more before the first, with a value of the same kind.
+        doubled.insert(at, r.key + (r.key == "\"worlds\":" ? std::string("[]") : std::string("60")) + ",");
+        const levels::CatalogueLoad load = levels::parseCatalogue(doubled);
+        EXPECT_FALSE(load) << r.what;
+        EXPECT_EQ(load.error, "levels.json: " + r.message) << r.what;
+    }
+    // The same key in two different objects is no repeat.
+    EXPECT_TRUE(levels::parseCatalogue(text)) << levels::parseCatalogue(text).error;
+
     levels::CatalogueLoad broken = levels::parseCatalogue("{\"worlds\": [", "levels.json");
     EXPECT_FALSE(broken);
     EXPECT_NE(broken.error.find("levels.json: not valid JSON"), std::string::npos) << broken.error;

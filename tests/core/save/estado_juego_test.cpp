@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <map>
 
 #include "core/level/level_controller.h"
+#include "core/save/counter.h"
 #include "core/save/save_codec.h"
 #include "support/engine_fixture.h"
 
@@ -36,10 +40,19 @@ class EstadoJuegoTest : public qmtest::EngineTest {
     }
     // The main scene: the catalogue holder (filled, as the game does at start-up) and the saved state.
     void openMainScene(int worlds = 4, bool withCatalogue = true) {
-        engine->registerScene("MainScene", [worlds, withCatalogue](qm::Engine& e, qm::Scene&) {
-            if (withCatalogue) {
-                e.createObject("LevelController").addComponent<LevelController>().levels = catalogue(worlds);
-            }
+        if (withCatalogue) {
+            openMainSceneWith(catalogue(worlds));
+            return;
+        }
+        engine->registerScene("MainScene", [](qm::Engine& e, qm::Scene&) {
+            e.createObject("EstadoJuego").addComponent<EstadoJuego>();
+        });
+        engine->loadSceneNow("MainScene");
+        driver->frame();
+    }
+    void openMainSceneWith(std::vector<Level> levels) {
+        engine->registerScene("MainScene", [levels](qm::Engine& e, qm::Scene&) {
+            e.createObject("LevelController").addComponent<LevelController>().levels = levels;
             e.createObject("EstadoJuego").addComponent<EstadoJuego>();
         });
         engine->loadSceneNow("MainScene");
@@ -185,6 +198,120 @@ TEST_F(EstadoJuegoTest, ProgressSurvivesASaveWhenTheCatalogueIsFilledAfterLoadin
     state().Guardar();
     EXPECT_EQ(levels()[4].status(), 2);
     EXPECT_EQ((*fileRecord().levels)[4], (SavedLevel{1, 5, 2}));
+}
+
+// A catalogue that lacks levels (an update gone wrong, a damaged data file) must not cost the player the
+// progress it does not show: each is played twice, then the full catalogue finds every result again.
+TEST_F(EstadoJuegoTest, ProgressTheCatalogueLacksIsKeptInPlaceAndComesBack) {
+    auto statusOf = [](int w, int n) { return (w * 7 + n) % 5 - 1; };  // -1 to 3, about 4 in 5 won
+    SavedRecord stored;
+    for (const Level& l : catalogue(4)) stored.levels->push_back(SavedLevel{l.numWorld, l.numLevel, statusOf(l.numWorld, l.numLevel)});
+    auto only = [](std::vector<Level> all, auto keep) {
+        std::erase_if(all, [&](const Level& l) { return !keep(l); });
+        return all;
+    };
+    std::vector<Level> reordered = catalogue(4);
+    std::reverse(reordered.begin(), reordered.end());
+    struct Case {
+        const char* what;
+        std::vector<Level> levels;
+    };
+    const Case cases[] = {
+        {"world 1 only", catalogue(1)},
+        {"twenty levels a world", only(catalogue(4), [](const Level& l) { return l.numLevel <= 20; })},
+        {"reordered", reordered},
+        {"world 3 removed", only(catalogue(4), [](const Level& l) { return l.numWorld != 3; })},
+        {"a level of world 5 added", [] {
+             std::vector<Level> c = catalogue(4);
+             c.emplace_back();
+             c.back().numWorld = 5;
+             c.back().numLevel = 1;
+             return c;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(stored);
+        std::filesystem::remove(folder.path() / "datos.bak");
+        for (int run = 0; run < 2; ++run) {
+            restart();
+            openMainSceneWith(c.levels);
+            state().adCoins += 1;
+            state().Guardar();
+        }
+        // The file: every catalogue level once, in catalogue order, and every stored entry with its result.
+        const SavedRecord r = fileRecord();
+        std::map<std::pair<int, int>, int> onDisk;
+        std::vector<std::pair<int, int>> catalogueOnes;
+        for (const auto& e : *r.levels) {
+            EXPECT_TRUE(onDisk.emplace(std::pair{e->numWorld, e->numLevel}, e->status).second) << "duplicated";
+            for (const Level& l : c.levels)
+                if (l.numWorld == e->numWorld && l.numLevel == e->numLevel) catalogueOnes.emplace_back(l.numWorld, l.numLevel);
+        }
+        ASSERT_EQ(catalogueOnes.size(), c.levels.size());
+        for (std::size_t i = 0; i < c.levels.size(); ++i)
+            EXPECT_EQ(catalogueOnes[i], (std::pair{c.levels[i].numWorld, c.levels[i].numLevel})) << i;
+        for (const auto& e : *stored.levels) EXPECT_EQ((onDisk[{e->numWorld, e->numLevel}]), e->status);
+        // The kept entries are still where they were: world 3 between worlds 2 and 4.
+        if (std::string(c.what) == "world 3 removed") {
+            EXPECT_EQ(*(*r.levels)[60], (SavedLevel{3, 1, statusOf(3, 1)}));
+            EXPECT_EQ(*(*r.levels)[90], (SavedLevel{4, 1, statusOf(4, 1)}));
+        }
+        // The whole catalogue back: every result is there again.
+        restart();
+        openMainScene(4);
+        for (const Level& l : levels()) EXPECT_EQ(l.status(), statusOf(l.numWorld, l.numLevel)) << l.numWorld << "-" << l.numLevel;
+    }
+}
+
+// Counters stop at the largest int instead of wrapping round, and a large valid value loads as it is.
+TEST_F(EstadoJuegoTest, CountersSaturateAndALargeLoadedValueIsKept) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const std::pair<int, int> sums[][2] = {{{kMax, 1}, {kMax, 0}}, {{kMax - 5, 10}, {kMax, 0}},
+                                           {{kMax, kMax}, {kMax, 0}}, {{40, 20}, {60, 0}}};
+    for (const auto& c : sums) {
+        int counter = c[0].first;
+        addToCounter(counter, c[0].second);
+        EXPECT_EQ(counter, c[1].first);
+    }
+    SavedRecord stored;
+    stored.adCoins = kMax;
+    stored.spinTickets = kMax;
+    stored.gamesPlayed = kMax - 1;
+    writeFile(stored);
+    openMainScene();
+    EXPECT_EQ(state().adCoins, kMax);
+    EXPECT_EQ(state().spinTickets, kMax);
+    addToCounter(state().adCoins, 10);
+    state().Guardar();
+    restart();
+    openMainScene();
+    EXPECT_EQ(state().adCoins, kMax);
+    EXPECT_EQ(state().gamesPlayed, kMax - 1);
+}
+
+// The app asked to quit (the window closed) keeps the state; so does leaving the window during a level.
+TEST_F(EstadoJuegoTest, SavesOnQuitAndWhenTheWindowLosesFocusDuringALevel) {
+    openMainScene();
+    state().adCoins = 30;
+    state().OnApplicationFocus(false);  // on the menu: nothing to keep
+    EXPECT_FALSE(std::filesystem::exists(savePath()));
+    qm::InputEvent quit;
+    quit.kind = qm::InputEvent::Kind::Quit;
+    engine->queueInput(quit);
+    driver->frame();
+    ASSERT_TRUE(engine->quitRequested());
+    EXPECT_EQ(fileRecord().adCoins, 30);
+
+    restart();
+    engine->registerScene("GameScene", [](qm::Engine&, qm::Scene&) {});
+    openMainScene();
+    engine->loadSceneNow("GameScene");
+    state().adCoins = 45;
+    state().OnApplicationFocus(true);
+    EXPECT_EQ(fileRecord().adCoins, 30);
+    state().OnApplicationFocus(false);
+    EXPECT_EQ(fileRecord().adCoins, 45);
 }
 
 TEST_F(EstadoJuegoTest, ASecondInstanceRemovesItselfAndTheFirstStaysInCharge) {

@@ -146,6 +146,48 @@ TEST_F(SaveFileTest, AFailedSaveKeepsThePreviousStateAndTheGameGoesOn) {
     EXPECT_EQ(file->failuresInARow(), 0);
 }
 
+// The reason a save did not reach the disk is kept for the player in words of their own; a later save that
+// succeeds clears it.
+TEST_F(SaveFileTest, AFailedSaveKeepsItsTrueReasonUntilASaveSucceeds) {
+    const std::pair<int, SaveProblem> cases[] = {
+        {EACCES, SaveProblem::ReadOnly}, {EROFS, SaveProblem::ReadOnly},  {EPERM, SaveProblem::ReadOnly},
+        {ENOSPC, SaveProblem::DiskFull}, {EDQUOT, SaveProblem::DiskFull}, {EFBIG, SaveProblem::DiskFull},
+        {EISDIR, SaveProblem::InTheWay}, {EIO, SaveProblem::WriteFailed},
+    };
+    auto file = start();
+    EXPECT_EQ(file->problem(), SaveProblem::None);
+    for (const auto& [error, problem] : cases) {
+        SCOPED_TRACE(error);
+        for (int step = 2; step <= 5; ++step) {  // creating, writing, flushing, closing the temporary
+            fs.failAt(step, error);
+            EXPECT_FALSE(file->save(progress(step)));
+            EXPECT_EQ(file->problem(), problem);
+            fs.clearFaults();
+            EXPECT_TRUE(file->save(progress(1)));
+            EXPECT_EQ(file->problem(), SaveProblem::None);
+        }
+    }
+}
+
+// A lock that cannot be taken for a reason other than another copy is named as it is in the log and for
+// the player; with no data folder at all, nothing is touched.
+TEST_F(SaveFileTest, ALockRefusedByTheFolderIsNotBlamedOnAnotherCopy) {
+    fs.failAt(2, EACCES);  // open folder, then the lock file
+    auto file = start();
+    EXPECT_FALSE(file->anotherCopyHoldsTheSave());
+    EXPECT_EQ(file->problem(), SaveProblem::ReadOnly);
+    EXPECT_FALSE(file->save(progress(1)));
+    EXPECT_EQ(qm::debuglog::capturedCount("save: skipped (the save lock could not be taken: Permission denied)"), 1);
+
+    SaveFile none(fs, "");
+    none.open();
+    const int before = fs.operations();
+    EXPECT_EQ(none.problem(), SaveProblem::NoDataFolder);
+    EXPECT_EQ(none.load().source, LoadedSave::Source::Defaults);
+    EXPECT_FALSE(none.save(progress(1)));
+    EXPECT_EQ(fs.operations(), before) << "no file operation at all";
+}
+
 TEST_F(SaveFileTest, ASecondCopyLoadsButNeverSaves) {
     auto first = start();
     ASSERT_TRUE(first->save(progress(1)));
