@@ -30,9 +30,9 @@ inline constexpr const char* kUsage =
 struct GameArgs {
     bool help = false;
     bool version = false;
-    std::string dataFolder;            // empty: the player's data folder
-    std::optional<bool> fullscreen;    // unset: as the settings say
-    std::optional<std::string> lang;   // "es" or "en"
+    std::string dataFolder;           // empty: the player's data folder
+    std::optional<bool> fullscreen;   // unset: as the settings say
+    std::optional<std::string> lang;  // "es" or "en"
 };
 
 // False with the reason in `why` for an unknown option, a missing or bad value.

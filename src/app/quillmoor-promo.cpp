@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "app/promo_clip.h"
-#include "app/tool_args.h"
 #include "app/promo_fetch.h"
 #include "app/promo_video.h"
+#include "app/tool_args.h"
 
 namespace {
 

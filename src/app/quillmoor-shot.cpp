@@ -46,12 +46,12 @@
 #include "app/tool_args.h"
 #include "bot/level_bot.h"
 #include "bot/screen_buttons.h"
-#include "core/settings/settings.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/scenes.h"
 #include "content/sprites/sprite_library.h"
 #include "core/save/estado_juego.h"
 #include "core/save/save_codec.h"
+#include "core/settings/settings.h"
 #include "platform/anim/particle_burst.h"
 #include "platform/audio/async_clip.h"
 #include "platform/engine/engine.h"
@@ -73,11 +73,11 @@
 namespace {
 
 const char kUsage[] =
-                 "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] "
-                 "[--lang CODE]\n"
-                 "       [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] "
-                 "[--tap NAME@FRAME]... [--play] [--data DIR] [--promo-ca FILE] [--where NAME]...\n"
-                 "       [--out FILE.png] [--video FILE.mp4 [--seconds N]]\n";
+    "usage: quillmoor-shot --scene NAME [--level W-L] [--frames N] [--seed N] [--size WxH] "
+    "[--lang CODE]\n"
+    "       [--progress N] [--guide-done] [--ticket-prize] [--world-completed W] "
+    "[--tap NAME@FRAME]... [--play] [--data DIR] [--promo-ca FILE] [--where NAME]...\n"
+    "       [--out FILE.png] [--video FILE.mp4 [--seconds N]]\n";
 
 int usage(const char* why) {
     std::fprintf(stderr, "quillmoor-shot: %s\n%s", why, kUsage);

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/game_args.h"
-
 #include "content/ads/ad_network.h"
 #include "content/levels/catalogue_install.h"
 #include "content/replay/level_recorder.h"

@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <thread>
 
-#include "content/ads/ad_network.h"
 #include "bot/power_choice.h"
+#include "content/ads/ad_network.h"
 #include "content/game_scene/game_scene.h"
+#include "content/game_scene/game_scene_names.h"
+#include "content/guide/guide_names.h"
 #include "content/levels/catalogue_install.h"
+#include "content/scenes/level_selection_names.h"
+#include "content/scenes/main_scene_names.h"
 #include "content/scenes/scenes.h"
 #include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
@@ -140,11 +144,11 @@ void Campaign::glanceAd() {
 bool Campaign::askTicketVideo() {
     if (!ads_ || ticketVideoAsked_) return false;
     if (!options_.spend && !(options_.hooks && options_.hooks->videoWanted())) return false;
-    const ButtonSight s = buttons_.look("TicketVideoButton");
+    const ButtonSight s = buttons_.look(scenes::mainmenu::kTicketVideoButton);
     if (!s.ready()) {
         if (options_.spend) return false;
         // A video the hooks asked for comes before anything else on the menu.
-        waitFor("TicketVideoButton", s);
+        waitFor(scenes::mainmenu::kTicketVideoButton, s);
         return true;
     }
     if (!ads_->isReady(kRewardedPlacement)) {
@@ -161,7 +165,7 @@ bool Campaign::askTicketVideo() {
         emit("{\"video\":" + quoted(msg::gotSpinTicket) + ",\"result\":\"notReady\"}");
         return false;
     }
-    aimAndTap(s, "TicketVideoButton");
+    aimAndTap(s, scenes::mainmenu::kTicketVideoButton);
     if (pressed_) {
         ticketVideoAsked_ = true;
         adWaitStartedReal_ = -1;
@@ -367,11 +371,12 @@ void Campaign::notePanel(const char* objectName, bool& wasShown, const std::func
 }
 
 void Campaign::glanceMenu() {
-    notePanel("PanelGotTicket", ticketShown_, [] { return std::string("{\"panel\":\"ticket\"}"); });
-    notePanel("WorldCompleted", worldShown_, [this] {
+    notePanel(scenes::mainmenu::kPanelGotTicket, ticketShown_,
+              [] { return std::string("{\"panel\":\"ticket\"}"); });
+    notePanel(scenes::mainmenu::kWorldCompleted, worldShown_, [this] {
         // The message shown is the one at the index of its world.
         int world = lastWorldWon_;
-        if (const qm::GameObject* panel = buttons_.shown("WorldCompleted"))
+        if (const qm::GameObject* panel = buttons_.shown(scenes::mainmenu::kWorldCompleted))
             if (const qm::GameObject* holder = panel->child(0) ? panel->child(0)->child(0) : nullptr)
                 for (size_t i = holder->childCount(); i-- > 1;)
                     if (holder->child(i)->activeSelf()) {
@@ -380,19 +385,20 @@ void Campaign::glanceMenu() {
                     }
         return "{\"panel\":\"worldCompleted\",\"world\":" + std::to_string(world) + "}";
     });
-    notePanel("MainGuide", guideShown_, [] { return std::string("{\"panel\":\"guide\"}"); });
+    notePanel(scenes::mainmenu::kMainGuide, guideShown_, [] { return std::string("{\"panel\":\"guide\"}"); });
 
     // Whatever the menu hands out comes first; each panel is closed by its own button, the guide read
     // through to its last step.
-    for (const char* name : {"TicketCloseButton", "WorldMessageCloseButton", "GuideDoneButton", "NoButton"}) {
+    for (const char* name : {scenes::mainmenu::kTicketCloseButton, scenes::mainmenu::kWorldMessageCloseButton,
+                             scenes::mainmenu::kGuideDoneButton, scenes::mainmenu::kNoButton}) {
         const ButtonSight s = buttons_.look(name);
         if (s.ready()) {
             aimAndTap(s, name);
             return;
         }
     }
-    if (const qm::GameObject* guide = buttons_.shown("MainGuide")) {
-        const ButtonSight next = buttons_.look("NextButton", guide);
+    if (const qm::GameObject* guide = buttons_.shown(scenes::mainmenu::kMainGuide)) {
+        const ButtonSight next = buttons_.look(scenes::mainmenu::kNextButton, guide);
         if (next.ready()) {
             aimAndTap(next, "the guide's NextButton");
             return;
@@ -408,7 +414,7 @@ void Campaign::glanceMenu() {
         finish();
         return;
     }
-    aimAndTap(buttons_.look("PlayButton"), "PlayButton");
+    aimAndTap(buttons_.look(scenes::mainmenu::kPlayButton), scenes::mainmenu::kPlayButton);
 }
 
 bool Campaign::guideDue() {
@@ -446,8 +452,8 @@ Level* Campaign::wanted() {
 }
 
 void Campaign::glanceMap() {
-    if (const qm::GameObject* panel = buttons_.shown("PanelInfoFinalLevel")) {
-        const ButtonSight play = buttons_.look("PlayButton", panel);
+    if (const qm::GameObject* panel = buttons_.shown(scenes::levelmap::kPanelInfoFinalLevel)) {
+        const ButtonSight play = buttons_.look(scenes::levelmap::kPlayButton, panel);
         if (play.sight == Sight::Disabled) {
             // The gate is shut: more stars first.
             LevelController* c = catalogue();
@@ -455,18 +461,19 @@ void Campaign::glanceMap() {
                 gatedLevel_ = c->actualLevel;
                 gatedAtStars_ = totalStars(c->levels);
             }
-            aimAndTap(buttons_.look("CloseButton", panel), "the final level panel's CloseButton");
+            aimAndTap(buttons_.look(scenes::levelmap::kCloseButton, panel),
+                      "the final level panel's CloseButton");
             return;
         }
         aimAndTap(play, "the final level panel's PlayButton");
         return;
     }
-    if (const qm::GameObject* panel = buttons_.shown("PanelInfoSelectedLevel")) {
-        aimAndTap(buttons_.look("PlayButton", panel), "the level panel's PlayButton");
+    if (const qm::GameObject* panel = buttons_.shown(scenes::levelmap::kPanelInfoSelectedLevel)) {
+        aimAndTap(buttons_.look(scenes::levelmap::kPlayButton, panel), "the level panel's PlayButton");
         return;
     }
     if (menuErrand() || (options_.hooks && options_.hooks->detourToMenu())) {
-        aimAndTap(buttons_.look("BackButton"), "BackButton");
+        aimAndTap(buttons_.look(scenes::levelmap::kBackButton), scenes::levelmap::kBackButton);
         return;
     }
     if (wrappingUp_) {
@@ -478,14 +485,15 @@ void Campaign::glanceMap() {
         waiting_ = gatedLevel_ ? "stars to open level " + levelName(*gatedLevel_) : "a level to play";
         return;
     }
-    const std::string what =
-        "LevelButton" + std::to_string(target->numLevel) + " of World" + std::to_string(target->numWorld);
+    const std::string what = scenes::levelmap::kLevelButton + std::to_string(target->numLevel) + " of World" +
+                             std::to_string(target->numWorld);
     const qm::GameObject* world = buttons_.shown("World" + std::to_string(target->numWorld));
     const ButtonSight s =
-        world ? buttons_.look("LevelButton" + std::to_string(target->numLevel), world) : ButtonSight{};
+        world ? buttons_.look(scenes::levelmap::kLevelButton + std::to_string(target->numLevel), world)
+              : ButtonSight{};
     if (s.sight == Sight::OffScreen) {
         // Its world is not in view: the carousel towards it.
-        const char* arrow = s.point.x > 0.0f ? "ButtonNext" : "ButtonPrev";
+        const char* arrow = s.point.x > 0.0f ? scenes::levelmap::kButtonNext : scenes::levelmap::kButtonPrev;
         if (!aimAndTap(buttons_.look(arrow), arrow)) waiting_ = std::string(arrow) + " for " + what;
         return;
     }
@@ -494,40 +502,40 @@ void Campaign::glanceMap() {
 
 void Campaign::glanceGame() {
     // A guide page comes first: read, then closed with its own button, as a player would.
-    notePanel("PanelGuide", guidePageShown_, [this] {
+    notePanel(guide::kPanelGuide, guidePageShown_, [this] {
         return "{\"panel\":\"guidePage\",\"of\":\"" + (levelPlaying_ ? levelName(*levelPlaying_) : "") +
                "\"}";
     });
-    if (const qm::GameObject* page = buttons_.shown("PanelGuide")) {
-        aimAndTap(buttons_.look("GuideCloseButton", page), "the guide page's GuideCloseButton");
+    if (const qm::GameObject* page = buttons_.shown(guide::kPanelGuide)) {
+        aimAndTap(buttons_.look(guide::kGuideCloseButton, page), "the guide page's GuideCloseButton");
         return;
     }
-    if (const qm::GameObject* general = buttons_.shown("GeneralGuidePanel")) {
-        aimAndTap(buttons_.look("GeneralGuideCloseButton", general),
+    if (const qm::GameObject* general = buttons_.shown(guide::kGeneralGuidePanel)) {
+        aimAndTap(buttons_.look(guide::kGeneralGuideCloseButton, general),
                   "the general guide's GeneralGuideCloseButton");
         return;
     }
-    const qm::GameObject* pause = buttons_.shown("PausePanel");
+    const qm::GameObject* pause = buttons_.shown(gamescene::kPausePanel);
     if (leaving_) {
         if (pause) {
-            aimAndTap(buttons_.look("HomeButton", pause), "the pause panel's HomeButton");
+            aimAndTap(buttons_.look(gamescene::kHomeButton, pause), "the pause panel's HomeButton");
         } else {
-            aimAndTap(buttons_.look("PauseButton"), "PauseButton");
+            aimAndTap(buttons_.look(gamescene::kPauseButton), gamescene::kPauseButton);
         }
         return;
     }
     if (levelReported_ && !plays_.empty()) {
         if (plays_.back().won) {
-            const qm::GameObject* panel = buttons_.shown("SuccessPanel");
+            const qm::GameObject* panel = buttons_.shown(gamescene::kSuccessPanel);
             if (panel) {
-                aimAndTap(buttons_.look("Next", panel), "the success panel's Next");
+                aimAndTap(buttons_.look(gamescene::kNextButton, panel), "the success panel's Next");
             } else {
                 waiting_ = "the success panel";
             }
         } else {
-            const qm::GameObject* panel = buttons_.shown("GameOverPanel");
+            const qm::GameObject* panel = buttons_.shown(gamescene::kGameOverPanel);
             if (panel) {
-                aimAndTap(buttons_.look("Retry", panel), "the game-over panel's Retry");
+                aimAndTap(buttons_.look(gamescene::kRetryButton, panel), "the game-over panel's Retry");
             } else {
                 waiting_ = "the game-over panel";
             }
@@ -535,7 +543,7 @@ void Campaign::glanceGame() {
         return;
     }
     if (pause) {
-        aimAndTap(buttons_.look("ResumeButton", pause), "the pause panel's ResumeButton");
+        aimAndTap(buttons_.look(gamescene::kResumeButton, pause), "the pause panel's ResumeButton");
         return;
     }
     waiting_ = "the level to start";

@@ -4,24 +4,24 @@
 // the engine's pointer input), and reports what happened as JSON lines.
 //
 // Its way through the screens, by the object names the scenes give their buttons:
-//  - main menu: hands in what the menu hands out, closing each panel ("TicketCloseButton",
-//    "WorldMessageCloseButton"; the guide "MainGuide" read step by step with its "NextButton" to its last
-//    step's "GuideDoneButton"; a stray exit question gets "NoButton"), then "PlayButton";
-//  - level map: back to the menu ("BackButton") while a spin ticket or a world message is pending, or once
+//  - main menu: hands in what the menu hands out, closing each panel (TicketCloseButton,
+//    WorldMessageCloseButton; the guide MainGuide read step by step with its NextButton to its last
+//    step's GuideDoneButton; a stray exit question gets NoButton), then PlayButton;
+//  - level map: back to the menu (BackButton) while a spin ticket or a world message is pending, or once
 //    when the menu guide has become due; otherwise the level it wants: its "LevelButtonN" inside "WorldW",
-//    bringing that world into view with "ButtonNext" / "ButtonPrev", then the info panel's "PlayButton".
+//    bringing that world into view with ButtonNext / ButtonPrev, then the info panel's PlayButton.
 //    The level it wants is the first one not completed; when that is a final level whose gate is shut (the
-//    final info panel's play button is not interactable) it closes the panel ("CloseButton") and replays a
+//    final info panel's play button is not interactable) it closes the panel (CloseButton) and replays a
 //    completed level with the fewest stars (the one replayed least by this run first), until the stars open
 //    the gate;
-//  - a level: a guide page that opens with it is closed first ("GuideCloseButton"; the general guide, should
-//    it be up, "GeneralGuideCloseButton"); then it is played with the level bot's taps (level_taps.h); then
+//  - a level: a guide page that opens with it is closed first (GuideCloseButton; the general guide, should
+//    it be up, GeneralGuideCloseButton); then it is played with the level bot's taps (level_taps.h); then
 //    the success panel's "Next", or "Retry" on the game-over panel. A level it did not choose (the next one
-//    after a replay) is left through the pause panel ("PauseButton", then "HomeButton").
+//    after a replay) is left through the pause panel (PauseButton, then HomeButton).
 // It aims before it taps: a button is tapped only once it has been seen ready and at rest for a glance.
 //
 // With `spend` the game's ad network is plugged in and the player watches videos: the menu's ticket video
-// ("TicketVideoButton") once a visit, waiting for the network to have one ready, and any video the game puts
+// (TicketVideoButton) once a visit, waiting for the network to have one ready, and any video the game puts
 // up (the one after every fifth level start), each watched to its end and closed ("AdCloseButton"). Each
 // video that ends says {"video":"NAME","result":"finished"|"skipped"|"failed"} (NAME the reward the video
 // was asked for, null for none); a ticket video the network never readied says "notReady". With

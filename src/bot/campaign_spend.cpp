@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bot/campaign.h"
+#include "content/scenes/main_scene_names.h"
 #include "core/save/estado_juego.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless_driver.h"
@@ -37,14 +38,19 @@ struct ShopItem {
     int EstadoJuego::*saved;
 };
 constexpr ShopItem kShopItems[] = {
-    {"BuyBombButton", "OfferBomb", "bombasDeColor", &EstadoJuego::bombasDeColor},
-    {"BuyCrossButton", "OfferCross", "bombasEnCruz", &EstadoJuego::bombasEnCruz},
-    {"BuyTouchButton", "OfferTouch", "toquesMagicos", &EstadoJuego::toquesMagicos},
-    {"BuyIceButton", "OfferIce", "toquesHelados", &EstadoJuego::toquesHelados},
+    {scenes::mainmenu::kBuyBombButton, scenes::mainmenu::kOfferBomb, "bombasDeColor",
+     &EstadoJuego::bombasDeColor},
+    {scenes::mainmenu::kBuyCrossButton, scenes::mainmenu::kOfferCross, "bombasEnCruz",
+     &EstadoJuego::bombasEnCruz},
+    {scenes::mainmenu::kBuyTouchButton, scenes::mainmenu::kOfferTouch, "toquesMagicos",
+     &EstadoJuego::toquesMagicos},
+    {scenes::mainmenu::kBuyIceButton, scenes::mainmenu::kOfferIce, "toquesHelados",
+     &EstadoJuego::toquesHelados},
 };
 
 bool buttonsOut(const ScreenButtons& buttons) {
-    return buttons.shown("ButtonRuleta") != nullptr && buttons.shown("ButtonShop") != nullptr;
+    return buttons.shown(scenes::mainmenu::kButtonRuleta) != nullptr &&
+           buttons.shown(scenes::mainmenu::kButtonShop) != nullptr;
 }
 
 }  // namespace
@@ -95,9 +101,9 @@ bool Campaign::glanceSpend() {
     }
     const bool oneSpin = !options_.spend;
 
-    if (qm::GameObject* wheel = buttons_.shown("PanelRuleta")) {
-        const ButtonSight prizeClose = buttons_.look("PrizeCloseButton", wheel);
-        const bool prizeUp = buttons_.shown("PanelPrize", wheel) != nullptr;
+    if (qm::GameObject* wheel = buttons_.shown(scenes::mainmenu::kPanelRuleta)) {
+        const ButtonSight prizeClose = buttons_.look(scenes::mainmenu::kPrizeCloseButton, wheel);
+        const bool prizeUp = buttons_.shown(scenes::mainmenu::kPanelPrize, wheel) != nullptr;
         if (prizeUp && !prizeShown_) {
             const PrizeWheelCtrl* marker = wheel->getComponentInChildren<PrizeWheelCtrl>();
             const std::string tag = marker ? marker->prizeTag : std::string();
@@ -130,7 +136,8 @@ bool Campaign::glanceSpend() {
             waiting_ = "the prize wheel";
             return true;
         }
-        aimAndTap(buttons_.look("WheelCloseButton", wheel), "the prize wheel's WheelCloseButton");
+        aimAndTap(buttons_.look(scenes::mainmenu::kWheelCloseButton, wheel),
+                  "the prize wheel's WheelCloseButton");
         return true;
     }
 
@@ -140,15 +147,15 @@ bool Campaign::glanceSpend() {
             spinTurn_ = false;
             return false;
         }
-        const ButtonSight wheelButton = buttons_.look("ButtonRuleta");
+        const ButtonSight wheelButton = buttons_.look(scenes::mainmenu::kButtonRuleta);
         if (wheelButton.ready())
-            aimAndTap(wheelButton, "ButtonRuleta");
+            aimAndTap(wheelButton, scenes::mainmenu::kButtonRuleta);
         else
-            waitFor("ButtonRuleta", wheelButton);
+            waitFor(scenes::mainmenu::kButtonRuleta, wheelButton);
         return true;
     }
 
-    if (qm::GameObject* shop = buttons_.shown("PanelShop")) {
+    if (qm::GameObject* shop = buttons_.shown(scenes::mainmenu::kPanelShop)) {
         if (!buying_.empty() && !pressed_) {
             if (st->adCoins < coinsBeforeBuy_)
                 emit("{\"purchase\":\"" + buying_ + "\",\"adCoins\":" + std::to_string(st->adCoins) + "}");
@@ -170,21 +177,21 @@ bool Campaign::glanceSpend() {
                 return true;
             }
         }
-        aimAndTap(buttons_.look("ShopCloseButton", shop), "the shop's ShopCloseButton");
+        aimAndTap(buttons_.look(scenes::mainmenu::kShopCloseButton, shop), "the shop's ShopCloseButton");
         return true;
     }
 
     if (st->spinTickets > 0) {
-        const ButtonSight wheelButton = buttons_.look("ButtonRuleta");
+        const ButtonSight wheelButton = buttons_.look(scenes::mainmenu::kButtonRuleta);
         if (wheelButton.ready()) {
-            aimAndTap(wheelButton, "ButtonRuleta");
+            aimAndTap(wheelButton, scenes::mainmenu::kButtonRuleta);
             return true;
         }
     }
     if (st->adCoins >= ShopCtrl::kPrice) {
-        const ButtonSight shopButton = buttons_.look("ButtonShop");
+        const ButtonSight shopButton = buttons_.look(scenes::mainmenu::kButtonShop);
         if (shopButton.ready()) {
-            aimAndTap(shopButton, "ButtonShop");
+            aimAndTap(shopButton, scenes::mainmenu::kButtonShop);
             return true;
         }
     }

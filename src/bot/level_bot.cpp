@@ -9,6 +9,7 @@
 #include "bot/screen_buttons.h"
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/level_start.h"
+#include "content/guide/guide_names.h"
 #include "content/replay/level_recorder.h"
 #include "core/level/level_controller.h"
 #include "core/save/save_file.h"
@@ -118,9 +119,9 @@ bool LevelBot::closeGuidePage() {
     }
     if (engine_.timeScale() != 0.0f) return false;
     const ScreenButtons buttons(engine_);
-    const qm::GameObject* page = buttons.shown("PanelGuide");
+    const qm::GameObject* page = buttons.shown(guide::kPanelGuide);
     if (!page) return false;
-    const ButtonSight close = buttons.look("GuideCloseButton", page);
+    const ButtonSight close = buttons.look(guide::kGuideCloseButton, page);
     if (close.ready()) {
         driver.pointerDown(close.point);
         guideClosePressed_ = true;

@@ -7,6 +7,7 @@
 
 #include "bot/level_taps.h"
 #include "content/game_scene/game_scene.h"
+#include "content/game_scene/game_scene_names.h"
 #include "core/level/level_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/object/game_object.h"
@@ -23,8 +24,8 @@ namespace {
 enum : int { kColourBomb = 1, kCrossBomb = 2, kMagicTouch = 3, kFreezeTouch = 4 };
 
 // The bar's slot buttons, by power-up, as the game scene names them.
-constexpr std::string_view kSlotNames[] = {"ColorBombSlot", "CrossBombSlot", "MagicTouchSlot",
-                                           "FreezeTouchSlot"};
+constexpr std::string_view kSlotNames[] = {gamescene::kColorBombSlot, gamescene::kCrossBombSlot,
+                                           gamescene::kMagicTouchSlot, gamescene::kFreezeTouchSlot};
 constexpr const char* kJsonNames[] = {"colorBomb", "crossBomb", "magicTouch", "freezeTouch"};
 
 // The time bar is low: a touch is worth it. Below this much of the bar, or near a star mark: just above it

@@ -9,6 +9,7 @@
 #include "core/save/counter.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
+#include "core/utils/show.h"
 #include "menus/mute_buttons.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -18,9 +19,7 @@
 
 namespace {
 
-void setShown(const qm::Handle<qm::GameObject>& object, bool shown) {
-    if (qm::GameObject* o = object.get()) o->setActive(shown);
-}
+using show::setShown;
 
 void setText(const qm::Handle<qm::UiText>& widget, int value) {
     if (qm::UiText* t = widget.get()) t->text = std::to_string(value);
@@ -116,7 +115,7 @@ void MainCtrl::CheckLevelReached() {
 }
 
 void MainCtrl::SuenaSuccess() {
-    if (SoundManager* sm = SoundManager::soundManager.get()) sm->playSfx(successSfx, 0.2f);
+    show::playSfx(successSfx, 0.2f);
 }
 
 void MainCtrl::FinalGuideCompleted() {

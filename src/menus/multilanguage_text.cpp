@@ -60,6 +60,14 @@ std::vector<SceneTextEntry> loadSceneTexts(std::string_view sceneName, const std
         }
         SceneTextEntry entry{e["path"].get<std::string>(), {}, {}};
         const std::optional<std::string> es = wording(e, "es"), en = wording(e, "en");
+        // Far beyond any wording of the game: a damaged or mistaken file, refused before it reaches a widget.
+        if ((es && es->size() > kMostTextEntryBytes) || (en && en->size() > kMostTextEntryBytes)) {
+            logOnce("texts: '" + entry.path + "' of '" + scene + "' is longer than " +
+                    std::to_string(kMostTextEntryBytes) +
+                    " bytes; refused, the widget keeps its authored text");
+            ++index;
+            continue;
+        }
         // A language the entry lacks shows the other one's wording; with neither, the entry's key shows,
         // so the player sees that something is missing rather than a blank.
         if (!es && !en)

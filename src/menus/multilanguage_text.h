@@ -26,6 +26,10 @@ struct SceneTextEntry {
 // scene that has no list, is logged and gives an empty table. An entry without a path is skipped; one whose
 // Spanish or English text is missing, empty or not a string takes the other language's text, and one with
 // neither shows its path (its key). Each such problem is logged once per run.
+// The longest wording an entry may give, in bytes, in either language; a longer entry is refused (logged,
+// and its widget keeps its authored text).
+inline constexpr std::size_t kMostTextEntryBytes = 1024;
+
 std::vector<SceneTextEntry> loadSceneTexts(std::string_view sceneName, const std::string& path = "");
 
 // Binds the entries to the widgets of `scene`'s roots. An entry whose object or text widget is missing is

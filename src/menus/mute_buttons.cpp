@@ -4,13 +4,10 @@
 
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
+#include "core/utils/show.h"
 #include "platform/log/log.h"
 
-namespace {
-void setShown(const qm::Handle<qm::GameObject>& object, bool shown) {
-    if (qm::GameObject* o = object.get()) o->setActive(shown);
-}
-}  // namespace
+using show::setShown;
 
 void MuteButtons::show() const {
     const EstadoJuego* state = EstadoJuego::estadoJuego.get();

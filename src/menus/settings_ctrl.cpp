@@ -146,7 +146,8 @@ void SettingsCtrl::refresh() {
     for (int i = 0; i < 3; ++i)
         if (qm::GameObject* mark = languageMarks[i].get()) mark->setActive(i == chosen);
     refreshing_ = true;  // the bars' own change events are not the player's
-    if (qm::Slider* bar = musicBar.get()) bar->setValueWithoutNotify(musicMuted() ? 0.0f : values.musicVolume);
+    if (qm::Slider* bar = musicBar.get())
+        bar->setValueWithoutNotify(musicMuted() ? 0.0f : values.musicVolume);
     if (qm::Slider* bar = effectsBar.get())
         bar->setValueWithoutNotify(effectsMuted() ? 0.0f : values.effectsVolume);
     refreshing_ = false;

@@ -9,6 +9,7 @@
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
+#include "core/utils/show.h"
 #include "core/utils/utils.h"
 #include "menus/mute_buttons.h"
 #include "platform/anim/animation.h"
@@ -17,14 +18,17 @@
 #include "platform/log/log.h"
 #include "platform/render/async_sprite.h"
 #include "platform/services/analytics.h"
-#include "platform/ui/back_stack.h"
 #include "platform/services/app_services.h"
+#include "platform/ui/back_stack.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout.h"
 
 namespace {
+
+using show::setShown;
+using show::shown;
 
 constexpr std::string_view kMainScene = "MainScene";
 constexpr std::string_view kLevelSelection = "LevelSelection";
@@ -37,15 +41,6 @@ constexpr float kUnpauseSec = 0.5f;
 constexpr float kInfoPanelLeaveSec = 0.8f;
 // The regular info panel's second child holds six authored children; a seventh is the star display.
 constexpr size_t kInfoPanelAuthoredChildren = 6;
-
-void setShown(const qm::Handle<qm::GameObject>& object, bool shown) {
-    if (qm::GameObject* o = object.get()) o->setActive(shown);
-}
-
-bool shown(const qm::Handle<qm::GameObject>& object) {
-    const qm::GameObject* o = object.get();
-    return o && o->activeSelf();
-}
 
 // Text typed by a player, cut short enough for one log line.
 std::string quoted(std::string_view text) {

@@ -6,6 +6,7 @@
 #include "core/level/level_terms.h"
 #include "core/settings/settings.h"
 #include "core/sound/sound_manager.h"
+#include "core/utils/show.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/object/game_object.h"
@@ -13,9 +14,7 @@
 
 namespace {
 
-void setShown(qm::GameObject* o, bool shown) {
-    if (o) o->setActive(shown);
-}
+using show::setShown;
 
 qm::GameObject* childOf(qm::GameObject* o, int index) {
     return o && index >= 0 ? o->child(static_cast<size_t>(index)) : nullptr;
@@ -34,10 +33,6 @@ void UserGuideController::start() {
     if (LevelController* catalogue = LevelController::levelController.get())
         if (const Level* first = firstUncompletedLevel(catalogue->levels)) nextLevel = *first;
     CheckGeneralGuide();
-}
-
-void UserGuideController::playSfx(const qm::AudioClipRef& clip, float volume) {
-    if (SoundManager* sm = SoundManager::soundManager.get()) sm->playSfx(clip, volume);
 }
 
 void UserGuideController::showPage(int child) {
@@ -105,15 +100,15 @@ void UserGuideController::ActivaPanelGuide(bool withSound) {
     setShown(panelGuide.get(), true);
     engine().setTimeScale(0.0f);
     if (withSound) {
-        playSfx(prevGotItemSfx, 0.2f);
-        playSfx(gotItemSfx, 0.7f);
+        show::playSfx(prevGotItemSfx, 0.2f);
+        show::playSfx(gotItemSfx, 0.7f);
     }
 }
 
 void UserGuideController::FinDeGuide() {
     setShown(panelGuide.get(), false);
     engine().setTimeScale(1.0f);
-    playSfx(shakeSfx, 0.5f);
+    show::playSfx(shakeSfx, 0.5f);
 }
 
 void UserGuideController::ActivaGeneralGuidePanel() {
@@ -124,7 +119,7 @@ void UserGuideController::ActivaGeneralGuidePanel() {
 void UserGuideController::FinGeneralGuidePanel() {
     setShown(generalGuidePanel.get(), false);
     engine().setTimeScale(1.0f);
-    playSfx(shakeSfx, 0.5f);
+    show::playSfx(shakeSfx, 0.5f);
 }
 
 int UserGuideController::firstLockedTopic(const Level* first) {

@@ -73,6 +73,5 @@ class UserGuideController : public qm::Behaviour<UserGuideController> {
     int executionOrder() const override { return -1; }
 
   private:
-    void playSfx(const qm::AudioClipRef& clip, float volume);
     void showPage(int child);
 };

@@ -47,7 +47,9 @@ void SpawnController::start() {
         speedFactor = level->speedFactor;
     }
     StartPoolObjects();
+    quickRising_ = quickRiseSpeed > 0.0f;
     SpawnRow();
+    if (!row_.empty()) firstRowTile_ = qm::Handle<qm::GameObject>(row_.front());
 }
 
 void SpawnController::StartPoolObjects() {
@@ -117,6 +119,13 @@ void SpawnController::SpawnRow() {
 }
 
 void SpawnController::fixedUpdate() {
+    // Before the tiles' own steps (the spawner's components are older than its copies), so every tile of
+    // the step sees the same speed.
+    if (quickRising_) {
+        const qm::GameObject* tile = firstRowTile_.get();
+        if (!tile || !tile->activeInHierarchy() || tile->transform().localPosition.y >= quickRiseUntilLocalY)
+            quickRising_ = false;
+    }
     if (rowPending_ && !nivelFinalizado) SpawnRow();
 }
 

@@ -34,6 +34,13 @@ class SpawnController : public qm::Behaviour<SpawnController> {
     // One pool per column, from column 0 (left); each pool is ordered template by template.
     std::vector<std::vector<qm::Handle<qm::GameObject>>> tilesPool;
     bool nivelFinalizado = false;
+    // The quick first rise: until the first row stands wholly in the board (its tiles' local y at
+    // quickRiseUntilLocalY), every tile rises at quickRiseSpeed (world units a second) when that is faster
+    // than its own speed, so a level is playable a moment after it opens rather than after the several
+    // seconds the first row would take at play speed. All tiles switch back in the same physics step, so the
+    // columns keep rising together. 0: no quick rise. Set with the board, whose heights these are.
+    float quickRiseSpeed = 0.0f;
+    float quickRiseUntilLocalY = 0.0f;
 
     static void declareHandlers(qm::HandlerTable::Builder<SpawnController>& t) {
         t.on(msg::ResetTileInPool,
@@ -60,9 +67,13 @@ class SpawnController : public qm::Behaviour<SpawnController> {
 
     // A row was due while some column had no free copy.
     bool rowPending() const { return rowPending_; }
+    // The first row is still on its quick rise.
+    bool quickRising() const { return quickRising_; }
 
   private:
     bool rowPending_ = false;
+    bool quickRising_ = false;
+    qm::Handle<qm::GameObject> firstRowTile_;  // a tile of the first row, watched during the quick rise
     double lastRowStep_ = -1.0;  // the physics step that last had a row due
     // Scratch lists for a row, kept so that spawning does not allocate.
     std::vector<qm::GameObject*> free_;

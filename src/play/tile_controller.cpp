@@ -7,6 +7,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "play/game_board.h"
 #include "play/game_controller.h"
+#include "play/spawn_controller.h"
 #include "play/tile_base_controller.h"
 
 void TileController::awake() {
@@ -25,7 +26,7 @@ void TileController::fixedUpdate() {
     if (!body) return;
     if (moving) {
         if (!body->isKinematic()) body->setKinematic(true);
-        body->setVelocity({0.0f, speedFactor});
+        body->setVelocity({0.0f, riseSpeed()});
     }
     if (tileInBoard && falling && body->isKinematic()) body->setBodyType(qm::BodyType::Dynamic);
 }
@@ -60,6 +61,16 @@ void TileController::nivelTerminado() {
 
 void TileController::DestruyeTile() {
     Bus().PostNotification(this, msg::TappedTile, qm::Handle<qm::GameObject>(&gameObject()));
+}
+
+float TileController::riseSpeed() {
+    if (!spawnerLooked_) {
+        spawnerLooked_ = true;
+        if (qm::GameObject* parent = gameObject().parent())
+            if (SpawnController* s = parent->getComponent<SpawnController>()) spawner_ = qm::Handle<SpawnController>(s);
+    }
+    const SpawnController* s = spawner_.get();
+    return s && s->quickRising() && s->quickRiseSpeed > speedFactor ? s->quickRiseSpeed : speedFactor;
 }
 
 TileBaseController* TileController::baseController() const {

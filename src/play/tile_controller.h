@@ -12,6 +12,7 @@ class RigidBody;
 class SpriteRenderer;
 struct PointerEvent;
 }  // namespace qm
+class SpawnController;
 class TileBaseController;
 
 class TileController : public qm::Behaviour<TileController> {
@@ -44,6 +45,9 @@ class TileController : public qm::Behaviour<TileController> {
     // Hands the tile to tap matching, which bursts and removes it once the level is over.
     void DestruyeTile();
 
+    // The speed it rises at now: its own, or the spawner's quick first rise while that is on and faster.
+    float riseSpeed();
+
     // The component of this tile's base sensor (a child object), or null.
     TileBaseController* baseController() const;
     // The kind a clear of this tile counts for. Cracked ice shows another picture than the ice goal's and
@@ -53,4 +57,8 @@ class TileController : public qm::Behaviour<TileController> {
     // The shortest and longest wait between the end of the level and a tile's burst, game seconds.
     static constexpr float kBurstDelayMinSec = 0.1f;
     static constexpr float kBurstDelayMaxSec = 1.5f;
+
+  private:
+    qm::Handle<SpawnController> spawner_;  // the spawner the tile is a copy of, found at its first step
+    bool spawnerLooked_ = false;
 };

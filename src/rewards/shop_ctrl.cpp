@@ -1,7 +1,5 @@
 #include "rewards/shop_ctrl.h"
 
-#include "platform/anim/motion_preference.h"
-
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -10,6 +8,8 @@
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
+#include "core/utils/show.h"
+#include "platform/anim/motion_preference.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/object/game_object.h"
@@ -24,7 +24,7 @@ void setText(const qm::Handle<qm::UiText>& widget, int value) {
 }
 
 void play(const qm::AudioClipRef& clip) {
-    if (SoundManager* sm = SoundManager::soundManager.get()) sm->playSfx(clip, 0.2f);
+    show::playSfx(clip, 0.2f);
 }
 
 // Canvas units per world unit: the shake is in world units, the labels live in the canvas.

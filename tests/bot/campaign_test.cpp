@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "content/game_scene/game_scene.h"
+#include "content/game_scene/game_scene_names.h"
 #include "content/kit/media.h"
 #include "content/kit/widgets.h"
 #include "content/levels/catalogue_install.h"
+#include "content/scenes/level_selection_names.h"
+#include "content/scenes/main_scene_names.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
@@ -100,33 +103,35 @@ class CampaignTest : public qmtest::EngineTest {
         e.createObject("EstadoJuego").addComponent<EstadoJuego>();
         kit::soundManagerObject(e);
         GameObject& ui = kit::canvas(e, "Canvas");
-        button(e, ui, "PlayButton", {0.5f, 0.4f}, {}, [this, &e] {
+        button(e, ui, scenes::mainmenu::kPlayButton, {0.5f, 0.4f}, {}, [this, &e] {
             if (menu != Menu::Dead) e.loadScene("LevelSelection");
         });
         if (menu == Menu::Blocked) kit::overlay(e, ui, "PanelFadeLoad", {0, 0, 0, 1}, kit::Taps::PassThrough);
 
-        GameObject& guide = kit::overlay(e, ui, "PanelGuide", {0, 0, 0, 0.5f});
-        GameObject& mainGuide = kit::widget(e, guide, "MainGuide", kit::fill());
+        GameObject& guide = kit::overlay(e, ui, scenes::mainmenu::kPanelGuide, {0, 0, 0, 0.5f});
+        GameObject& mainGuide = kit::widget(e, guide, scenes::mainmenu::kMainGuide, kit::fill());
         GameObject& step1 = kit::widget(e, mainGuide, "Step1", kit::fill());
         GameObject& step2 = kit::widget(e, mainGuide, "Step2", kit::fill());
         step2.setActive(false);
-        button(e, step1, "NextButton", {0.5f, 0.3f}, {}, [&step1, &step2] {
+        button(e, step1, scenes::mainmenu::kNextButton, {0.5f, 0.3f}, {}, [&step1, &step2] {
             step1.setActive(false);
             step2.setActive(true);
         });
-        button(e, step2, "GuideDoneButton", {0.5f, 0.3f}, {}, [&guide] {
+        button(e, step2, scenes::mainmenu::kGuideDoneButton, {0.5f, 0.3f}, {}, [&guide] {
             EstadoJuego::estadoJuego->guideCompleted = true;
             EstadoJuego::estadoJuego->Guardar();
             guide.setActive(false);
         });
-        GameObject& world = kit::widget(e, guide, "WorldCompleted", kit::fill());
+        GameObject& world = kit::widget(e, guide, scenes::mainmenu::kWorldCompleted, kit::fill());
         GameObject& messages =
             kit::widget(e, kit::widget(e, world, "Box", kit::fill()), "Messages", kit::fill());
         for (int w = 0; w <= 2; ++w) kit::widget(e, messages, "Message" + std::to_string(w), kit::fill());
-        button(e, world, "WorldMessageCloseButton", {0.5f, 0.6f}, {}, [&guide] { guide.setActive(false); });
+        button(e, world, scenes::mainmenu::kWorldMessageCloseButton, {0.5f, 0.6f}, {},
+               [&guide] { guide.setActive(false); });
 
-        GameObject& ticket = kit::overlay(e, ui, "PanelGotTicket", {0, 0, 0, 0.5f});
-        button(e, ticket, "TicketCloseButton", {0.5f, 0.8f}, {}, [&ticket] { ticket.setActive(false); });
+        GameObject& ticket = kit::overlay(e, ui, scenes::mainmenu::kPanelGotTicket, {0, 0, 0, 0.5f});
+        button(e, ticket, scenes::mainmenu::kTicketCloseButton, {0.5f, 0.8f}, {},
+               [&ticket] { ticket.setActive(false); });
 
         ui.addComponent<AtStart>().run = [this, &guide, &mainGuide, &world, &messages, &ticket] {
             EstadoJuego& st = *EstadoJuego::estadoJuego;
@@ -153,19 +158,23 @@ class CampaignTest : public qmtest::EngineTest {
         GameObject& ui = kit::canvas(e, "Canvas");
         GameObject& strip = kit::widget(e, ui, "Strip", kit::fill());
         auto& slide = strip.addComponent<StripSlide>();
-        button(e, ui, "ButtonNext", {1, 0.5f}, {-150, 0}, [&slide] { slide.targetX -= 1920.0f; });
-        button(e, ui, "ButtonPrev", {0, 0.5f}, {150, 0}, [&slide] { slide.targetX += 1920.0f; });
-        button(e, ui, "BackButton", {0, 1}, {150, -80}, [&e] { e.loadScene("MainScene"); });
+        button(e, ui, scenes::levelmap::kButtonNext, {1, 0.5f}, {-150, 0},
+               [&slide] { slide.targetX -= 1920.0f; });
+        button(e, ui, scenes::levelmap::kButtonPrev, {0, 0.5f}, {150, 0},
+               [&slide] { slide.targetX += 1920.0f; });
+        button(e, ui, scenes::levelmap::kBackButton, {0, 1}, {150, -80}, [&e] { e.loadScene("MainScene"); });
 
         auto infoPanel = [&](const char* name) -> GameObject& {
             GameObject& panel = kit::overlay(e, ui, name, {0, 0, 0, 0.6f});
-            button(e, panel, "PlayButton", {0.5f, 0.4f}, {}, [&e] { e.loadScene("GameScene"); });
-            button(e, panel, "CloseButton", {0.8f, 0.8f}, {}, [&panel] { panel.setActive(false); });
+            button(e, panel, scenes::levelmap::kPlayButton, {0.5f, 0.4f}, {},
+                   [&e] { e.loadScene("GameScene"); });
+            button(e, panel, scenes::levelmap::kCloseButton, {0.8f, 0.8f}, {},
+                   [&panel] { panel.setActive(false); });
             panel.setActive(false);
             return panel;
         };
-        GameObject& regular = infoPanel("PanelInfoSelectedLevel");
-        GameObject& final = infoPanel("PanelInfoFinalLevel");
+        GameObject& regular = infoPanel(scenes::levelmap::kPanelInfoSelectedLevel);
+        GameObject& final = infoPanel(scenes::levelmap::kPanelInfoFinalLevel);
 
         const Level* previous = nullptr;
         for (Level& l : catalogue->levels) {
@@ -178,8 +187,8 @@ class CampaignTest : public qmtest::EngineTest {
             }
             Level* lp = &l;
             const bool last = lastOfItsWorld(l);
-            qm::Button& b = button(e, *world, "LevelButton" + std::to_string(l.numLevel), {0.5f, 0.5f},
-                                   {-450.0f + 250.0f * static_cast<float>(l.numLevel - 1), 0},
+            qm::Button& b = button(e, *world, scenes::levelmap::kLevelButton + std::to_string(l.numLevel),
+                                   {0.5f, 0.5f}, {-450.0f + 250.0f * static_cast<float>(l.numLevel - 1), 0},
                                    [this, lp, last, &final, &regular] {
                                        catalogue->actualLevel = lp;
                                        GameObject& panel = last ? final : regular;
@@ -231,15 +240,15 @@ class CampaignTest : public qmtest::EngineTest {
                 e.loadScene("LevelSelection");
             }
         });
-        if (e.findByName("PauseButton")) return;  // the scene has its own
+        if (e.findByName(gamescene::kPauseButton)) return;  // the scene has its own
         GameObject& controls = kit::canvas(e, "StandInControls", 10);
-        GameObject& pausePanel = kit::overlay(e, controls, "PausePanel", {0, 0, 0, 0.6f});
-        button(e, pausePanel, "HomeButton", {0.5f, 0.5f}, {}, [&e] {
+        GameObject& pausePanel = kit::overlay(e, controls, gamescene::kPausePanel, {0, 0, 0, 0.6f});
+        button(e, pausePanel, gamescene::kHomeButton, {0.5f, 0.5f}, {}, [&e] {
             e.setTimeScale(1.0f);
             e.loadScene("LevelSelection");
         });
         pausePanel.setActive(false);
-        button(e, controls, "PauseButton", {1, 1}, {-150, -80}, [&e, &pausePanel] {
+        button(e, controls, gamescene::kPauseButton, {1, 1}, {-150, -80}, [&e, &pausePanel] {
             pausePanel.setActive(true);
             e.setTimeScale(0.0f);
         });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "content/scenes/scenes.h"
 #include "core/save/estado_juego.h"
@@ -102,6 +103,27 @@ TEST_F(LanguageTest, SceneTableBindsByPathAndReportsWhatItCannot) {
     bindSceneTexts(engine->activeScene(), loadSceneTexts("Menu", path.string()));
     EXPECT_EQ(logCount("texts: entry 2 of 'Menu' needs string fields path, es and en; skipped"), 1);
     EXPECT_EQ(logCount("texts: no text widget at 'Canvas/Missing' in scene 'Menu'"), 1);
+}
+
+// An entry longer than any wording of the game is refused at load, in either language, and logged once.
+TEST_F(LanguageTest, AnOverLongEntryIsRefusedAtLoad) {
+    const auto path = folder.path() / "long.json";
+    const std::string longest(kMostTextEntryBytes, 'a'), over(kMostTextEntryBytes + 1, 'a');
+    nlohmann::json doc = {{"Menu",
+                           {{{"path", "Canvas/Fits"}, {"es", longest}, {"en", "x"}},
+                            {{"path", "Canvas/LongEs"}, {"es", over}, {"en", "x"}},
+                            {{"path", "Canvas/LongEn"}, {"es", "x"}, {"en", std::string(300000, 'W')}}}}};
+    std::ofstream(path) << doc.dump();
+    for (int run = 0; run < 2; ++run) {
+        const auto entries = loadSceneTexts("Menu", path.string());
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].path, "Canvas/Fits");
+    }
+    for (const char* p : {"Canvas/LongEs", "Canvas/LongEn"})
+        EXPECT_EQ(
+            logCount(std::string("texts: '") + p +
+                     "' of 'Menu' is longer than 1024 bytes; refused, the widget keeps its authored text"),
+            1);
 }
 
 // A language an entry lacks (missing, empty, not a string) shows the other one; with neither, the key shows.

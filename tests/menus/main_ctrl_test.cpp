@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/scenes/main_scene_names.h"
 #include "core/bus/notification_center.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
@@ -96,7 +97,7 @@ class MainMenuTest : public qmtest::EngineTest {
         mc.spinTicketsText = text(e, "Tickets", root);
         mc.globalAdCoinsText = text(e, "Coins", root);
         mc.spinAvaliable = hidden(e, "SpinAvailable", root);
-        mc.panelGotTicket = hidden(e, "PanelGotTicket", root);
+        mc.panelGotTicket = hidden(e, scenes::mainmenu::kPanelGotTicket, root);
         for (Handle<GameObject>* screen : {&mc.pantallaDeVideo, &mc.pantallaDeVideo2}) {
             GameObject& o = e.createObject("VideoScreen");
             o.addComponent<qm::SpriteRenderer>();
@@ -108,15 +109,15 @@ class MainMenuTest : public qmtest::EngineTest {
         mc.musicButtonOff = hidden(e, "MusicOff", root);
         // The guide panel: the guide, then the world message whose first child's first child holds one
         // message per world at the world's number.
-        GameObject& guide = widget(e, "PanelGuide", root, false);
+        GameObject& guide = widget(e, scenes::mainmenu::kPanelGuide, root, false);
         widget(e, "Guide", &guide, false);
         GameObject& message = widget(e, "WorldMessage", &guide, false);
         GameObject& frame = widget(e, "Frame", &message);
         GameObject& list = widget(e, "Messages", &frame);
         for (int w = 0; w <= 4; ++w) widget(e, "World" + std::to_string(w), &list, false);
         mc.panelGuide = Handle<GameObject>(&guide);
-        mc.buttonRuleta = hidden(e, "ButtonRuleta", root);
-        mc.buttonShop = hidden(e, "ButtonShop", root);
+        mc.buttonRuleta = hidden(e, scenes::mainmenu::kButtonRuleta, root);
+        mc.buttonShop = hidden(e, scenes::mainmenu::kButtonShop, root);
         mc.prefab_AdCoinObtained = Handle<GameObject>(coinPopUp);
         auto clip = std::make_shared<qm::AudioClip>();
         clip->name = "success";

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "content/game_scene/game_scene_names.h"
+#include "content/scenes/level_selection_names.h"
+#include "content/scenes/main_scene_names.h"
 #include "core/bus/notification_center.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
@@ -111,7 +114,7 @@ class NavigationTest : public qmtest::EngineTest {
         }
         parts.fade = ui.panelFadeLoad;
         if (scene == "GameScene") {
-            GameObject& pause = widget(e, "PausePanel", &canvas, false);
+            GameObject& pause = widget(e, gamescene::kPausePanel, &canvas, false);
             qm::AnimationClip off;
             off.name = "PauseOff";
             off.fade(1, 0, 0.5f);
@@ -127,7 +130,7 @@ class NavigationTest : public qmtest::EngineTest {
         } else if (scene == "LevelSelection") {
             // The regular info panel: a title, a second child with six authored children (a seventh is the
             // star display), a grid for the goal entries.
-            GameObject& info = widget(e, "PanelInfoSelectedLevel", &canvas, false);
+            GameObject& info = widget(e, scenes::levelmap::kPanelInfoSelectedLevel, &canvas, false);
             qm::AnimationClip leave;
             leave.name = "PanelInfoLevelOn 0";
             leave.fade(1, 0, 0.8f);
@@ -138,7 +141,7 @@ class NavigationTest : public qmtest::EngineTest {
             widget(e, "Goals", &info).addComponent<qm::GridLayout>();
             ui.panelInfoSelectedLevel = parts.infoPanel = Handle<GameObject>(&info);
             // The final level info panel: its first child holds the characters of worlds 1 to 4 at 5 to 8.
-            GameObject& final = widget(e, "PanelInfoFinalLevel", &canvas, false);
+            GameObject& final = widget(e, scenes::levelmap::kPanelInfoFinalLevel, &canvas, false);
             GameObject& holder = widget(e, "Content", &final);
             for (int i = 0; i < 9; ++i) widget(e, "Child" + std::to_string(i), &holder);
             ui.panelInfoFinalLevel = parts.finalPanel = Handle<GameObject>(&final);
@@ -154,7 +157,7 @@ class NavigationTest : public qmtest::EngineTest {
             parts.finalButtonWorld7 = button(e, "LevelButton30", &world7);
         } else {
             ui.panelExit = parts.exitPanel = Handle<GameObject>(&widget(e, "PanelExit", &canvas, false));
-            parts.playButton = button(e, "PlayButton", &canvas);
+            parts.playButton = button(e, scenes::mainmenu::kPlayButton, &canvas);
             parts.playButton->onClick.addPersistentListener(ui, &UIButtons::LoadSceneButton,
                                                             std::string("LevelSelection"));
         }

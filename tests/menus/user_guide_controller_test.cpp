@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/guide/guide_names.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
 #include "core/sound/sound_manager.h"
@@ -57,7 +58,7 @@ class UserGuide : public qmtest::EngineTest {
     // on world `w` level `n`.
     UserGuideController& open(int w, int n, int topicCount = 10) {
         catalogue->actualLevel = findLevel(catalogue->levels, w, n);
-        GameObject& panel = engine->createObject("PanelGuide");
+        GameObject& panel = engine->createObject(guide::kPanelGuide);
         for (int i = 0; i < UserGuideController::kPages; ++i) hidden("Page" + std::to_string(i), &panel);
         GameObject& picture = hidden("Picture", panel.child(UserGuideController::kPageFinalLevel));
         picture.setActive(true);
@@ -65,12 +66,12 @@ class UserGuide : public qmtest::EngineTest {
         for (int i = 0; i <= 6; ++i) hidden("Part" + std::to_string(i), &parts).setActive(i == 5);
         panel.setActive(false);
 
-        GameObject& general = engine->createObject("GeneralGuidePanel");
+        GameObject& general = engine->createObject(guide::kGeneralGuidePanel);
         engine->createObject("Window", &general);
         GameObject& holder = engine->createObject("Topics", &general);
         GameObject& list = engine->createObject("TopicList", &holder);
         for (int i = 0; i < topicCount; ++i) {
-            GameObject& topic = engine->createObject("Topic" + std::to_string(i), &list);
+            GameObject& topic = engine->createObject(guide::kTopic + std::to_string(i), &list);
             topic.addComponent<qm::RectTransform>();
             topic.addComponent<qm::UiImage>();
             topic.addComponent<qm::Button>();

@@ -58,7 +58,9 @@ class BoardTest : public qmtest::EngineTest {
 
     // Loads a scene with the board for a level of `numColumns` columns dealing `kinds`. The catalogue holder
     // survives scene loads, as in the game; the level is its one entry.
-    void startLevel(int numColumns, std::vector<std::string> kinds, float levelSpeed = 0.0f) {
+    // The board's tests time the rows at play speed: the first row's quick rise is off unless asked for.
+    void startLevel(int numColumns, std::vector<std::string> kinds, float levelSpeed = 0.0f,
+                    bool quickFirstRise = false) {
         if (!LevelController::levelController) {
             auto& holder = engine->createObject("LevelController").addComponent<LevelController>();
             holder.levels.resize(1);
@@ -70,9 +72,10 @@ class BoardTest : public qmtest::EngineTest {
         level.tilesPrefabs.clear();
         for (const std::string& k : kinds) level.tilesPrefabs.emplace_back(templates.find(k));
         holder.actualLevel = &level;
-        loadScene("BoardTest", [this, numColumns](qm::Engine& e, qm::Scene&) {
+        loadScene("BoardTest", [this, numColumns, quickFirstRise](qm::Engine& e, qm::Scene&) {
             recorder = &e.createObject("Recorder").addComponent<BoardRecorder>();
             refs = board::buildBoard(e, nullptr, numColumns);
+            if (!quickFirstRise) refs.spawner->quickRiseSpeed = 0.0f;
             board::makeBoardCamera(e, refs);
         });
     }

@@ -2,6 +2,8 @@
 // the top.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "board_fixture.h"
 #include "platform/physics/collider.h"
 #include "platform/render/sprite_renderer.h"
@@ -64,10 +66,10 @@ TEST_F(BoardTest, MembershipIsDecidedStrictlyAtTheTopLimitBothWays) {
 }
 
 TEST_F(BoardTest, TheFirstRowReachingTheBoardStartsTheGameOnce) {
-    startLevel(4, {"Red", "Yellow"});
+    startLevel(4, {"Red", "Yellow"}, 0.0f, true);
     ASSERT_TRUE(runUntil([&] { return !recorder->startGame.empty(); }, 10.0f));
-    // When the first row's top sensor reaches the board's bottom edge.
-    const float speed = board::kTileBaseSpeed * board::kLocalPerWorld;
+    // When the first row's top sensor reaches the board's bottom edge, on its quick first rise.
+    const float speed = std::max(board::kTileBaseSpeed, board::kQuickRiseSpeed) * board::kLocalPerWorld;
     const float expected = (board::kBoardBottomLocal - board::kTopSensorTop * board::kTileLocal) / speed;
     EXPECT_NEAR(recorder->startGame[0].time, expected, 0.1);
     EXPECT_TRUE(refs.board->isGameStarted);

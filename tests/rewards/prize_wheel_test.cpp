@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "content/scenes/main_scene_names.h"
 #include "content/scenes/scenes.h"
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
@@ -57,11 +58,11 @@ class PrizeWheel : public qmtest::EngineTest {
         state().spinTickets = tickets;
         engine->loadSceneNow(scenes::kMainScene);
         driver->frame();
-        GameObject* button = shown("ButtonRuleta");
+        GameObject* button = shown(scenes::mainmenu::kButtonRuleta);
         ASSERT_NE(button, nullptr);
         driver->tapObject(*button);
         driver->frames(3);
-        ASSERT_NE(shown("PanelRuleta"), nullptr);
+        ASSERT_NE(shown(scenes::mainmenu::kPanelRuleta), nullptr);
     }
 
     Vec2 centre() { return body().transform().position(); }
@@ -128,7 +129,7 @@ class PrizeWheel : public qmtest::EngineTest {
     }
 
     void closePrize() {
-        GameObject* ok = shown("PrizeCloseButton");
+        GameObject* ok = shown(scenes::mainmenu::kPrizeCloseButton);
         ASSERT_NE(ok, nullptr);
         driver->tapObject(*ok);
         driver->frames(70);  // the handles come back a second after the settling
@@ -331,7 +332,7 @@ TEST_F(PrizeWheel, InputThatTriesForMoreGetsOneSpinPerTicketAndOnePrizePerSpin) 
     EXPECT_NE(paid, start);
 
     // During the prize panel the wheel is out of reach, and nothing is paid again.
-    ASSERT_NE(shown("PanelPrize"), nullptr);
+    ASSERT_NE(shown(scenes::mainmenu::kPanelPrize), nullptr);
     drag(8.0f);
     driver->frames(200);
     EXPECT_EQ(state().spinTickets, 2);
@@ -352,14 +353,14 @@ TEST_F(PrizeWheel, InputThatTriesForMoreGetsOneSpinPerTicketAndOnePrizePerSpin) 
     EXPECT_EQ(state().spinTickets, 1);
     EXPECT_TRUE(spin().spinning());
     // The window may not be closed while the wheel turns.
-    GameObject* close = shown("WheelCloseButton");
+    GameObject* close = shown(scenes::mainmenu::kWheelCloseButton);
     ASSERT_NE(close, nullptr);
     driver->tapObject(*close);
-    EXPECT_NE(shown("PanelRuleta"), nullptr);
+    EXPECT_NE(shown(scenes::mainmenu::kPanelRuleta), nullptr);
     ASSERT_NE(PrizeWheelCtrl::prizeFor(untilPrize()), nullptr);
     closePrize();
     driver->tapObject(*close);
-    EXPECT_EQ(shown("PanelRuleta"), nullptr) << "at rest it closes";
+    EXPECT_EQ(shown(scenes::mainmenu::kPanelRuleta), nullptr) << "at rest it closes";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "content/scenes/main_scene_names.h"
 #include "content/scenes/scenes.h"
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
@@ -26,10 +27,14 @@ struct Item {
     const char* event;
 };
 const Item kItems[] = {
-    {"OfferBomb", "BuyBombButton", &EstadoJuego::bombasDeColor, "ShopBuy:BombaColor"},
-    {"OfferCross", "BuyCrossButton", &EstadoJuego::bombasEnCruz, "ShopBuy:BombaEnCruz"},
-    {"OfferTouch", "BuyTouchButton", &EstadoJuego::toquesMagicos, "ShopBuy:MagicTouch"},
-    {"OfferIce", "BuyIceButton", &EstadoJuego::toquesHelados, "ShopBuy:IceTouch"},
+    {scenes::mainmenu::kOfferBomb, scenes::mainmenu::kBuyBombButton, &EstadoJuego::bombasDeColor,
+     "ShopBuy:BombaColor"},
+    {scenes::mainmenu::kOfferCross, scenes::mainmenu::kBuyCrossButton, &EstadoJuego::bombasEnCruz,
+     "ShopBuy:BombaEnCruz"},
+    {scenes::mainmenu::kOfferTouch, scenes::mainmenu::kBuyTouchButton, &EstadoJuego::toquesMagicos,
+     "ShopBuy:MagicTouch"},
+    {scenes::mainmenu::kOfferIce, scenes::mainmenu::kBuyIceButton, &EstadoJuego::toquesHelados,
+     "ShopBuy:IceTouch"},
 };
 
 class Shop : public qmtest::EngineTest {
@@ -63,7 +68,7 @@ class Shop : public qmtest::EngineTest {
         state().adCoins = coins;
         engine->loadSceneNow(scenes::kMainScene);
         driver->frame();
-        tap("ButtonShop");
+        tap(scenes::mainmenu::kButtonShop);
         driver->runFor(0.5f);  // the window has popped in
     }
     qm::UiText& price(const Item& item) {
@@ -130,7 +135,7 @@ TEST_F(Shop, TheFreezeTouchOpensOnceWorldThreeLevelFourIsCompleted) {
         else
             completedUpTo(99, 1);
         open(100);
-        EXPECT_EQ(shown("OfferIce") != nullptr, c.open);
+        EXPECT_EQ(shown(scenes::mainmenu::kOfferIce) != nullptr, c.open);
         EXPECT_EQ(shown("OfferIceLocked") != nullptr, !c.open);
     }
 }
@@ -156,7 +161,7 @@ TEST_F(Shop, QuickPurchasesAndOverlappingRefusalsKeepTheBalanceAndTheLabelsRight
 
     // Closed in the middle of a shake: the label is back in place, white, when the shop opens again.
     tap(kItems[1].button);
-    tap("ShopCloseButton");
+    tap(scenes::mainmenu::kShopCloseButton);
     EXPECT_NEAR(y(label), home, 1e-3f);
     EXPECT_EQ(label.color, qm::Color::white());
 

@@ -3,6 +3,7 @@
 // while the routine that waits for the catalogue polls it once a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <string>
@@ -244,6 +245,60 @@ TEST_F(CatalogueWithoutHost, ServesThePackagedCopyAtOnce) {
                  "Recuperando objeto json por defecto."),
         1);
     EXPECT_NE(promo::findGroup(outcome.catalogue, promo::kOwnPackageName), nullptr);
+}
+
+// A well-formed answer that leaves this game nothing to show, whatever the cause, is as good as a failed
+// download: the packaged copy serves, and the log says why.
+TEST_F(CatalogueWithoutHost, AnAnswerWithNoUsableEntryForThisGameServesThePackagedCopy) {
+    promo::CatalogueChecks checks = testChecks();
+    checks.ownGame = std::string(promo::kOwnPackageName);
+    const std::string packaged = promo::loadPackagedCatalogue(kPackaged);
+    const std::string good =
+        R"({"packageName": "atomix", "title": "Atomix", "androidMarketURL": "https://wiki.gnome.org/Apps/Atomix",
+            "videoURL": "", "imageURL": "", "order": 1, "frequency": 100})";
+    const std::string bad =  // a store page over plain http: dropped
+        R"({"packageName": "evil", "title": "Evil", "androidMarketURL": "http://wiki.gnome.org/Apps/Evil",
+            "videoURL": "", "imageURL": "", "order": 1, "frequency": 100})";
+    auto group = [](const std::string& target, const std::string& games) {
+        return R"({"gameTarget": ")" + target + R"(", "selectionCriteria": "inTurn", "games": [)" + games + "]}";
+    };
+    struct Case {
+        const char* what;
+        std::string body;
+        CatalogueSource source;
+        const char* detail;  // the log's reason; "" for the server's copy
+    };
+    const std::string own(promo::kOwnPackageName);
+    const Case cases[] = {
+        {"no group for this game", R"({"gamesPromotion": [)" + group("com.example.Other", good) + "]}",
+         CatalogueSource::Packaged, "the catalogue has no group for this game"},
+        {"no groups at all", R"({"gamesPromotion": []})", CatalogueSource::Packaged,
+         "the catalogue has no group for this game"},
+        {"an empty group", R"({"gamesPromotion": [)" + group(own, "") + "]}", CatalogueSource::Packaged,
+         "this game's group holds no usable game (0 entries dropped or cleared)"},
+        {"every entry dropped", R"({"gamesPromotion": [)" + group(own, bad + "," + bad) + "]}",
+         CatalogueSource::Packaged, "this game's group holds no usable game (2 entries dropped or cleared)"},
+        {"one usable entry", R"({"gamesPromotion": [)" + group(own, bad + "," + good) + "]}",
+         CatalogueSource::Server, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qm::HttpResponse response;
+        response.networkFailure = false;
+        response.status = 200;
+        response.contentType = "application/json";
+        response.body = c.body;
+        const promo::CatalogueOutcome outcome = promo::judgeDownload(response, checks, packaged);
+        EXPECT_EQ(outcome.source, c.source);
+        const GamePromotion* shown = promo::findGroup(outcome.catalogue, own);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_FALSE(shown->games.empty()) << "the banner has something to show";
+        if (c.source == CatalogueSource::Packaged) {
+            EXPECT_EQ(outcome.reason, "no-entry");
+            EXPECT_EQ(std::count(outcome.logLines.begin(), outcome.logLines.end(), promo::readingFailureLine(c.detail)),
+                      1);
+        }
+    }
 }
 
 }  // namespace

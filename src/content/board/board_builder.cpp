@@ -77,6 +77,8 @@ BoardRefs buildBoard(qm::Engine& engine, qm::GameObject* parent, int numColumns)
     band.categoryBits = kCatRecycleZone;
     band.maskBits = kMaskRecycleZone;
     auto& spawner = spawnerObject.addComponent<SpawnController>();
+    spawner.quickRiseSpeed = kQuickRiseSpeed;
+    spawner.quickRiseUntilLocalY = kQuickRiseUntilLocal;
     refs.spawner = qm::Handle<SpawnController>(&spawner);
 
     // The board trigger: exactly the five rows the camera shows. Not tagged: the cones start inside it.

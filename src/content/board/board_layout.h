@@ -61,6 +61,10 @@ inline constexpr float kTopSensorTop = 0.53f;
 // Upward speed of every tile kind before the level adds its own, world units per second. All kinds share it:
 // tiles of one column must rise together or they would drift apart or into each other.
 inline constexpr float kTileBaseSpeed = 0.35f;
+// The first row's quick rise, world units per second: from the spawn height to wholly in the board (688
+// local units, 2.3 tiles) in about 1.45 s, where the play speed takes over 6 s.
+inline constexpr float kQuickRiseSpeed = 1.6f;
+inline constexpr float kQuickRiseUntilLocal = kBoardBottomLocal + kTileLocal * 0.5f;
 // Falls are quick (one row in about 0.3 s) under the world's gravity of 9.81.
 inline constexpr float kTileGravityScale = 2.5f;
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "content/game_scene/game_scene.h"
+#include "content/game_scene/game_scene_names.h"
 #include "content/game_scene/level_feedback.h"
 #include "content/game_scene/scene_assets.h"
 #include "content/game_scene/scene_registry.h"
@@ -102,24 +103,24 @@ kit::PanelDef window(std::string name) {
 
 // The end panels' round buttons, along a window's lower edge. Their glyph is a little larger than the
 // menus' and sits in the face's middle.
-const kit::IconButtonDef kRetryButton{.name = "Retry",
-                                      .place = kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 70.0f}),
-                                      .face = "RoundButtonYellow",
-                                      .icon = "IconRetry",
-                                      .iconScale = 0.62f,
-                                      .iconLift = 0.0f};
-const kit::IconButtonDef kHomeButton{.name = "Home",
-                                     .place = kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 70.0f}),
-                                     .face = "RoundButtonBlue",
-                                     .icon = "IconHome",
-                                     .iconScale = 0.62f,
-                                     .iconLift = 0.0f};
-const kit::IconButtonDef kNextButton{.name = "Next",
-                                     .place = kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 70.0f}),
-                                     .face = "RoundButtonGreen",
-                                     .icon = "IconNext",
-                                     .iconScale = 0.62f,
-                                     .iconLift = 0.0f};
+const kit::IconButtonDef kRetryDef{.name = kRetryButton,
+                                   .place = kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 70.0f}),
+                                   .face = "RoundButtonYellow",
+                                   .icon = "IconRetry",
+                                   .iconScale = 0.62f,
+                                   .iconLift = 0.0f};
+const kit::IconButtonDef kHomeDef{.name = kEndHomeButton,
+                                  .place = kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 70.0f}),
+                                  .face = "RoundButtonBlue",
+                                  .icon = "IconHome",
+                                  .iconScale = 0.62f,
+                                  .iconLift = 0.0f};
+const kit::IconButtonDef kNextDef{.name = kNextButton,
+                                  .place = kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 70.0f}),
+                                  .face = "RoundButtonGreen",
+                                  .icon = "IconNext",
+                                  .iconScale = 0.62f,
+                                  .iconLift = 0.0f};
 
 // One of them, moved `x` from the window's middle.
 qm::Button& endButton(qm::Engine& e, GameObject& parent, kit::IconButtonDef def, float x = 0.0f) {
@@ -269,14 +270,14 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     // The pause button, in the free corner at the lower right; under the end panels, which keep it from
     // being pressed while they are up.
     parts.pauseButton = &kit::iconButton(e, ui,
-                                         {.name = "PauseButton",
+                                         {.name = gamescene::kPauseButton,
                                           .place = kit::at({1.0f, 0.0f}, {130.0f, 130.0f}, {-30.0f, 14.0f}),
                                           .icon = "IconPause"});
 
     // End panels. Their holder also receives the coin pop-ups, above them.
     GameObject& panels = kit::widget(e, ui, "Panels", kit::fill());
 
-    GameObject& success = kit::overlay(e, panels, "SuccessPanel", {0.02f, 0.03f, 0.08f, 0.62f});
+    GameObject& success = kit::overlay(e, panels, gamescene::kSuccessPanel, {0.02f, 0.03f, 0.08f, 0.62f});
     kit::PanelDef successDef = window("Window");
     successDef.title = windowTitle("Level complete!");
     GameObject& successWindow = kit::panel(e, success, successDef);
@@ -293,16 +294,16 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         rank.setActive(false);
         *rankFields[r - 1] = qm::Handle<GameObject>(&rank);
     }
-    parts.successHomeButton = &endButton(e, successWindow, kHomeButton, -220.0f);
-    parts.successRetryButton = &endButton(e, successWindow, kRetryButton, 0.0f);
-    parts.nextLevelButton = &endButton(e, successWindow, kNextButton, 220.0f);
+    parts.successHomeButton = &endButton(e, successWindow, kHomeDef, -220.0f);
+    parts.successRetryButton = &endButton(e, successWindow, kRetryDef, 0.0f);
+    parts.nextLevelButton = &endButton(e, successWindow, kNextDef, 220.0f);
     success.setActive(false);
     gc.panelSuccess = qm::Handle<GameObject>(&success);
 
     // Game-over panel: child 0 the ordinary content, child 1 the special-level content, whose child 0 holds
     // one caged knight per world and whose children 1-3 (worlds 2-4) explain a final level met without three
     // stars.
-    GameObject& over = kit::overlay(e, panels, "GameOverPanel", {0.06f, 0.02f, 0.04f, 0.62f});
+    GameObject& over = kit::overlay(e, panels, gamescene::kGameOverPanel, {0.06f, 0.02f, 0.04f, 0.62f});
     // It closes while the game clock stands still.
     kit::popAnimation(
         over,
@@ -327,8 +328,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
                            kit::centred({0.0f, 0.5f}, {96.0f, 96.0f}, {90.0f, 0.0f})),
                "IconVideo");
     parts.extraTimeButton = &extra;
-    parts.homeButton = &endButton(e, ordinary, kHomeButton, -130.0f);
-    parts.retryButton = &endButton(e, ordinary, kRetryButton, 130.0f);
+    parts.homeButton = &endButton(e, ordinary, kHomeDef, -130.0f);
+    parts.retryButton = &endButton(e, ordinary, kRetryDef, 130.0f);
 
     // The special content's title comes after its pictures and notes, whose places the controller counts.
     assert(over.childCount() == places::kGameOverSpecial);
@@ -354,8 +355,8 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         note.gameObject().setActive(false);
     }
     kit::text(e, special, windowTitle("The knight is still caged", -80.0f, 56));
-    parts.specialHomeButton = &endButton(e, special, kHomeButton, -130.0f);
-    parts.specialRetryButton = &endButton(e, special, kRetryButton, 130.0f);
+    parts.specialHomeButton = &endButton(e, special, kHomeDef, -130.0f);
+    parts.specialRetryButton = &endButton(e, special, kRetryDef, 130.0f);
     special.setActive(false);
     over.setActive(false);
     gc.panelGameOver = qm::Handle<GameObject>(&over);
@@ -364,10 +365,11 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     GameObject& sponsorCanvas = kit::canvas(e, "SponsorCanvas", 8);
     GameObject& sponsor = kit::overlay(e, sponsorCanvas, "SponsorCard", {0.02f, 0.03f, 0.08f, 0.8f});
     kit::backOut(sponsor, [] {});
-    GameObject& sponsorWindow = kit::panel(
-        e, sponsor, {.name = "Window", .place = kit::centred({0.5f, 0.5f}, {1100.0f, 460.0f})});
-    kit::image(kit::widget(e, sponsorWindow, "Video", kit::centred({0.5f, 0.5f}, {150.0f, 150.0f}, {0.0f, 60.0f})),
-               "IconVideo");
+    GameObject& sponsorWindow =
+        kit::panel(e, sponsor, {.name = "Window", .place = kit::centred({0.5f, 0.5f}, {1100.0f, 460.0f})});
+    kit::image(
+        kit::widget(e, sponsorWindow, "Video", kit::centred({0.5f, 0.5f}, {150.0f, 150.0f}, {0.0f, 60.0f})),
+        "IconVideo");
     kit::text(e, sponsorWindow,
               {.name = "Text",
                .place = kit::centred({0.5f, 0.5f}, {1000.0f, 110.0f}, {0.0f, -110.0f}),

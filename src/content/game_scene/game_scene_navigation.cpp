@@ -4,11 +4,13 @@
 #include <array>
 #include <string>
 
-#include "content/kit/back_out.h"
 #include "content/game_scene/game_scene.h"
+#include "content/game_scene/game_scene_names.h"
+#include "content/kit/back_out.h"
 #include "content/kit/pop_animation.h"
 #include "content/kit/widgets.h"
 #include "content/scenes/settings_panel.h"
+#include "menus/mute_button_names.h"
 #include "menus/scene_audio.h"
 #include "menus/settings_ctrl.h"
 #include "menus/ui_buttons.h"
@@ -101,7 +103,7 @@ void buildNavigation(qm::Engine& e, GameSceneParts& parts) {
     }
 
     // The pause panel, above the end panels: the sound buttons, resume, retry and back to the level map.
-    GameObject& pause = kit::overlay(e, *ui, "PausePanel", {0.02f, 0.03f, 0.08f, 0.62f});
+    GameObject& pause = kit::overlay(e, *ui, gamescene::kPausePanel, {0.02f, 0.03f, 0.08f, 0.62f});
     // Leaves faster than the half second UIButtons waits before hiding the panel.
     kit::popAnimation(pause,
                       {.inState = "PauseOn", .outState = "PauseOff", .outScale = 0.85f, .outSec = 0.4f});
@@ -120,10 +122,13 @@ void buildNavigation(qm::Engine& e, GameSceneParts& parts) {
         void (UIButtons::*action)();
     };
     constexpr Toggle kToggles[] = {
-        {"SfxButtonOn", "IconSoundOn", -110.0f, &UIButtons::sfxButtonOn, &UIButtons::sfxButton},
-        {"SfxButtonOff", "IconSoundOff", -110.0f, &UIButtons::sfxButtonOff, &UIButtons::sfxButton},
-        {"MusicButtonOn", "IconMusicOn", 110.0f, &UIButtons::musicButtonOn, &UIButtons::musicButton},
-        {"MusicButtonOff", "IconMusicOff", 110.0f, &UIButtons::musicButtonOff, &UIButtons::musicButton},
+        {mutebuttons::kSfxButtonOn, "IconSoundOn", -110.0f, &UIButtons::sfxButtonOn, &UIButtons::sfxButton},
+        {mutebuttons::kSfxButtonOff, "IconSoundOff", -110.0f, &UIButtons::sfxButtonOff,
+         &UIButtons::sfxButton},
+        {mutebuttons::kMusicButtonOn, "IconMusicOn", 110.0f, &UIButtons::musicButtonOn,
+         &UIButtons::musicButton},
+        {mutebuttons::kMusicButtonOff, "IconMusicOff", 110.0f, &UIButtons::musicButtonOff,
+         &UIButtons::musicButton},
     };
     for (const Toggle& t : kToggles) {
         qm::Button& b = roundButton(e, window, t.name, "RoundButtonBlue", t.icon,
@@ -133,15 +138,15 @@ void buildNavigation(qm::Engine& e, GameSceneParts& parts) {
     }
     qm::Button& resume =
         kit::captionButton(e, window,
-                           {.name = "ResumeButton",
+                           {.name = gamescene::kResumeButton,
                             .place = kit::centred({0.5f, 0.5f}, {480.0f, 140.0f}, {0.0f, -85.0f}),
                             .caption = "Resume"});
     wire(&resume)->addPersistentListener(buttons, &UIButtons::pauseOff);
     kit::backOut(pause, resume);
-    qm::Button& home = roundButton(e, window, "HomeButton", "RoundButtonBlue", "IconHome",
+    qm::Button& home = roundButton(e, window, gamescene::kHomeButton, "RoundButtonBlue", "IconHome",
                                    kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {-130.0f, 50.0f}));
     wire(&home)->addPersistentListener(buttons, &UIButtons::LoadSceneButton, std::string("LevelSelection"));
-    qm::Button& retry = roundButton(e, window, "Retry", "RoundButtonYellow", "IconRetry",
+    qm::Button& retry = roundButton(e, window, gamescene::kRetryButton, "RoundButtonYellow", "IconRetry",
                                     kit::at({0.5f, 0.0f}, {150.0f, 150.0f}, {130.0f, 50.0f}));
     wire(&retry)->addPersistentListener(buttons, &UIButtons::RetryButton);
     // The settings, over the pause panel, from the gear at its upper right.

@@ -10,6 +10,7 @@
 #include "content/kit/widgets.h"
 #include "core/level/level_controller.h"
 #include "core/sound/sound_manager.h"
+#include "core/utils/show.h"
 #include "platform/anim/motion_preference.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/rigid_body.h"
@@ -114,7 +115,7 @@ void LevelFeedback::followChain() {
 
     if (chainRestarted(chain_, now) && !gc->gameOver) {
         if (!qm::motionReduced()) shake_ = kShakeSec;
-        if (SoundManager* sm = SoundManager::soundManager.get()) sm->playSfx(errorSfx, 0.35f);
+        show::playSfx(errorSfx, 0.35f);
     }
     // A match empties the chain: the mascot hops.
     if (chain_.size() >= 2 && now.empty()) hop_ = kHopSec;

@@ -1,4 +1,3 @@
-#include "content/kit/back_out.h"
 #include "content/guide/guide_builder.h"
 
 #include <cassert>
@@ -6,7 +5,9 @@
 #include <vector>
 
 #include "content/game_scene/scene_assets.h"
+#include "content/guide/guide_names.h"
 #include "content/guide/guide_topics.h"
+#include "content/kit/back_out.h"
 #include "content/kit/pop_animation.h"
 #include "content/kit/widgets.h"
 #include "menus/language_controller.h"
@@ -47,7 +48,7 @@ qm::Button& closeButton(qm::Engine& e, GameObject& parent, const char* name) {
 }
 
 GameObject& buildPanelGuide(qm::Engine& e, GameObject& canvas, UserGuideController& ug, GuideParts& parts) {
-    GameObject& panel = kit::overlay(e, canvas, "PanelGuide", kDimmer);
+    GameObject& panel = kit::overlay(e, canvas, guide::kPanelGuide, kDimmer);
     kit::popAnimation(panel, {.inState = "GuideOn", .outState = "GuideOff"});
     for (int page = 0; page < kCards; ++page) {
         assert(panel.childCount() == static_cast<size_t>(page));
@@ -56,7 +57,7 @@ GameObject& buildPanelGuide(qm::Engine& e, GameObject& canvas, UserGuideControll
     // Under the lines of whichever page is shown, over the card's lower edge.
     qm::Button& ok = kit::captionButton(
         e, panel,
-        {.name = "GuideCloseButton",
+        {.name = guide::kGuideCloseButton,
          .place = kit::centred({0.5f, 0.5f}, {440.0f, 135.0f}, {0.0f, -kCardHeight * 0.5f + 100.0f}),
          .caption = "Got it!"});
     ok.onClick.addPersistentListener(ug, &UserGuideController::FinDeGuide);
@@ -72,7 +73,7 @@ GameObject& buildPanelGuide(qm::Engine& e, GameObject& canvas, UserGuideControll
 qm::Button& topicButton(qm::Engine& e, GameObject& list, int topic, GuideTopics& reader) {
     const CardLook& look = cardLook(topic);
     qm::Button& b = kit::iconButton(e, list,
-                                    {.name = "Topic" + std::string(look.key),
+                                    {.name = guide::topicButton(look.key),
                                      .place = kit::centred({0.5f, 0.5f}, {kTopicCell, kTopicCell}),
                                      .face = "RoundButtonBlue",
                                      .icon = look.icon,
@@ -97,7 +98,7 @@ qm::Button& topicButton(qm::Engine& e, GameObject& list, int topic, GuideTopics&
 }
 
 GameObject& buildGeneralGuide(qm::Engine& e, GameObject& canvas, UserGuideController& ug, GuideParts& parts) {
-    GameObject& panel = kit::overlay(e, canvas, "GeneralGuidePanel", kDimmer);
+    GameObject& panel = kit::overlay(e, canvas, guide::kGeneralGuidePanel, kDimmer);
     kit::popAnimation(panel, {.inState = "GeneralGuideOn", .outState = "GeneralGuideOff"});
     // On an object of its own that is always shown, so that it is ready before the guide first opens.
     auto& reader = e.createObject("GuideTopics").addComponent<GuideTopics>();
@@ -112,7 +113,7 @@ GameObject& buildGeneralGuide(qm::Engine& e, GameObject& canvas, UserGuideContro
               {.name = "Title",
                .place = kit::centred({0.5f, 0.5f}, {460.0f, 100.0f}, {0.0f, 12.0f}),
                .label = {.text = "Guide", .size = 64}});
-    qm::Button& close = closeButton(e, window, "GeneralGuideCloseButton");
+    qm::Button& close = closeButton(e, window, guide::kGeneralGuideCloseButton);
     close.onClick.addPersistentListener(ug, &UserGuideController::FinGeneralGuidePanel);
     parts.closeGeneral = qm::Handle<qm::Button>(&close);
     kit::backOut(panel, close);
@@ -178,7 +179,7 @@ GuideParts buildGuide(qm::Engine& e) {
     // panels, the pause panel) covers this one too.
     GameObject& control = kit::canvas(e, "GuideControl", -1);
     qm::Button& open = kit::iconButton(e, control,
-                                       {.name = "GuideButton",
+                                       {.name = guide::kGuideButton,
                                         .place = kit::at({1.0f, 0.0f}, {130.0f, 130.0f}, {-180.0f, 14.0f}),
                                         .face = "RoundButtonYellow",
                                         .icon = "IconHelp"});

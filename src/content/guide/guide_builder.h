@@ -4,10 +4,10 @@
 // UserGuideController wired to them, with the guide's sounds.
 //
 //   canvas "GuideControl" (under the interface, so the end and pause panels cover it)
-//     "GuideButton"             lower right, beside the pause button: opens the general guide
+//     GuideButton             lower right, beside the pause button: opens the general guide
 //   canvas "GuidePanels" (over the interface and the power-up panels)
-//     "PanelGuide"              dimmer; children 0-9 the pages (guide_cards.h), 10 "GuideCloseButton"
-//     "GeneralGuidePanel"       dimmer; child 0 "Window" (title, "GeneralGuideCloseButton"), child 1 "Topics"
+//     PanelGuide              dimmer; children 0-9 the pages (guide_cards.h), 10 GuideCloseButton
+//     GeneralGuidePanel       dimmer; child 0 "Window" (title, GeneralGuideCloseButton), child 1 "Topics"
 //                               whose child 0 "TopicList" holds the topic buttons "Topic<Key>" (child 0 the
 //                               picture, 1 the open mark, 2 the lock mark), child 2 "Reader" with the cards
 //
@@ -34,9 +34,9 @@ struct GuideParts {
     qm::Handle<qm::GameObject> panelGuide;
     qm::Handle<qm::GameObject> generalGuidePanel;
     qm::Handle<qm::GameObject> reader;
-    qm::Handle<qm::Button> closePage;     // "GuideCloseButton"
-    qm::Handle<qm::Button> openGeneral;   // "GuideButton"
-    qm::Handle<qm::Button> closeGeneral;  // "GeneralGuideCloseButton"
+    qm::Handle<qm::Button> closePage;     // GuideCloseButton
+    qm::Handle<qm::Button> openGeneral;   // GuideButton
+    qm::Handle<qm::Button> closeGeneral;  // GeneralGuideCloseButton
     std::array<qm::Handle<qm::Button>, kCards> topicButtons;
 };
 

@@ -6,7 +6,7 @@
 // background.
 //
 //     kit::CaptionButtonDef def;
-//     def.name = "PlayButton";
+//     def.name = PlayButton;
 //     def.place = kit::at({0.5f, 0.36f}, {560, 190});
 //     def.caption = "Play";
 //     kit::captionButton(e, canvas, def).onClick.addPersistentListener(...);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "core/level/level_terms.h"
 #include "platform/object/game_object.h"
@@ -45,12 +45,9 @@ struct FieldRange {
     const char* unit;
 };
 constexpr FieldRange kFieldRanges[] = {
-    {"numColumns", 3, 4, " columns"},
-    {"speedFactor", -10, 10, ""},
-    {"timerMax", 1, 3600, " seconds"},
-    {"timeToAdd", 0, 600, " seconds"},
-    {"spiderProb", 0, 100, " percent"},
-    {"spiderTimeInterval", 0, 3600, " seconds"},
+    {"numColumns", 3, 4, " columns"},   {"speedFactor", -10, 10, ""},
+    {"timerMax", 1, 3600, " seconds"},  {"timeToAdd", 0, 600, " seconds"},
+    {"spiderProb", 0, 100, " percent"}, {"spiderTimeInterval", 0, 3600, " seconds"},
     {"numTaps", 1, 10000, ""},
 };
 
@@ -82,8 +79,9 @@ class Reader {
     // A whole number that fits an int (JSON's larger integers are refused, never wrapped).
     int integer(const std::string& field, const json& v) const {
         if (!v.is_number_integer()) fail(field, "must be a whole number, found " + describe(v));
-        if (v.is_number_unsigned() ? v.get<std::uint64_t>() > 2147483647ULL
-                                   : v.get<std::int64_t>() < -2147483648LL || v.get<std::int64_t>() > 2147483647LL)
+        if (v.is_number_unsigned()
+                ? v.get<std::uint64_t>() > 2147483647ULL
+                : v.get<std::int64_t>() < -2147483648LL || v.get<std::int64_t>() > 2147483647LL)
             fail(field, "does not fit a whole number of the game (" + v.dump() + ")");
         return static_cast<int>(v.get<std::int64_t>());
     }
@@ -175,7 +173,8 @@ LevelEntry readLevel(const json& v, int numWorld, size_t index) {
     e.timerMax = r.rangedNumber("timerMax", "timerMax", r.required("timerMax"));
     e.timeToAdd = r.rangedNumber("timeToAdd", "timeToAdd", r.required("timeToAdd"));
 
-    if (const json* p = r.optional("spiderProb")) e.spiderProb = r.rangedInteger("spiderProb", "spiderProb", *p);
+    if (const json* p = r.optional("spiderProb"))
+        e.spiderProb = r.rangedInteger("spiderProb", "spiderProb", *p);
     if (const json* p = r.optional("spiderTimeInterval"))
         e.spiderTimeInterval = r.rangedNumber("spiderTimeInterval", "spiderTimeInterval", *p);
     if (e.spiderProb > 0 && e.spiderTimeInterval <= 0.0f)
@@ -280,7 +279,8 @@ class DuplicateKeys {
         auto number = [&](std::size_t i) { return std::to_string(stack_[i].index + 1); };
         if (path.size() >= 5 && path[0] == "worlds" && path[2] == "levels")
             return "world " + number(1) + " level " + number(3) + ": field '" + join(4) + "'";
-        if (path.size() >= 3 && path[0] == "worlds") return "world " + number(1) + ": field '" + join(2) + "'";
+        if (path.size() >= 3 && path[0] == "worlds")
+            return "world " + number(1) + ": field '" + join(2) + "'";
         return "the file: field '" + join(0) + "'";
     }
 
@@ -304,7 +304,8 @@ CatalogueLoad parseCatalogue(std::string_view jsonText, std::string_view source)
     CatalogueLoad result;
     const std::string src(source);
     DuplicateKeys duplicates;
-    json doc = json::parse(jsonText.begin(), jsonText.end(), std::ref(duplicates), /*allow_exceptions=*/false);
+    json doc =
+        json::parse(jsonText.begin(), jsonText.end(), std::ref(duplicates), /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         // Parse again with exceptions on, only to learn where the text went wrong.
         try {

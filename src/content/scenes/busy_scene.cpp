@@ -1,6 +1,7 @@
 // A busy game-like frame for the drawing benchmark and the pixel checks: a world background, a full board of
 // sixteen tiles, the time bar, eight goal pictures with counters in a grid, four power-up buttons, the level
 // indicator with a rich-text size tag, and a few particle effects.
+#include "content/game_scene/game_scene_names.h"
 #include "content/kit/burst.h"
 #include "content/kit/media.h"
 #include "content/kit/widgets.h"
@@ -114,9 +115,10 @@ void buildBusyScene(qm::Engine& e, qm::Scene&) {
                 .title = kit::TextDef{
                     .place = kit::fill({10, 10}, {-10, -10}),
                     .label = {.text = "Level\n<size=90>12-2</size>", .size = 48, .color = kBrown}}});
-    kit::iconButton(
-        e, ui,
-        {.name = "PauseButton", .place = kit::at({1, 1}, {130, 130}, {-40, -40}), .icon = "IconPause"});
+    kit::iconButton(e, ui,
+                    {.name = gamescene::kPauseButton,
+                     .place = kit::at({1, 1}, {130, 130}, {-40, -40}),
+                     .icon = "IconPause"});
 }
 
 }  // namespace scenes

@@ -15,6 +15,7 @@
 #include "content/kit/press_squash.h"
 #include "content/kit/widgets.h"
 #include "content/levels/catalogue_install.h"
+#include "content/scenes/level_selection_names.h"
 #include "content/scenes/scenes.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
@@ -278,7 +279,7 @@ struct Wiring {
 qm::Button& levelButton(qm::Engine& e, GameObject& page, int world, int number, const Wiring& wiring) {
     const bool final = number == lm::kButtonsPerWorld;
     const float size = final ? kFinalButtonSize : kButtonSize;
-    GameObject& o = kit::widget(e, page, "LevelButton" + std::to_string(number),
+    GameObject& o = kit::widget(e, page, scenes::levelmap::kLevelButton + std::to_string(number),
                                 kit::centred({0.5f, 0.5f}, {size, size}, pathPoint(number - 1)));
     kit::image(o, "LevelButtonLocked", {.taps = kit::Taps::Take});
     auto& button = o.addComponent<qm::Button>();
@@ -387,8 +388,8 @@ GameObject& worldStrip(qm::Engine& e, GameObject& worlds, int worldCount, const 
 
 // The regular level info panel: the level's title on a ribbon, its best result, its goals, play and close.
 GameObject& regularInfoPanel(qm::Engine& e, GameObject& parent, const Wiring& wiring) {
-    GameObject& panel =
-        infoPanel(e, parent, "PanelInfoSelectedLevel", "PanelInfoLevelOn", "PanelInfoLevelOn 0", false);
+    GameObject& panel = infoPanel(e, parent, scenes::levelmap::kPanelInfoSelectedLevel, "PanelInfoLevelOn",
+                                  "PanelInfoLevelOn 0", false);
     kit::image(kit::widget(e, panel, "Glow", kit::centred({0.5f, 0.5f}, {1500.0f, 1500.0f}, {0.0f, 40.0f})),
                "ParticleGlow", {.color = {1.0f, 0.88f, 0.6f, 0.45f}});
     GameObject& window = kit::panel(e, panel, {.name = "Window", .place = kInfoWindowPlace});
@@ -410,14 +411,14 @@ GameObject& regularInfoPanel(qm::Engine& e, GameObject& parent, const Wiring& wi
     grid.padding = {.left = 0.0f, .right = 0.0f, .top = 10.0f, .bottom = 100.0f};
     kit::sliced(grid.gameObject(), "Panel", {.color = kDarkPanel});
     qm::Button& play = kit::captionButton(e, window,
-                                          {.name = "PlayButton",
+                                          {.name = scenes::levelmap::kPlayButton,
                                            .place = kit::centred({0.5f, 0.0f}, {400.0f, 140.0f}, {0, 100}),
                                            .caption = "Play"});
     play.onClick.addPersistentListener(wiring.starter, &LevelMapStarter::click);
     play.onClick.addPersistentListener(wiring.nav, &UIButtons::PlayInfoLevelButton);
     qm::Button& close =
         kit::iconButton(e, window,
-                        {.name = "CloseButton",
+                        {.name = scenes::levelmap::kCloseButton,
                          .place = kit::centred({1.0f, 1.0f}, {112.0f, 112.0f}, {-40.0f, -40.0f}),
                          .face = "RoundButtonRed",
                          .icon = "IconClose"});
@@ -433,8 +434,8 @@ GameObject& regularInfoPanel(qm::Engine& e, GameObject& parent, const Wiring& wi
 
 // The final level info panel: the knight of the world, the stars the level needs, play and close.
 GameObject& finalInfoPanel(qm::Engine& e, GameObject& parent, const Wiring& wiring) {
-    GameObject& panel =
-        infoPanel(e, parent, "PanelInfoFinalLevel", "PanelInfoFinalLevelOn", "PanelInfoFinalLevelOff", true);
+    GameObject& panel = infoPanel(e, parent, scenes::levelmap::kPanelInfoFinalLevel, "PanelInfoFinalLevelOn",
+                                  "PanelInfoFinalLevelOff", true);
     GameObject& window = kit::panel(e, panel, {.name = "Window", .place = kFinalWindowPlace});
     assert(panel.child(lm::kFinalWindow) == &window);
 
@@ -457,14 +458,14 @@ GameObject& finalInfoPanel(qm::Engine& e, GameObject& parent, const Wiring& wiri
                .place = kit::centred({0.5f, 0.5f}, {250.0f, 110.0f}, {60.0f, -35.0f}),
                .label = {.text = "0/60", .size = 80, .color = kCountYellow}});
     qm::Button& play = kit::captionButton(e, window,
-                                          {.name = "PlayButton",
+                                          {.name = scenes::levelmap::kPlayButton,
                                            .place = kit::centred({0.5f, 0.0f}, {400.0f, 140.0f}, {0, 100}),
                                            .caption = "Play"});
     play.onClick.addPersistentListener(wiring.starter, &LevelMapStarter::click);
     play.onClick.addPersistentListener(wiring.nav, &UIButtons::LoadSceneButton, std::string("GameScene"));
     qm::Button& close =
         kit::iconButton(e, window,
-                        {.name = "CloseButton",
+                        {.name = scenes::levelmap::kCloseButton,
                          .place = kit::centred({1.0f, 1.0f}, {112.0f, 112.0f}, {-40.0f, -40.0f}),
                          .face = "RoundButtonRed",
                          .icon = "IconClose"});
@@ -556,7 +557,7 @@ void buildLevelSelectionScene(qm::Engine& e, qm::Scene& scene) {
 
     // The controls: back to the menu, the star total, the page indicators, the carousel's buttons.
     qm::Button& back = kit::iconButton(e, controls,
-                                       {.name = "BackButton",
+                                       {.name = scenes::levelmap::kBackButton,
                                         .place = kit::at({0.0f, 1.0f}, {130.0f, 130.0f}, {36.0f, -30.0f}),
                                         .icon = "IconHome"});
     back.onClick.addPersistentListener(starter, &LevelMapStarter::click);
@@ -579,7 +580,7 @@ void buildLevelSelectionScene(qm::Engine& e, qm::Scene& scene) {
     selector.gridIndicadores = qm::Handle<GameObject>(&dots);
 
     qm::Button& prev = kit::iconButton(e, controls,
-                                       {.name = "ButtonPrev",
+                                       {.name = scenes::levelmap::kButtonPrev,
                                         .place = kit::centred({0.0f, 0.5f}, {140.0f, 140.0f}, {105.0f, 0.0f}),
                                         .face = "RoundButtonYellow",
                                         .icon = "IconBack"});
@@ -588,7 +589,7 @@ void buildLevelSelectionScene(qm::Engine& e, qm::Scene& scene) {
     selector.buttonPrev = qm::Handle<GameObject>(&prev.gameObject());
     qm::Button& next =
         kit::iconButton(e, controls,
-                        {.name = "ButtonNext",
+                        {.name = scenes::levelmap::kButtonNext,
                          .place = kit::centred({1.0f, 0.5f}, {140.0f, 140.0f}, {-105.0f, 0.0f}),
                          .face = "RoundButtonYellow",
                          .icon = "IconNext"});

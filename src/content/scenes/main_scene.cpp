@@ -9,20 +9,23 @@
 #include <array>
 #include <string>
 
-#include "content/kit/back_out.h"
 #include "content/ads/ad_network.h"
 #include "content/game_scene/scene_assets.h"
+#include "content/kit/back_out.h"
 #include "content/kit/media.h"
 #include "content/kit/widgets.h"
 #include "content/levels/catalogue_install.h"
+#include "content/scenes/main_scene_names.h"
 #include "content/scenes/menu_parts.h"
 #include "content/scenes/menu_video_screen.h"
 #include "content/scenes/scenes.h"
 #include "content/scenes/settings_panel.h"
 #include "core/save/estado_juego.h"
+#include "core/utils/show.h"
 #include "menus/language_controller.h"
 #include "menus/main_ctrl.h"
 #include "menus/multilanguage_text.h"
+#include "menus/mute_button_names.h"
 #include "menus/scene_audio.h"
 #include "menus/settings_ctrl.h"
 #include "menus/ui_buttons.h"
@@ -55,9 +58,9 @@ class VideoSpot : public qm::Behaviour<VideoSpot> {
 
     void onEnable() override {
         place();
-        setShown(screen, true);
+        show::setShown(screen, true);
     }
-    void onDisable() override { setShown(screen, false); }
+    void onDisable() override { show::setShown(screen, false); }
     void update() override { place(); }
 
   private:
@@ -158,10 +161,11 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     GameObject& character = kit::widget(e, ui, "Character", kit::at({0.17f, 0.33f}, {440, 440}));
     kit::image(character, "Character1");
 
-    qm::Button& play = clicking(
-        kit::captionButton(
-            e, ui, {.name = "PlayButton", .place = kit::at({0.5f, 0.36f}, {560, 190}), .caption = "Play"}),
-        audio);
+    qm::Button& play = clicking(kit::captionButton(e, ui,
+                                                   {.name = scenes::mainmenu::kPlayButton,
+                                                    .place = kit::at({0.5f, 0.36f}, {560, 190}),
+                                                    .caption = "Play"}),
+                                audio);
     play.onClick.addPersistentListener(buttons, &UIButtons::LoadSceneButton, std::string("LevelSelection"));
     buildMenuMotion(parts, back, character, play);
 
@@ -174,7 +178,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     mc.globalAdCoinsText =
         Handle<qm::UiText>(&kit::counter(e, ui, {.name = "Coins", .place = totals(580), .icon = "Coin"}));
     qm::Button& ticketVideo = kit::captionButton(e, ui,
-                                                 {.name = "TicketVideoButton",
+                                                 {.name = scenes::mainmenu::kTicketVideoButton,
                                                   .place = kit::at({0, 1}, {420, 110}, {860, -30}),
                                                   .face = "ButtonYellow",
                                                   .caption = "Free ticket",
@@ -197,8 +201,10 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
         Handle<GameObject> MainCtrl::*slot;
     };
     constexpr Corner kCorners[] = {
-        {"ButtonRuleta", "RoundButtonYellow", "PrizeWheel", 190.0f, "Prize wheel", &MainCtrl::buttonRuleta},
-        {"ButtonShop", "RoundButtonGreen", "IconShop", -120.0f, "Shop", &MainCtrl::buttonShop},
+        {scenes::mainmenu::kButtonRuleta, "RoundButtonYellow", "PrizeWheel", 190.0f, "Prize wheel",
+         &MainCtrl::buttonRuleta},
+        {scenes::mainmenu::kButtonShop, "RoundButtonGreen", "IconShop", -120.0f, "Shop",
+         &MainCtrl::buttonShop},
     };
     for (size_t i = 0; i < std::size(kCorners); ++i) {
         const Corner& c = kCorners[i];
@@ -235,10 +241,11 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
         void (MainCtrl::*action)();
     };
     constexpr Toggle kToggles[] = {
-        {"SfxButtonOn", "IconSoundOn", -220, &MainCtrl::sfxButtonOn, &MainCtrl::sfxButton},
-        {"SfxButtonOff", "IconSoundOff", -220, &MainCtrl::sfxButtonOff, &MainCtrl::sfxButton},
-        {"MusicButtonOn", "IconMusicOn", -60, &MainCtrl::musicButtonOn, &MainCtrl::musicButton},
-        {"MusicButtonOff", "IconMusicOff", -60, &MainCtrl::musicButtonOff, &MainCtrl::musicButton},
+        {mutebuttons::kSfxButtonOn, "IconSoundOn", -220, &MainCtrl::sfxButtonOn, &MainCtrl::sfxButton},
+        {mutebuttons::kSfxButtonOff, "IconSoundOff", -220, &MainCtrl::sfxButtonOff, &MainCtrl::sfxButton},
+        {mutebuttons::kMusicButtonOn, "IconMusicOn", -60, &MainCtrl::musicButtonOn, &MainCtrl::musicButton},
+        {mutebuttons::kMusicButtonOff, "IconMusicOff", -60, &MainCtrl::musicButtonOff,
+         &MainCtrl::musicButton},
     };
     for (const Toggle& t : kToggles) {
         qm::Button& b = kit::iconButton(
@@ -266,12 +273,13 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     // The guide panel. Child 0: the menu guide, three steps, the last one finishing it. Child 1: the
     // world-completed message, whose first child's first child holds one message per world at the world's
     // number (index 0 is never shown).
-    GameObject& guidePanel = kit::overlay(e, ui, "PanelGuide", kDim);
+    GameObject& guidePanel = kit::overlay(e, ui, scenes::mainmenu::kPanelGuide, kDim);
     mc.panelGuide = Handle<GameObject>(&guidePanel);
     panels.panelGuide = mc.panelGuide;
     {
         GameObject& guide = kit::panel(
-            e, guidePanel, {.name = "MainGuide", .place = kit::centred({0.5f, 0.5f}, {1240, 780})});
+            e, guidePanel,
+            {.name = scenes::mainmenu::kMainGuide, .place = kit::centred({0.5f, 0.5f}, {1240, 780})});
         popIn(guide);
         struct Step {
             const char* title;
@@ -316,7 +324,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
         rewardMark(e, art3, "Coin", {110, 110}, {385, 25}, "+10");
 
         // Next shows the following step; the last step's button finishes the guide.
-        const kit::CaptionButtonDef next{.name = "NextButton",
+        const kit::CaptionButtonDef next{.name = scenes::mainmenu::kNextButton,
                                          .place = kit::at({1, 0}, {360, 130}, {-60, 45})};
         for (size_t i = 0; i + 1 < steps.size(); ++i) {
             kit::CaptionButtonDef def = next;
@@ -326,7 +334,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
             b.onClick.addPersistentListener(panels, &MenuPanels::show, Handle<GameObject>(steps[i + 1]));
         }
         kit::CaptionButtonDef done = next;
-        done.name = "GuideDoneButton";
+        done.name = scenes::mainmenu::kGuideDoneButton;
         done.caption = kSteps[steps.size() - 1].button;
         clicking(kit::captionButton(e, *steps.back(), done), audio)
             .onClick.addPersistentListener(mc, &MainCtrl::FinalGuideCompleted);
@@ -340,7 +348,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
         });
     }
     {
-        GameObject& world = kit::widget(e, guidePanel, "WorldCompleted", kit::fill());
+        GameObject& world = kit::widget(e, guidePanel, scenes::mainmenu::kWorldCompleted, kit::fill());
         GameObject& frame =
             kit::panel(e, world, {.name = "Card", .place = kit::centred({0.5f, 0.5f}, {1100, 720})});
         popIn(frame);
@@ -361,7 +369,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
             message.setActive(false);
         }
         clicking(kit::captionButton(e, frame,
-                                    {.name = "WorldMessageCloseButton",
+                                    {.name = scenes::mainmenu::kWorldMessageCloseButton,
                                      .place = kit::centred({0.5f, 0.0f}, {360, 130}, {0, 90}),
                                      .caption = "Great!"}),
                  audio)
@@ -372,7 +380,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     guidePanel.setActive(false);
 
     // The ticket won at a ticket level (or for a video).
-    GameObject& gotTicket = dialog(e, ui, "PanelGotTicket", {900, 660}, "You won a ticket!");
+    GameObject& gotTicket = dialog(e, ui, scenes::mainmenu::kPanelGotTicket, {900, 660}, "You won a ticket!");
     {
         GameObject& c = card(gotTicket);
         picture(e, c, "Glow", "ParticleGlow", {520, 360}, {0, 50}).getComponent<qm::UiImage>()->color = {
@@ -380,11 +388,12 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
         picture(e, c, "Ticket", "SpinTicket", {340, 212}, {0, 50});
         paragraph(e, c, "Text", kit::centred({0.5f, 0.5f}, {780, 90}, {0, -115}),
                   "Spin the prize wheel with it.");
-        qm::Button& close = clicking(kit::captionButton(e, c,
-                                                        {.name = "TicketCloseButton",
-                                                         .place = kit::centred({0.5f, 0.0f}, {360, 130}, {0, 95}),
-                                                         .caption = "Great!"}),
-                                     audio);
+        qm::Button& close =
+            clicking(kit::captionButton(e, c,
+                                        {.name = scenes::mainmenu::kTicketCloseButton,
+                                         .place = kit::centred({0.5f, 0.0f}, {360, 130}, {0, 95}),
+                                         .caption = "Great!"}),
+                     audio);
         close.onClick.addPersistentListener(panels, &MenuPanels::hide, Handle<GameObject>(&gotTicket));
         kit::backOut(gotTicket, close);
     }
@@ -423,11 +432,12 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
                                  .caption = "Yes"}),
              audio)
         .onClick.addPersistentListener(buttons, &UIButtons::ExitButton);
-    qm::Button& no = clicking(kit::captionButton(e, box,
-                                                 {.name = "NoButton",
-                                                  .place = kit::centred({0.5f, 0.5f}, {340, 140}, {200, -105}),
-                                                  .caption = "No"}),
-                              audio);
+    qm::Button& no =
+        clicking(kit::captionButton(e, box,
+                                    {.name = scenes::mainmenu::kNoButton,
+                                     .place = kit::centred({0.5f, 0.5f}, {340, 140}, {200, -105}),
+                                     .caption = "No"}),
+                 audio);
     no.onClick.addPersistentListener(panels, &MenuPanels::hide, Handle<GameObject>(&exitPanel));
     kit::backOut(exitPanel, no);
     exitPanel.setActive(false);

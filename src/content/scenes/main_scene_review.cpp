@@ -3,6 +3,7 @@
 // flow, and the player's choice to rate opens the game's review page in the browser.
 #include "content/kit/back_out.h"
 #include "content/scenes/menu_parts.h"
+#include "core/utils/show.h"
 #include "menus/scene_audio.h"
 #include "platform/engine/engine.h"
 #include "platform/services/review_service.h"
@@ -25,7 +26,7 @@ class ReviewDialog : public qm::Behaviour<ReviewDialog>, public qm::ReviewPrompt
     void show(std::function<void(bool rate)> chosen) override {
         answer(false);
         chosen_ = std::move(chosen);
-        setShown(panel, true);
+        show::setShown(panel, true);
     }
     void Rate() { answer(true); }
     void NotNow() { answer(false); }
@@ -45,7 +46,7 @@ class ReviewDialog : public qm::Behaviour<ReviewDialog>, public qm::ReviewPrompt
         return link ? link->service : nullptr;
     }
     void answer(bool rate) {
-        setShown(panel, false);
+        show::setShown(panel, false);
         if (auto chosen = std::exchange(chosen_, {})) chosen(rate);
     }
     std::function<void(bool)> chosen_;

@@ -4,6 +4,7 @@
 #include "content/kit/back_out.h"
 #include "content/scenes/menu_parts.h"
 #include "core/save/estado_juego.h"
+#include "core/utils/show.h"
 #include "menus/scene_audio.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
@@ -27,9 +28,9 @@ class SecondCopyNotice : public qm::Behaviour<SecondCopyNotice> {
         if (!state || !state->anotherCopyRuns() || engine().context().contains<SecondCopyNoticeShown>())
             return;
         engine().context().emplace<SecondCopyNoticeShown>();
-        setShown(panel, true);
+        show::setShown(panel, true);
     }
-    void Close() { setShown(panel, false); }
+    void Close() { show::setShown(panel, false); }
 };
 
 }  // namespace

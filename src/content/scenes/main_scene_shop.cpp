@@ -11,6 +11,7 @@
 #include "content/kit/burst.h"
 #include "content/kit/media.h"
 #include "content/kit/widgets.h"
+#include "content/scenes/main_scene_names.h"
 #include "content/scenes/menu_parts.h"
 #include "menus/main_ctrl.h"
 #include "menus/scene_audio.h"
@@ -102,7 +103,7 @@ GameObject& offer(MainSceneParts& p, GameObject& parent, ShopCtrl& shop, const O
 
 void buildShopPanel(MainSceneParts& p) {
     qm::Engine& e = p.e;
-    GameObject& panel = dialog(e, p.ui, "PanelShop", {1700, 940}, "Shop");
+    GameObject& panel = dialog(e, p.ui, scenes::mainmenu::kPanelShop, {1700, 940}, "Shop");
     GameObject& c = card(panel);
     auto& shop = panel.addComponent<ShopCtrl>();
     shop.adCoinsText = Handle<qm::UiText>(&kit::counter(
@@ -111,17 +112,18 @@ void buildShopPanel(MainSceneParts& p) {
               "Watch videos to earn coins. Every power-up costs 20 coins.", 36);
 
     const Offer kOffers[] = {
-        {"OfferBomb", "ColorBomb", "Colour bomb", "BuyBombButton", &ShopCtrl::bombsText, &ShopCtrl::buyBomb},
-        {"OfferCross", "CrossBomb", "Cross bomb", "BuyCrossButton", &ShopCtrl::crossText,
-         &ShopCtrl::buyCross},
-        {"OfferTouch", "MagicTouch", "Magic touch", "BuyTouchButton", &ShopCtrl::magicText,
-         &ShopCtrl::buyTouch},
+        {scenes::mainmenu::kOfferBomb, "ColorBomb", "Colour bomb", scenes::mainmenu::kBuyBombButton,
+         &ShopCtrl::bombsText, &ShopCtrl::buyBomb},
+        {scenes::mainmenu::kOfferCross, "CrossBomb", "Cross bomb", scenes::mainmenu::kBuyCrossButton,
+         &ShopCtrl::crossText, &ShopCtrl::buyCross},
+        {scenes::mainmenu::kOfferTouch, "MagicTouch", "Magic touch", scenes::mainmenu::kBuyTouchButton,
+         &ShopCtrl::magicText, &ShopCtrl::buyTouch},
     };
     constexpr float kStep = 400.0f;
     for (size_t i = 0; i < std::size(kOffers); ++i)
         offer(p, c, shop, kOffers[i], -1.5f * kStep + kStep * static_cast<float>(i));
     qm::Button& close = clicking(kit::iconButton(e, c,
-                                                 {.name = "ShopCloseButton",
+                                                 {.name = scenes::mainmenu::kShopCloseButton,
                                                   .place = kit::centred({1.0f, 1.0f}, {110, 110}, {-30, -30}),
                                                   .face = "RoundButtonRed",
                                                   .icon = "IconClose"}),
@@ -129,10 +131,10 @@ void buildShopPanel(MainSceneParts& p) {
     close.onClick.addPersistentListener(p.panels, &MenuPanels::hide, Handle<GameObject>(&panel));
     kit::backOut(panel, close);
     // The freeze touch, and in its place until it opens, the lock.
-    GameObject& ice = offer(
-        p, c, shop,
-        {"OfferIce", "FreezeTouch", "Freeze touch", "BuyIceButton", &ShopCtrl::iceText, &ShopCtrl::buyIce},
-        1.5f * kStep);
+    GameObject& ice = offer(p, c, shop,
+                            {scenes::mainmenu::kOfferIce, "FreezeTouch", "Freeze touch",
+                             scenes::mainmenu::kBuyIceButton, &ShopCtrl::iceText, &ShopCtrl::buyIce},
+                            1.5f * kStep);
     ice.setActive(false);
     GameObject& locked = kit::panel(e, c,
                                     {.name = "OfferIceLocked",

@@ -21,8 +21,10 @@
 #include "content/kit/back_out.h"
 #include "content/kit/media.h"
 #include "content/kit/widgets.h"
+#include "content/scenes/main_scene_names.h"
 #include "content/scenes/menu_parts.h"
 #include "core/save/estado_juego.h"
+#include "core/utils/show.h"
 #include "menus/main_ctrl.h"
 #include "menus/scene_audio.h"
 #include "platform/engine/engine.h"
@@ -58,8 +60,8 @@ class WheelPanelState : public qm::Behaviour<WheelPanelState> {
         const EstadoJuego* state = EstadoJuego::estadoJuego.get();
         const int held = state ? state->spinTickets : 0;
         if (qm::UiText* t = tickets.get()) t->text = std::to_string(held);
-        setShown(hintSpin, held > 0 || (w && w->busy()));
-        setShown(hintNoTickets, held <= 0 && !(w && w->busy()));
+        show::setShown(hintSpin, held > 0 || (w && w->busy()));
+        show::setShown(hintNoTickets, held <= 0 && !(w && w->busy()));
     }
 };
 
@@ -124,7 +126,7 @@ void prizeIcons(qm::Engine& e, GameObject& parent, const std::array<const char*,
 
 void buildWheelPanel(MainSceneParts& p) {
     qm::Engine& e = p.e;
-    GameObject& panel = dialog(e, p.ui, "PanelRuleta", {1000, 1000}, "Prize wheel");
+    GameObject& panel = dialog(e, p.ui, scenes::mainmenu::kPanelRuleta, {1000, 1000}, "Prize wheel");
     GameObject& c = card(panel);
     auto& state = panel.addComponent<WheelPanelState>();
 
@@ -202,7 +204,7 @@ void buildWheelPanel(MainSceneParts& p) {
     prize.prizeSfx = kit::soundClip("prize");
 
     qm::Button& close = clicking(kit::iconButton(e, c,
-                                                 {.name = "WheelCloseButton",
+                                                 {.name = scenes::mainmenu::kWheelCloseButton,
                                                   .place = kit::centred({1.0f, 1.0f}, {110, 110}, {-30, -30}),
                                                   .face = "RoundButtonRed",
                                                   .icon = "IconClose"}),
@@ -212,7 +214,7 @@ void buildWheelPanel(MainSceneParts& p) {
     kit::backOut(panel, close);
 
     // The prize panel over the wheel: children 2 to 7 are the six prizes, in PrizeWheelCtrl's order.
-    GameObject& prizePanel = kit::overlay(e, panel, "PanelPrize", kDim);
+    GameObject& prizePanel = kit::overlay(e, panel, scenes::mainmenu::kPanelPrize, kDim);
     {
         GameObject& window =
             kit::panel(e, prizePanel,
@@ -223,7 +225,7 @@ void buildWheelPanel(MainSceneParts& p) {
                                               .label = {.text = "You won!", .size = 72, .color = kBrown}}});
         qm::Button& ok =
             clicking(kit::captionButton(e, window,
-                                        {.name = "PrizeCloseButton",
+                                        {.name = scenes::mainmenu::kPrizeCloseButton,
                                          .place = kit::centred({0.5f, 0.0f}, {360, 130}, {0, 95}),
                                          .caption = "Great!"}),
                      p.audio);

@@ -2,6 +2,7 @@
 
 #include "content/kit/pop_animation.h"
 #include "content/scenes/scenes.h"
+#include "core/utils/show.h"
 #include "menus/scene_audio.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
@@ -11,10 +12,6 @@ namespace scenes {
 using qm::GameObject;
 using qm::Handle;
 using qm::Vec2;
-
-void setShown(const Handle<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->setActive(shown);
-}
 
 void MenuPanels::closeWorldMessage() {
     GameObject* guide = panelGuide.get();

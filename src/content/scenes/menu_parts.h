@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "content/kit/widgets.h"
+#include "core/utils/show.h"
 #include "platform/object/component.h"
 
 class MainCtrl;
@@ -29,8 +30,6 @@ inline constexpr qm::Color kDim{0.02f, 0.03f, 0.08f, 0.6f};
 // The fade panels' colour.
 inline constexpr qm::Color kFade{0.05f, 0.06f, 0.1f, 1};
 
-void setShown(const qm::Handle<qm::GameObject>& object, bool shown);
-
 // The menu's windows: opening and closing them, the world-completed message's close, and the hidden debug
 // panel, opened and closed with its key chord.
 class MenuPanels : public qm::Behaviour<MenuPanels> {
@@ -38,8 +37,8 @@ class MenuPanels : public qm::Behaviour<MenuPanels> {
     qm::Handle<qm::GameObject> panelGuide;
     qm::Handle<qm::GameObject> panelDebug;
 
-    void show(const qm::Handle<qm::GameObject>& panel) { setShown(panel, true); }
-    void hide(const qm::Handle<qm::GameObject>& panel) { setShown(panel, false); }
+    void show(const qm::Handle<qm::GameObject>& panel) { show::setShown(panel, true); }
+    void hide(const qm::Handle<qm::GameObject>& panel) { show::setShown(panel, false); }
 
     // Closes the world-completed message. The guide panel stays up while the menu guide is showing under the
     // message (both can be due on the same visit).

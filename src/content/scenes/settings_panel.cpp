@@ -47,23 +47,27 @@ SettingsCtrl& buildSettingsPanel(qm::Engine& e, GameObject& ui, SceneAudio& audi
     say(*window.child(0)->getComponent<qm::UiText>(), "Ajustes", "Settings");
 
     const auto rowLabel = [&](const char* name, int row, std::string spanish, std::string english) {
-        qm::UiText& t = kit::text(e, window,
-                                  {.name = name,
-                                   .place = kit::centred({0.5f, 0.5f}, {480.0f, 100.0f}, {kLabelX, rowY(row)}),
-                                   .label = {.text = english, .size = 48, .color = kBrown}});
+        qm::UiText& t =
+            kit::text(e, window,
+                      {.name = name,
+                       .place = kit::centred({0.5f, 0.5f}, {480.0f, 100.0f}, {kLabelX, rowY(row)}),
+                       .label = {.text = english, .size = 48, .color = kBrown}});
         say(t, std::move(spanish), std::move(english));
     };
     const auto button = [&](const char* name, std::string_view face, float x, int row, float width,
                             std::string caption, float captionScale = 0.42f) -> qm::Button& {
-        return clicking(kit::captionButton(e, window,
-                                           {.name = name,
-                                            .place = kit::centred({0.5f, 0.5f}, {width, 100.0f}, {x, rowY(row)}),
-                                            .face = face,
-                                            .caption = std::move(caption),
-                                            .captionScale = captionScale}),
-                        audio);
+        return clicking(
+            kit::captionButton(e, window,
+                               {.name = name,
+                                .place = kit::centred({0.5f, 0.5f}, {width, 100.0f}, {x, rowY(row)}),
+                                .face = face,
+                                .caption = std::move(caption),
+                                .captionScale = captionScale}),
+            audio);
     };
-    const auto caption = [](qm::Button& b) { return b.gameObject().find("Text")->getComponent<qm::UiText>(); };
+    const auto caption = [](qm::Button& b) {
+        return b.gameObject().find("Text")->getComponent<qm::UiText>();
+    };
 
     // Language: the device's, or one of the two.
     rowLabel("LanguageLabel", 0, "Idioma", "Language");
@@ -102,8 +106,9 @@ SettingsCtrl& buildSettingsPanel(qm::Engine& e, GameObject& ui, SceneAudio& audi
     const Volume kVolumes[] = {
         {"MusicLabel", "Música", "Music", "MusicDown", "MusicBar", "MusicUp", &SettingsCtrl::MusicDown,
          &SettingsCtrl::MusicUp, &SettingsCtrl::MusicBarMoved, &SettingsCtrl::musicBar},
-        {"EffectsLabel", "Efectos", "Effects", "EffectsDown", "EffectsBar", "EffectsUp", &SettingsCtrl::EffectsDown,
-         &SettingsCtrl::EffectsUp, &SettingsCtrl::EffectsBarMoved, &SettingsCtrl::effectsBar},
+        {"EffectsLabel", "Efectos", "Effects", "EffectsDown", "EffectsBar", "EffectsUp",
+         &SettingsCtrl::EffectsDown, &SettingsCtrl::EffectsUp, &SettingsCtrl::EffectsBarMoved,
+         &SettingsCtrl::effectsBar},
     };
     for (int i = 0; i < 2; ++i) {
         const Volume& v = kVolumes[i];
@@ -112,7 +117,8 @@ SettingsCtrl& buildSettingsPanel(qm::Engine& e, GameObject& ui, SceneAudio& audi
         button(v.down, "ButtonYellow", kControlsX - 250.0f, row, 110.0f, "-", 0.75f)
             .onClick.addPersistentListener(ctrl, v.lower);
         qm::Slider& bar = kit::timeBar(
-            e, window, {.name = v.bar, .place = kit::centred({0.5f, 0.5f}, {340.0f, 64.0f}, {kControlsX, rowY(row)})});
+            e, window,
+            {.name = v.bar, .place = kit::centred({0.5f, 0.5f}, {340.0f, 64.0f}, {kControlsX, rowY(row)})});
         kit::plain(bar.gameObject(), {0, 0, 0, 0}, kit::Taps::Take);  // the bar takes the pointer
         bar.interactable = true;
         bar.onValueChanged.addPersistentListener(ctrl, v.moved);
@@ -131,12 +137,12 @@ SettingsCtrl& buildSettingsPanel(qm::Engine& e, GameObject& ui, SceneAudio& audi
         Handle<qm::UiText> SettingsCtrl::*slot;
     };
     const Switch kSwitches[] = {
-        {"FullscreenLabel", "Pantalla completa", "Full screen", "FullscreenSwitch", &SettingsCtrl::SwitchFullscreen,
-         &SettingsCtrl::fullscreenCaption},
+        {"FullscreenLabel", "Pantalla completa", "Full screen", "FullscreenSwitch",
+         &SettingsCtrl::SwitchFullscreen, &SettingsCtrl::fullscreenCaption},
         {"ReducedMotionLabel", "Menos movimiento", "Reduced motion", "ReducedMotionSwitch",
          &SettingsCtrl::SwitchReducedMotion, &SettingsCtrl::reducedMotionCaption},
-        {"TapHintsLabel", "Mostrar las pistas", "Show tap hints", "TapHintsSwitch", &SettingsCtrl::SwitchTapHints,
-         &SettingsCtrl::tapHintsCaption},
+        {"TapHintsLabel", "Mostrar las pistas", "Show tap hints", "TapHintsSwitch",
+         &SettingsCtrl::SwitchTapHints, &SettingsCtrl::tapHintsCaption},
     };
     for (int i = 0; i < 3; ++i) {
         const Switch& s = kSwitches[i];
@@ -148,17 +154,18 @@ SettingsCtrl& buildSettingsPanel(qm::Engine& e, GameObject& ui, SceneAudio& audi
         ctrl.switchFaces[i] = Handle<qm::UiImage>(b.getComponent<qm::UiImage>());
     }
 
-    qm::Button& close = kit::iconButton(
-        e, window,
-        {.name = "SettingsCloseButton", .place = kit::centred({1.0f, 1.0f}, {130, 130}, {-40, -40}), .icon = "IconClose"});
+    qm::Button& close = kit::iconButton(e, window,
+                                        {.name = "SettingsCloseButton",
+                                         .place = kit::centred({1.0f, 1.0f}, {130, 130}, {-40, -40}),
+                                         .icon = "IconClose"});
     clicking(close, audio).onClick.addPersistentListener(ctrl, &SettingsCtrl::Close);
     dimmer.setActive(false);
     return ctrl;
 }
 
 qm::Button& settingsButton(qm::Engine& e, GameObject& parent, const kit::Place& place, SceneAudio& audio) {
-    return clicking(kit::iconButton(e, parent, {.name = "SettingsButton", .place = place, .icon = "IconGear"}),
-                    audio);
+    return clicking(
+        kit::iconButton(e, parent, {.name = "SettingsButton", .place = place, .icon = "IconGear"}), audio);
 }
 
 }  // namespace scenes

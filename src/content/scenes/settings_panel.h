@@ -2,9 +2,10 @@
 // The settings panel, the same in the main menu and over the pause panel, and the gear button that opens it.
 //
 //   SettingsPanel (dimmer, hidden) / Window: Title, SettingsCloseButton,
-//     rows: LanguageLabel with LanguageSystem, LanguageSpanish, LanguageEnglish (each with its "Chosen" mark);
-//           MusicLabel with MusicDown, MusicBar, MusicUp; EffectsLabel with EffectsDown, EffectsBar, EffectsUp;
-//           FullscreenLabel with FullscreenSwitch, ReducedMotionLabel with ReducedMotionSwitch,
+//     rows: LanguageLabel with LanguageSystem, LanguageSpanish, LanguageEnglish (each with its "Chosen"
+//     mark);
+//           MusicLabel with MusicDown, MusicBar, MusicUp; EffectsLabel with EffectsDown, EffectsBar,
+//           EffectsUp; FullscreenLabel with FullscreenSwitch, ReducedMotionLabel with ReducedMotionSwitch,
 //           TapHintsLabel with TapHintsSwitch (each switch's caption reads On or Off)
 #include "content/kit/widgets.h"
 

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr size_t kWorldPrefix = 5;   // "World" + number
-constexpr size_t kLevelPrefix = 11;  // "LevelButton" + number
+constexpr size_t kLevelPrefix = 11;  // LevelButton + number
 
 // The authored caption of a title: its text up to the first blank.
 std::string firstWord(const std::string& text) {

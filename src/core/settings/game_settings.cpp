@@ -60,7 +60,8 @@ bool fromJson(const std::string& text, GameSettings& out, std::string& why) {
             return false;
         }
     }
-    for (auto [key, field] : {std::pair{"musicVolume", &s.musicVolume}, {"effectsVolume", &s.effectsVolume}}) {
+    for (auto [key, field] :
+         {std::pair{"musicVolume", &s.musicVolume}, {"effectsVolume", &s.effectsVolume}}) {
         auto v = j.find(key);
         if (v == j.end()) continue;
         if (!v->is_number()) {

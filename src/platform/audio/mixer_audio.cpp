@@ -75,7 +75,8 @@ bool MixerAudio::stillPlaying(const Played& p) const {
 
 int MixerAudio::mixVolume(const AudioSource& s, float scale) {
     if (s.mute()) return 0;
-    return static_cast<int>(std::lround(std::clamp(s.volume * s.gain() * scale, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return static_cast<int>(
+        std::lround(std::clamp(s.volume * s.gain() * scale, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
 Mix_Chunk* MixerAudio::chunkFor(const AudioClip& clip) {

@@ -29,17 +29,23 @@ LogState& state() {
 
 }  // namespace
 
-std::string timestamp() {
+std::string timestampAt(std::chrono::system_clock::time_point when) {
     using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t seconds = system_clock::to_time_t(now);
-    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    // Whole seconds rounded down, so that a time before 1970 keeps a millisecond part from 0 to 999.
+    const auto ms = floor<milliseconds>(when.time_since_epoch()).count();
+    const long long seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    const int millis = static_cast<int>(ms - seconds * 1000);
+    const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm utc{};
-    gmtime_r(&seconds, &utc);
+    if (!gmtime_r(&t, &utc)) return "(time out of range)";
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
     return text;
+}
+
+std::string timestamp() {
+    return timestampAt(std::chrono::system_clock::now());
 }
 
 void write(std::string_view line) {

@@ -1,6 +1,7 @@
 #pragma once
 // The debug log: every line goes to standard error and, once a file is attached, to a log file.
 // Tests capture lines to check what the game reported.
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,8 @@ std::string startLine(std::string_view program, std::string_view version, std::s
 
 // The current UTC time as the log stamps its lines.
 std::string timestamp();
+// The same for any time, before 1970 included ("1969-12-31T23:59:59.479Z").
+std::string timestampAt(std::chrono::system_clock::time_point when);
 
 // While capturing, lines are also kept in memory; echo to stderr can be switched off to keep test output
 // quiet.

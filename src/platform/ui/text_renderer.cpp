@@ -37,6 +37,29 @@ int textWidth(const TtfApi& ttf, TTF_Font* f, const std::string& s) {
     return w;
 }
 
+// The longest start of `text` that ends on a whole UTF-8 character and is at most `bytes` long.
+std::string utf8Prefix(const std::string& text, std::size_t bytes) {
+    if (bytes >= text.size()) return text;
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+    return text.substr(0, bytes);
+}
+
+constexpr const char* kEllipsis = "\u2026";
+
+// `text` cut to the longest start that, followed by an ellipsis, is at most `maxW` pixels wide.
+std::string cutToWidth(const TtfApi& ttf, TTF_Font* f, const std::string& text, int maxW) {
+    std::size_t lo = 0, hi = text.size();
+    while (lo < hi) {  // the largest byte count whose cut fits
+        const std::size_t mid = lo + (hi - lo + 1) / 2;
+        if (textWidth(ttf, f, utf8Prefix(text, mid) + kEllipsis) <= maxW) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return utf8Prefix(text, lo) + kEllipsis;
+}
+
 }  // namespace
 
 // --- fonts
@@ -89,7 +112,12 @@ std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color b
     const Font& font = label.font ? *label.font : *defaultFont();
     const bool bold = label.fontStyle == FontStyle::Bold || label.fontStyle == FontStyle::BoldItalic;
     const bool italic = label.fontStyle == FontStyle::Italic || label.fontStyle == FontStyle::BoldItalic;
-    const auto lines = parseRichText(label.text, label.fontSize, bold, italic, label.richText);
+    // No label of the game holds this much; a longer text (a damaged file, a runaway string) is cut before
+    // it is laid out, which would otherwise take time in proportion to its square.
+    const bool tooLong = label.text.size() > kMostTextBytes;
+    const auto lines =
+        parseRichText(tooLong ? utf8Prefix(label.text, kMostTextBytes) + kEllipsis : label.text,
+                      label.fontSize, bold, italic, label.richText);
     const bool wrap = label.horizontalOverflow == UiText::HorizontalOverflow::Wrap;
 
     struct Piece {
@@ -213,6 +241,17 @@ std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color b
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
+int TextRenderer::mostTextureWidth() {
+    if (mostTextureWidth_ == 0) {
+        SDL_RendererInfo info{};
+        // Renderers that name no limit still have one in practice.
+        mostTextureWidth_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0
+                                ? info.max_texture_width
+                                : 16384;
+    }
+    return mostTextureWidth_;
+}
+
 TextRenderer::~TextRenderer() {
     for (auto& [k, l] : labels_) release(l);
 }
@@ -258,8 +297,17 @@ void TextRenderer::draw(Renderer& out, const UiText& label, Color displayed, flo
         ++rendersThisFrame_;
         ++rendersTotal_;
         const Color base{displayed.r, displayed.g, displayed.b, 1};
+        const int most = mostTextureWidth();
+        bool cut = label.text.size() > kMostTextBytes;
         for (TextPiece& p : layoutText(fonts_, label, base, static_cast<float>(key.boxW),
                                        static_cast<float>(key.boxH), outputScale)) {
+            // Wider than a texture can be: drawn as far as it can be, with an ellipsis, instead of not at
+            // all.
+            if (p.w > most) {
+                p.text = cutToWidth(*fonts_.ttf(), p.font, p.text, most);
+                p.w = textWidth(*fonts_.ttf(), p.font, p.text);
+                cut = true;
+            }
             const SDL_Color c{to8(p.color.r), to8(p.color.g), to8(p.color.b), 255};
             SDL_Texture* tex = nullptr;
             if (SDL_Surface* s = fonts_.ttf()->TTF_RenderUTF8_Blended(p.font, p.text.c_str(), c)) {
@@ -288,6 +336,11 @@ void TextRenderer::draw(Renderer& out, const UiText& label, Color displayed, flo
                 l.outlines.push_back(outline);
             }
             l.pieces.emplace_back(std::move(p), tex);
+        }
+        if (cut) {
+            const std::string start = utf8Prefix(label.text, 40);
+            debuglog::write("text: a text of " + std::to_string(label.text.size()) +
+                            " bytes is too long to draw whole; cut with an ellipsis (\"" + start + "...\")");
         }
     }
     const uint8_t alpha = to8(displayed.a);

@@ -61,6 +61,9 @@ struct TextPiece {
     int pixelSize = 0;
 };
 
+// Texts longer than this (in bytes) are cut, with an ellipsis, before they are laid out.
+inline constexpr std::size_t kMostTextBytes = 4096;
+
 // Lays out rich text in a box of `boxW` × `boxH` output pixels (the label's rectangle at `scale`).
 std::vector<TextPiece> layoutText(FontCache& fonts, const UiText& label, Color baseColor, float boxW,
                                   float boxH, float scale);
@@ -110,12 +113,15 @@ class TextRenderer : public RenderCache {
         bool made = false;
     };
     void release(Label& l);
+    // The widest texture the renderer can make, in pixels; a run wider than this is cut to fit.
+    int mostTextureWidth();
 
     SDL_Renderer* renderer_;
     FontCache fonts_;
     std::unordered_map<uint64_t, Label> labels_;  // by the label component's id
     int rendersThisFrame_ = 0;
     long rendersTotal_ = 0;
+    int mostTextureWidth_ = 0;
 };
 
 }  // namespace qm

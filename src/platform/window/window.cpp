@@ -10,6 +10,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
+#include "platform/window/window_placement.h"
 #include "platform/render/viewport.h"
 #include "platform/ui/input_field.h"
 #include "platform/window/undrawn_fill.h"
@@ -87,13 +88,18 @@ Window::Window(const WindowOptions& options) {
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // Made hidden and shown once it has its undrawn colour, so that it appears in that colour.
     if (options.undrawnColor) flags |= SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, flags);
+    // Sized and placed inside the display's usable area, so that a small screen shows all of it.
+    SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                   options.width, options.height};
+    SDL_Rect usable{};
+    if (usableBounds(nullptr, usable)) place = placeWindow(options.width, options.height, usable);
+    window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!window_) {
         debuglog::write(std::string("window: cannot open the window: ") + SDL_GetError());
         return;
     }
     SDL_SetWindowMinimumSize(window_, 160, 90);
+    if (!options.fullscreen) fitOnDisplay();
     // A renderer the player (or a test) named through SDL_RENDER_DRIVER is kept as it is.
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool chooseForUs = !(named && *named);
@@ -135,8 +141,28 @@ void Window::toggleFullscreen() {
 
 void Window::setFullscreen(bool fullscreen) {
     if (!window_ || fullscreen == isFullscreen()) return;
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         debuglog::write(std::string("window: full screen could not be switched: ") + SDL_GetError());
+        return;
+    }
+    // Back in a window: its old size may not fit the display it is on now (or at all).
+    if (!fullscreen) fitOnDisplay();
+}
+
+void Window::fitOnDisplay() {
+    SDL_Rect usable{};
+    if (!window_ || !usableBounds(window_, usable)) return;
+    WindowFrame frame;
+    // Known once the window manager has framed the window; zero before (or without one).
+    SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowPosition(window_, &x, &y);
+    const SDL_Rect fit = placeWindow(std::max(w, 1), std::max(h, 1), usable, frame);
+    const bool inside = x - frame.left >= usable.x && y - frame.top >= usable.y &&
+                        x + w + frame.right <= usable.x + usable.w && y + h + frame.bottom <= usable.y + usable.h;
+    if (fit.w != w || fit.h != h) SDL_SetWindowSize(window_, fit.w, fit.h);
+    if (!inside || fit.w != w || fit.h != h) SDL_SetWindowPosition(window_, fit.x, fit.y);
 }
 
 bool Window::isShowing() const {

@@ -58,6 +58,9 @@ class Window : public EngineSystem {
     std::function<void()> onRedrawNeeded;
     // Called after F11 switched full screen on or off (the player's choice, to keep). Unset: nothing is told.
     std::function<void(bool fullscreen)> onFullscreenSwitched;
+    // Makes the window fit inside its display's usable area (smaller, keeping its shape, and moved in),
+    // as it does at start and after leaving full screen.
+    void fitOnDisplay();
 
     // False while the window is hidden or minimised: nothing drawn into it can be seen.
     bool isShowing() const;

@@ -27,6 +27,9 @@ struct CatalogueChecks {
     std::size_t maxGroups = 16;     // more: the document is refused
     std::size_t maxGames = 50;      // per group; more: the document is refused
     std::size_t maxTextBytes = 64;  // identifiers, titles, names; addresses have their own cap
+    // The game whose group the banner shows: a server's copy that leaves it no usable entry (no group, an
+    // empty one, every entry dropped) is refused, so the packaged copy serves. Empty: not checked.
+    std::string ownGame;
 };
 
 struct CatalogueReading {

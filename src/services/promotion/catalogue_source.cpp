@@ -93,7 +93,16 @@ CatalogueOutcome judgeDownload(const qm::HttpResponse& response, const Catalogue
         outcome.detail = "content type \"" + response.contentType.substr(0, 64) + "\" is not JSON";
     } else {
         CatalogueReading reading = readCatalogue(response.body, checks);
-        if (reading.ok) {
+        const GamePromotion* own = reading.ok && !checks.ownGame.empty()
+                                       ? findGroup(reading.catalogue, checks.ownGame)
+                                       : nullptr;
+        if (reading.ok && !checks.ownGame.empty() && (!own || own->games.empty())) {
+            // Well formed, but nothing in it for this game: as useless as a failed download.
+            outcome.reason = "no-entry";
+            outcome.detail = !own ? "the catalogue has no group for this game"
+                                  : "this game's group holds no usable game (" +
+                                        std::to_string(reading.dropped.size()) + " entries dropped or cleared)";
+        } else if (reading.ok) {
             outcome.source = CatalogueSource::Server;
             outcome.catalogue = std::move(reading.catalogue);
             outcome.dropped = std::move(reading.dropped);

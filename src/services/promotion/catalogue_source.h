@@ -31,7 +31,8 @@ struct CatalogueOutcome {
     GamesPromotion catalogue;
     CatalogueSource source = CatalogueSource::Packaged;
     // Why the packaged copy serves: "network", "status", "content-type", or the reader's code ("empty",
-    // "size", "depth", "json", "structure"); "cancelled" for a fetch stopped before its end (then the
+    // "size", "depth", "json", "structure"), "no-entry" for a well-formed copy that leaves this game nothing
+    // to show; "cancelled" for a fetch stopped before its end (then the
     // catalogue is empty and nothing is logged). "" when the server's copy serves.
     std::string reason;
     std::string detail;                // the client's failure text or the reader's message

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/save/estado_juego.h"
+#include "core/utils/show.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/services/address_opener.h"
@@ -20,9 +21,7 @@ using qm::Handle;
 
 namespace {
 
-void setShown(GameObject* object, bool shown) {
-    if (object) object->setActive(shown);
-}
+using show::setShown;
 
 template <class T>
 T* firstInTree(const GameObject& root) {

@@ -43,6 +43,7 @@ CatalogueChecks catalogueChecks(std::function<bool(std::string_view)> isPicture)
     checks.storePages.mapMarket = true;
     checks.videos.hosts = settings.videoHosts;
     checks.isPicture = std::move(isPicture);
+    checks.ownGame = std::string(kOwnPackageName);
     return checks;
 }
 

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "content/ads/ad_network.h"
+#include "content/game_scene/game_scene_names.h"
+#include "content/scenes/main_scene_names.h"
 #include "content/scenes/scenes.h"
 #include "core/save/save_codec.h"
 #include "core/sound/sound_manager.h"
@@ -42,7 +44,7 @@ class GameSceneGrants : public poweruptest::PowerUpsTest {
         untilStarted();
         gc().timeRemaining = 0.0f;
         driver->runFor(1.5f);
-        ASSERT_NE(engine->findByName("GameOverPanel"), nullptr);
+        ASSERT_NE(engine->findByName(gamescene::kGameOverPanel), nullptr);
     }
 
     qmtest::ScriptedAds ads;
@@ -97,7 +99,7 @@ TEST_F(GameSceneGrants, AWatchedExtraTimeVideoGivesTheLevelBackAndTwentyCoins) {
     driver->tapObject(*engine->findByName("ExtraTime"));
     ASSERT_EQ(ads.shows.size(), 1u);
     driver->runFor(2.0f);
-    EXPECT_NE(engine->findByName("GameOverPanel"), nullptr) << "nothing until the video ends";
+    EXPECT_NE(engine->findByName(gamescene::kGameOverPanel), nullptr) << "nothing until the video ends";
     EXPECT_EQ(state().adCoins, coins);
 
     ads.finish(ShowResult::Finished);
@@ -106,7 +108,7 @@ TEST_F(GameSceneGrants, AWatchedExtraTimeVideoGivesTheLevelBackAndTwentyCoins) {
     EXPECT_FALSE(gc().gameOver);
     EXPECT_GT(gc().timeRemaining, 0.0f);
     EXPECT_EQ(engine->timeScale(), 1.0f);
-    EXPECT_EQ(engine->findByName("GameOverPanel"), nullptr);
+    EXPECT_EQ(engine->findByName(gamescene::kGameOverPanel), nullptr);
 }
 
 TEST_F(GameSceneGrants, ASkippedExtraTimeVideoLeavesTheLevelLost) {
@@ -118,7 +120,7 @@ TEST_F(GameSceneGrants, ASkippedExtraTimeVideoLeavesTheLevelLost) {
     driver->runFor(1.5f);
     EXPECT_EQ(state().adCoins, coins);
     EXPECT_TRUE(gc().gameOver);
-    EXPECT_NE(engine->findByName("GameOverPanel"), nullptr);
+    EXPECT_NE(engine->findByName(gamescene::kGameOverPanel), nullptr);
     EXPECT_EQ(analytics.count("AD-Error: Skipped Ad"), 1);
 }
 
@@ -146,7 +148,7 @@ TEST_F(GameSceneGrants, TheFifthStartsVideoComesBeforeTheLevelWithItsCardAndPays
     EXPECT_EQ(engine->timeScale(), 0.0f);
     driver->pressBack();  // the card holds the back key too: no pause over the video
     driver->frame();
-    EXPECT_EQ(engine->findByName("PausePanel"), nullptr);
+    EXPECT_EQ(engine->findByName(gamescene::kPausePanel), nullptr);
 
     ads.finish(ShowResult::Finished);
     driver->frames(2);
@@ -235,19 +237,19 @@ TEST_F(MainMenuGrants, TheTicketVideoPaysATicketAndTenCoinsWhenWatched) {
     openMenu(network);
     EXPECT_EQ(network.listenerCount(), 1u);
     const int tickets = state().spinTickets, coins = state().adCoins;
-    tap("TicketVideoButton");
+    tap(scenes::mainmenu::kTicketVideoButton);
     ASSERT_EQ(network.shows.size(), 1u);
     EXPECT_EQ(analytics.count("Anuncio: Ticket Request"), 1);
     network.finish(ShowResult::Skipped);
     driver->frames(2);
     EXPECT_EQ(state().spinTickets, tickets);
 
-    tap("TicketVideoButton");
+    tap(scenes::mainmenu::kTicketVideoButton);
     network.finish(ShowResult::Finished);
     driver->frames(2);
     EXPECT_EQ(state().spinTickets, tickets + 1);
     EXPECT_EQ(state().adCoins, coins + 10);
-    EXPECT_NE(engine->findByName("PanelGotTicket"), nullptr);
+    EXPECT_NE(engine->findByName(scenes::mainmenu::kPanelGotTicket), nullptr);
     engine.reset();  // before the network
 }
 
@@ -265,7 +267,7 @@ TEST_F(MainMenuGrants, OnTheDesktopNetworkThePackagedClipPlaysAndClosingAfterItP
     }
     ASSERT_TRUE(network.isReady(kRewardedPlacement)) << "the packaged clip prepares offline";
     const int tickets = state().spinTickets;
-    tap("TicketVideoButton");
+    tap(scenes::mainmenu::kTicketVideoButton);
     ASSERT_TRUE(network.showing());
     EXPECT_NEAR(network.secondsLeft(), 8.0, 0.1);
     driver->runFor(8.2f);

@@ -7,9 +7,11 @@
 
 #include "bot/level_bot.h"
 #include "content/game_scene/game_scene.h"
+#include "content/game_scene/game_scene_names.h"
 #include "content/game_scene/level_start.h"
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
+#include "menus/mute_button_names.h"
 #include "menus/ui_buttons.h"
 #include "platform/anim/animation.h"
 #include "platform/physics/physics_world.h"
@@ -63,21 +65,21 @@ TEST_F(GameSceneNavigation, ThePauseButtonStopsTheClockAndResumeStartsItAfterThe
         EXPECT_TRUE(*fade);
 
     untilStarted();
-    tap("PauseButton");
+    tap(gamescene::kPauseButton);
     EXPECT_EQ(engine->timeScale(), 0.0f);
-    ASSERT_NE(shown("PausePanel"), nullptr);
-    EXPECT_NE(shown("SfxButtonOn"), nullptr) << "the sound buttons show the saved state";
-    EXPECT_EQ(shown("SfxButtonOff"), nullptr);
+    ASSERT_NE(shown(gamescene::kPausePanel), nullptr);
+    EXPECT_NE(shown(mutebuttons::kSfxButtonOn), nullptr) << "the sound buttons show the saved state";
+    EXPECT_EQ(shown(mutebuttons::kSfxButtonOff), nullptr);
     const float left = parts.controller->timeRemaining;
     driver->runFor(1.0f);
     EXPECT_FLOAT_EQ(parts.controller->timeRemaining, left) << "the countdown stands still";
 
-    tap("ResumeButton");
+    tap(gamescene::kResumeButton);
     EXPECT_TRUE(parts.buttons->pausePanelAnim->isPlaying("PauseOff"));
     EXPECT_EQ(engine->timeScale(), 0.0f) << "the panel leaves first";
     driver->runFor(0.6f);
     EXPECT_EQ(engine->timeScale(), 1.0f);
-    EXPECT_EQ(shown("PausePanel"), nullptr);
+    EXPECT_EQ(shown(gamescene::kPausePanel), nullptr);
     driver->runFor(0.5f);
     EXPECT_LT(parts.controller->timeRemaining, left);
 }
@@ -88,11 +90,11 @@ TEST_F(GameSceneNavigation, TheBackKeyPausesAPlayingLevelAndDoesNothingWhilePaus
     driver->pressBack();
     driver->frame();
     EXPECT_EQ(engine->timeScale(), 0.0f);
-    ASSERT_NE(shown("PausePanel"), nullptr);
+    ASSERT_NE(shown(gamescene::kPausePanel), nullptr);
     driver->pressBack();
     driver->frame();
     EXPECT_EQ(engine->timeScale(), 0.0f) << "pressed again while paused, nothing changes";
-    EXPECT_NE(shown("PausePanel"), nullptr);
+    EXPECT_NE(shown(gamescene::kPausePanel), nullptr);
 }
 
 TEST_F(GameSceneNavigation, FocusLossPausesOnlyALevelInPlay) {
@@ -104,7 +106,7 @@ TEST_F(GameSceneNavigation, FocusLossPausesOnlyALevelInPlay) {
     untilStarted();
     buttons.OnApplicationFocus(false);
     EXPECT_EQ(engine->timeScale(), 0.0f);
-    EXPECT_NE(shown("PausePanel"), nullptr);
+    EXPECT_NE(shown(gamescene::kPausePanel), nullptr);
 }
 
 TEST_F(GameSceneNavigation, NextAfterAWinLoadsTheGameSceneOnTheNextLevel) {
@@ -114,7 +116,7 @@ TEST_F(GameSceneNavigation, NextAfterAWinLoadsTheGameSceneOnTheNextLevel) {
     }
     ASSERT_TRUE(player.result().won);
     driver->runFor(3.0f);
-    ASSERT_NE(shown("SuccessPanel"), nullptr);
+    ASSERT_NE(shown(gamescene::kSuccessPanel), nullptr);
     tap("Next");
     EXPECT_EQ(current()->numLevel, 2);
     driver->runFor(1.2f);
@@ -131,19 +133,19 @@ TEST_F(GameSceneNavigation, TheEndPanelsRetryAndAskForMoreTime) {
     untilStarted();
     parts.controller->timeRemaining = 0.0f;
     driver->runFor(1.5f);
-    ASSERT_NE(shown("GameOverPanel"), nullptr);
+    ASSERT_NE(shown(gamescene::kGameOverPanel), nullptr);
     EXPECT_EQ(engine->timeScale(), 0.0f);
     tap("ExtraTime");
     EXPECT_EQ(analytics.count("Anuncio: Extra Time Request"), 1);
 
-    GameObject* over = shown("GameOverPanel");
+    GameObject* over = shown(gamescene::kGameOverPanel);
     driver->tapObject(*over->find("Ordinary/Retry"));
     driver->runFor(1.2f);
     EXPECT_EQ(engine->activeSceneName(), "GameScene");
     parts = gamescene::findParts(*engine);
     EXPECT_EQ(engine->timeScale(), 1.0f);
     EXPECT_EQ(current()->numLevel, 5) << "the same level again";
-    EXPECT_EQ(shown("GameOverPanel"), nullptr);
+    EXPECT_EQ(shown(gamescene::kGameOverPanel), nullptr);
 }
 
 }  // namespace

@@ -120,6 +120,51 @@ TEST_F(GameScene, TheClockStartsWithTheFirstRowAndATapOnTheScreenSelectsATile) {
     EXPECT_EQ(gc.tappedTiles[0].get(), target);
 }
 
+// A level is playable at once: the first row rises quickly into the board and is there, wholly shown and
+// tappable, within two seconds of the guide page's closing (or of the opening, without a page), while the
+// time bar shows full from the first frame. The page itself holds the row where it is.
+TEST_F(GameScene, TheFirstRowIsInTheBoardAndTappableWithinTwoSecondsOfTheGuidePage) {
+    struct Case {
+        int world, level;
+    };
+    for (const Case c : {Case{1, 1}, Case{1, 2}, Case{1, 3}, Case{1, 6}, Case{2, 1}}) {
+        SCOPED_TRACE(std::to_string(c.world) + "-" + std::to_string(c.level));
+        GameController& gc = open(c.world, c.level);
+        driver->frame();
+        EXPECT_FLOAT_EQ(gc.timeSlider->value(), 1.0f) << "full from the first frame";
+        const SpawnController& spawner = *parts.spawner->getComponent<SpawnController>();
+        const int columns = spawner.numColumns;
+        const auto lowestWhollyIn = [&] {
+            int in = 0;
+            for (const auto& h : GameBoard::tilesInBoard)
+                if (h && h->transform().localPosition.y >= spawner.quickRiseUntilLocalY - 1.0f) ++in;
+            return in >= columns;
+        };
+        if (guide::findGuide(*engine).panelGuide->activeSelf()) {
+            driver->runFor(2.0f);
+            EXPECT_TRUE(GameBoard::tilesInBoard.empty()) << "the page holds the level";
+            qmtest::closeGuidePage(*engine, *driver);
+        }
+        int frames = 0;
+        while (!lowestWhollyIn() && frames < 60 * 10) {
+            driver->frame();
+            ++frames;
+        }
+        EXPECT_LE(frames * qm::HeadlessDriver::kFrameSec, 2.0f);
+        driver->frames(2);
+        EXPECT_FALSE(spawner.quickRising()) << "play speed from the next step on";
+        ASSERT_TRUE(gc.isGameStarted);
+        EXPECT_GT(gc.timeRemaining, gc.timerMax - 1.0f) << "the countdown has barely begun";
+        qm::GameObject* lowest = nullptr;
+        for (const auto& h : GameBoard::tilesInBoard)
+            if (h && (!lowest || h->transform().localPosition.y < lowest->transform().localPosition.y))
+                lowest = h.get();
+        ASSERT_NE(lowest, nullptr);
+        driver->tapAt(screenPoint(*lowest));
+        ASSERT_EQ(gc.tappedTiles.size(), 1u) << "tappable";
+    }
+}
+
 // Cobweb pieces take the taps that would reach the tiles behind them; the spider itself dies after three taps
 // on the screen and counts for the spider goal.
 TEST_F(GameScene, CobwebsShieldTheirColumnUntilTheSpiderIsTappedThreeTimes) {

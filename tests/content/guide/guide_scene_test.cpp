@@ -8,8 +8,10 @@
 #include "bot/level_bot.h"
 #include "bot/screen_buttons.h"
 #include "content/game_scene/game_scene.h"
+#include "content/game_scene/game_scene_names.h"
 #include "content/game_scene/level_start.h"
 #include "content/guide/guide_builder.h"
+#include "content/guide/guide_names.h"
 #include "content/guide/guide_topics.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
@@ -82,11 +84,11 @@ TEST_F(GuideScene, APageHoldsTheLevelUntilItsButtonClosesItAndComesAgainAtTheNex
     driver->runFor(5.0f);
     EXPECT_FALSE(gc->isGameStarted) << "nothing moves while the page is open";
     EXPECT_FLOAT_EQ(gc->timeRemaining, gc->timerMax);
-    EXPECT_EQ(sightOf("PauseButton"), bot::Sight::Covered);
-    EXPECT_EQ(sightOf("GuideButton"), bot::Sight::Covered);
-    EXPECT_EQ(sightOf("ColorBombSlot"), bot::Sight::Covered) << "the power-up bar waits too";
+    EXPECT_EQ(sightOf(gamescene::kPauseButton), bot::Sight::Covered);
+    EXPECT_EQ(sightOf(guide::kGuideButton), bot::Sight::Covered);
+    EXPECT_EQ(sightOf(gamescene::kColorBombSlot), bot::Sight::Covered) << "the power-up bar waits too";
 
-    press("GuideCloseButton");
+    press(guide::kGuideCloseButton);
     EXPECT_FALSE(guide.panelGuide->activeSelf());
     EXPECT_EQ(engine->timeScale(), 1.0f);
     for (int i = 0; i < 60 * 20 && !gc->isGameStarted; ++i) driver->frame();
@@ -99,7 +101,7 @@ TEST_F(GuideScene, APageHoldsTheLevelUntilItsButtonClosesItAndComesAgainAtTheNex
     // Retried: the level starts again, and so does its page.
     int loads = 0;
     const int listener = engine->addSceneLoadedListener([&loads](qm::Scene&) { ++loads; });
-    press("PauseButton");
+    press(gamescene::kPauseButton);
     press("Retry");
     for (int i = 0; i < 60 * 3 && loads == 0; ++i) driver->frame();
     engine->removeSceneLoadedListener(listener);
@@ -117,14 +119,14 @@ TEST_F(GuideScene, ALevelWithoutAPageRunsAtOnce) {
     EXPECT_FALSE(guide.panelGuide->activeSelf());
     EXPECT_EQ(engine->timeScale(), 1.0f);
     driver->runFor(1.2f);  // the scene's fade panels go
-    EXPECT_EQ(sightOf("GuideButton"), bot::Sight::Ready);
+    EXPECT_EQ(sightOf(guide::kGuideButton), bot::Sight::Ready);
 }
 
 TEST_F(GuideScene, TopicButtonsOpenTheirCardsAndLockedTopicsStayShut) {
     progressTo(1, 3);  // topics 0-2 open, 3 on locked
     open(1, 7);
     ASSERT_TRUE(guide.topics);
-    press("GuideButton");
+    press(guide::kGuideButton);
     EXPECT_TRUE(guide.generalGuidePanel->activeSelf());
     EXPECT_EQ(engine->timeScale(), 0.0f);
     EXPECT_EQ(shownCard(*guide.reader), 2) << "the newest open topic first";
@@ -145,7 +147,7 @@ TEST_F(GuideScene, TopicButtonsOpenTheirCardsAndLockedTopicsStayShut) {
 
     driver->runFor(2.0f);
     EXPECT_FALSE(gc->isGameStarted) << "the level waits while the guide is open";
-    press("GeneralGuideCloseButton");
+    press(guide::kGeneralGuideCloseButton);
     EXPECT_FALSE(guide.generalGuidePanel->activeSelf());
     EXPECT_EQ(engine->timeScale(), 1.0f);
 }

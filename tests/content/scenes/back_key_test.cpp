@@ -10,7 +10,11 @@
 
 #include "bot/level_bot.h"
 #include "content/game_scene/game_scene.h"
+#include "content/game_scene/game_scene_names.h"
 #include "content/game_scene/level_start.h"
+#include "content/guide/guide_names.h"
+#include "content/scenes/level_selection_names.h"
+#include "content/scenes/main_scene_names.h"
 #include "content/scenes/scenes.h"
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
@@ -124,7 +128,8 @@ TEST_F(BackKey, OnePressBacksOutOfTheTopThingOnEveryScreen) {
         // --- main menu
         {"menu: nothing open -> the exit question", [](BackKey& t) { t.menu(); },
          [](BackKey& t) { EXPECT_NE(t.shown("PanelExit"), nullptr); }},
-        {"menu: the exit question -> its No", [](BackKey& t) {
+        {"menu: the exit question -> its No",
+         [](BackKey& t) {
              t.menu();
              t.buttons()->BackKey();
              t.drive().frame();
@@ -145,74 +150,74 @@ TEST_F(BackKey, OnePressBacksOutOfTheTopThingOnEveryScreen) {
         {"menu: the shop -> closes it",
          [](BackKey& t) {
              t.menu();
-             GameObject* shop = t.inMenu("PanelShop");
+             GameObject* shop = t.inMenu(scenes::mainmenu::kPanelShop);
              ASSERT_NE(shop, nullptr);
              shop->setActive(true);
          },
          [](BackKey& t) {
-             EXPECT_EQ(t.shown("PanelShop"), nullptr);
+             EXPECT_EQ(t.shown(scenes::mainmenu::kPanelShop), nullptr);
              EXPECT_EQ(t.shown("PanelExit"), nullptr);
          }},
         {"menu: the prize over the wheel -> closes the prize only",
          [](BackKey& t) {
              t.menu();
-             GameObject* wheel = t.inMenu("PanelRuleta");
+             GameObject* wheel = t.inMenu(scenes::mainmenu::kPanelRuleta);
              ASSERT_NE(wheel, nullptr);
              wheel->setActive(true);
-             wheel->find("PanelPrize")->setActive(true);
+             wheel->find(scenes::mainmenu::kPanelPrize)->setActive(true);
          },
          [](BackKey& t) {
-             EXPECT_EQ(t.shown("PanelPrize"), nullptr);
-             EXPECT_NE(t.shown("PanelRuleta"), nullptr);
+             EXPECT_EQ(t.shown(scenes::mainmenu::kPanelPrize), nullptr);
+             EXPECT_NE(t.shown(scenes::mainmenu::kPanelRuleta), nullptr);
          }},
         {"menu: the ticket won -> closes it",
          [](BackKey& t) {
              t.menu();
-             t.inMenu("PanelGotTicket")->setActive(true);
+             t.inMenu(scenes::mainmenu::kPanelGotTicket)->setActive(true);
          },
-         [](BackKey& t) { EXPECT_EQ(t.shown("PanelGotTicket"), nullptr); }},
+         [](BackKey& t) { EXPECT_EQ(t.shown(scenes::mainmenu::kPanelGotTicket), nullptr); }},
         {"menu: the world message -> closes it",
          [](BackKey& t) {
              EstadoJuego::estadoJuego.reset();
              t.menu();
              EstadoJuego::estadoJuego->worldCompleted = 1;
              t.menu();
-             ASSERT_NE(t.shown("WorldCompleted"), nullptr);
+             ASSERT_NE(t.shown(scenes::mainmenu::kWorldCompleted), nullptr);
          },
          [](BackKey& t) {
-             EXPECT_EQ(t.shown("WorldCompleted"), nullptr);
+             EXPECT_EQ(t.shown(scenes::mainmenu::kWorldCompleted), nullptr);
              EXPECT_EQ(t.shown("PanelExit"), nullptr);
          }},
         // --- level map
-        {"map: nothing open -> the main menu",
-         [](BackKey& t) { t.map(); }, [](BackKey& t) { EXPECT_TRUE(t.leavingFor("MainScene")); }},
+        {"map: nothing open -> the main menu", [](BackKey& t) { t.map(); },
+         [](BackKey& t) { EXPECT_TRUE(t.leavingFor("MainScene")); }},
         {"map: a level's info -> closes it, stays on the map",
          [](BackKey& t) {
              t.map();
              t.tap("LevelButton1");
-             ASSERT_NE(t.shown("PanelInfoSelectedLevel"), nullptr);
+             ASSERT_NE(t.shown(scenes::levelmap::kPanelInfoSelectedLevel), nullptr);
          },
          [](BackKey& t) {
              EXPECT_TRUE(t.buttons()->isClosingInfoPanel());
              EXPECT_FALSE(t.buttons()->isLeaving());
              t.drive().runFor(1.0f);
-             EXPECT_EQ(t.shown("PanelInfoSelectedLevel"), nullptr);
+             EXPECT_EQ(t.shown(scenes::levelmap::kPanelInfoSelectedLevel), nullptr);
              EXPECT_EQ(t.eng().activeSceneName(), "LevelSelection");
          }},
         // --- a level
         {"level in play -> paused", [](BackKey& t) { t.playing(1, 5); },
          [](BackKey& t) {
-             EXPECT_NE(t.shown("PausePanel"), nullptr);
+             EXPECT_NE(t.shown(gamescene::kPausePanel), nullptr);
              EXPECT_EQ(t.eng().timeScale(), 0.0f);
          }},
         {"level paused -> resumes",
          [](BackKey& t) {
              t.playing(1, 5);
-             t.tap("PauseButton");
+             t.tap(gamescene::kPauseButton);
          },
          [](BackKey& t) {
              t.drive().runFor(0.6f);
-             EXPECT_EQ(t.shown("PausePanel"), nullptr);
+             EXPECT_EQ(t.shown(gamescene::kPausePanel), nullptr);
              EXPECT_EQ(t.eng().timeScale(), 1.0f);
          }},
         {"level's guide page -> closes it, the clock runs",
@@ -220,26 +225,26 @@ TEST_F(BackKey, OnePressBacksOutOfTheTopThingOnEveryScreen) {
              std::string error;
              ASSERT_TRUE(gamescene::openLevel(t.eng(), 1, 2, error)) << error;
              t.drive().frame();
-             ASSERT_NE(t.shown("PanelGuide"), nullptr);
+             ASSERT_NE(t.shown(guide::kPanelGuide), nullptr);
          },
          [](BackKey& t) {
-             EXPECT_EQ(t.shown("PanelGuide"), nullptr);
+             EXPECT_EQ(t.shown(guide::kPanelGuide), nullptr);
              EXPECT_EQ(t.eng().timeScale(), 1.0f);
-             EXPECT_EQ(t.shown("PausePanel"), nullptr);
+             EXPECT_EQ(t.shown(gamescene::kPausePanel), nullptr);
          }},
         {"level's general guide -> closes it",
          [](BackKey& t) {
              t.playing(1, 5);
-             t.tap("GuideButton");
-             ASSERT_NE(t.shown("GeneralGuidePanel"), nullptr);
+             t.tap(guide::kGuideButton);
+             ASSERT_NE(t.shown(guide::kGeneralGuidePanel), nullptr);
          },
          [](BackKey& t) {
-             EXPECT_EQ(t.shown("GeneralGuidePanel"), nullptr);
-             EXPECT_EQ(t.shown("PausePanel"), nullptr);
+             EXPECT_EQ(t.shown(guide::kGeneralGuidePanel), nullptr);
+             EXPECT_EQ(t.shown(gamescene::kPausePanel), nullptr);
          }},
         {"level won, before its panel -> nothing (never paused)", [](BackKey& t) { t.won(); },
          [](BackKey& t) {
-             EXPECT_EQ(t.shown("PausePanel"), nullptr);
+             EXPECT_EQ(t.shown(gamescene::kPausePanel), nullptr);
              EXPECT_EQ(t.eng().timeScale(), 1.0f);
              EXPECT_FALSE(t.buttons()->isLeaving());
          }},
@@ -247,10 +252,10 @@ TEST_F(BackKey, OnePressBacksOutOfTheTopThingOnEveryScreen) {
          [](BackKey& t) {
              t.won();
              t.drive().runFor(3.0f);
-             ASSERT_NE(t.shown("SuccessPanel"), nullptr);
+             ASSERT_NE(t.shown(gamescene::kSuccessPanel), nullptr);
          },
          [](BackKey& t) {
-             EXPECT_EQ(t.shown("PausePanel"), nullptr);
+             EXPECT_EQ(t.shown(gamescene::kPausePanel), nullptr);
              EXPECT_TRUE(t.leavingFor("LevelSelection"));
          }},
         {"time's up -> the level map",
@@ -258,10 +263,10 @@ TEST_F(BackKey, OnePressBacksOutOfTheTopThingOnEveryScreen) {
              t.playing(1, 5);
              t.controller()->timeRemaining = 0.0f;
              t.drive().runFor(1.5f);
-             ASSERT_NE(t.shown("GameOverPanel"), nullptr);
+             ASSERT_NE(t.shown(gamescene::kGameOverPanel), nullptr);
          },
          [](BackKey& t) {
-             EXPECT_EQ(t.shown("PausePanel"), nullptr);
+             EXPECT_EQ(t.shown(gamescene::kPausePanel), nullptr);
              EXPECT_TRUE(t.leavingFor("LevelSelection"));
          }},
     };

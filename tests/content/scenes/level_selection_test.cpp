@@ -8,6 +8,7 @@
 
 #include "content/kit/media.h"
 #include "content/levels/catalogue_install.h"
+#include "content/scenes/level_selection_names.h"
 #include "content/scenes/level_selection_scene.h"
 #include "content/scenes/scenes.h"
 #include "core/level/level_controller.h"
@@ -108,7 +109,7 @@ class LevelSelection : public qmtest::EngineTest {
     }
     GameObject& page(int w) { return at(std::string(kStrip) + "/World" + std::to_string(w)); }
     qm::Button& levelButton(int w, int n) {
-        return *page(w).find("LevelButton" + std::to_string(n))->getComponent<qm::Button>();
+        return *page(w).find(scenes::levelmap::kLevelButton + std::to_string(n))->getComponent<qm::Button>();
     }
     std::vector<qm::UiImage*> images(const GameObject& o) {
         std::vector<qm::UiImage*> out;
@@ -152,7 +153,7 @@ TEST_F(LevelSelection, PlayOnTheMenuFindsTheMapRegistered) {
     EXPECT_TRUE(engine->hasScene("LevelSelection"));
     engine->loadSceneNow(scenes::kMainScene);
     driver->frame();
-    GameObject* play = engine->findByName("PlayButton");
+    GameObject* play = engine->findByName(scenes::levelmap::kPlayButton);
     ASSERT_NE(play, nullptr);
     tap(*play);
     driver->runFor(3.0f);
@@ -177,7 +178,7 @@ TEST_F(LevelSelection, EveryWorldPageHoldsThePlacesTheMapsComponentsCount) {
         ASSERT_EQ(buttons.size(), static_cast<size_t>(lm::kButtonsPerWorld));
         for (int n = 1; n <= lm::kButtonsPerWorld; ++n) {
             SCOPED_TRACE("level " + std::to_string(n));
-            GameObject* b = world.find("LevelButton" + std::to_string(n));
+            GameObject* b = world.find(scenes::levelmap::kLevelButton + std::to_string(n));
             ASSERT_NE(b, nullptr);
             ASSERT_NE(b->getComponent<qm::Button>(), nullptr);
             const auto imgs = images(*b);
@@ -226,8 +227,8 @@ TEST_F(LevelSelection, EveryWorldPageHoldsThePlacesTheMapsComponentsCount) {
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(&grid->gameObject(), window->child(lm::kInfoGoalsGrid));
     EXPECT_EQ(grid->gameObject().childCount(), 0u) << "every child of the grid is a goal entry";
-    EXPECT_EQ(window->child(lm::kInfoPlayButton)->name, "PlayButton");
-    EXPECT_EQ(window->child(lm::kInfoCloseButton)->name, "CloseButton");
+    EXPECT_EQ(window->child(lm::kInfoPlayButton)->name, scenes::levelmap::kPlayButton);
+    EXPECT_EQ(window->child(lm::kInfoCloseButton)->name, scenes::levelmap::kCloseButton);
     EXPECT_TRUE(info.getComponent<qm::Animation>()->hasState("PanelInfoLevelOn 0"));
 
     // The final info panel.
@@ -236,7 +237,7 @@ TEST_F(LevelSelection, EveryWorldPageHoldsThePlacesTheMapsComponentsCount) {
     GameObject* holder = fin.child(lm::kFinalWindow);
     ASSERT_NE(holder, nullptr);
     ASSERT_GT(holder->childCount(), lm::kFinalFirstCharacter + 3);
-    EXPECT_EQ(holder->child(lm::kFinalPlayButton)->name, "PlayButton");
+    EXPECT_EQ(holder->child(lm::kFinalPlayButton)->name, scenes::levelmap::kPlayButton);
     EXPECT_NE(holder->child(lm::kFinalPlayButton)->getComponent<qm::Button>(), nullptr);
     for (int w = 1; w <= lm::kMaxWorlds; ++w) {
         const GameObject* character = holder->child(lm::kFinalFirstCharacter - 1 + static_cast<size_t>(w));
@@ -267,8 +268,8 @@ TEST_F(LevelSelection, EveryWorldPageHoldsThePlacesTheMapsComponentsCount) {
 
     CtrlSelectorMundo& c = selector();
     EXPECT_EQ(c.gridWorlds.get(), &strip);
-    EXPECT_EQ(c.buttonNext->name, "ButtonNext");
-    EXPECT_EQ(c.buttonPrev->name, "ButtonPrev");
+    EXPECT_EQ(c.buttonNext->name, scenes::levelmap::kButtonNext);
+    EXPECT_EQ(c.buttonPrev->name, scenes::levelmap::kButtonPrev);
     EXPECT_EQ(c.gridIndicadores->getComponent<qm::UiImage>(), nullptr)
         << "the indicators' parent has no image";
     EXPECT_EQ(c.indicadores.size(), static_cast<size_t>(lm::kMaxWorlds));

@@ -7,11 +7,13 @@
 #include <string>
 #include <utility>
 
+#include "content/scenes/main_scene_names.h"
 #include "content/scenes/scenes.h"
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
 #include "menus/main_ctrl.h"
+#include "menus/mute_button_names.h"
 #include "menus/ui_buttons.h"
 #include "platform/render/camera.h"
 #include "platform/render/sorting_layers.h"
@@ -72,10 +74,10 @@ TEST_F(MainScene, EveryFieldOfMainCtrlIsSetAndItsPlacesAreWhereItCountsThem) {
 
     // The guide panel: the menu guide, then the world message holding one message per world at its number.
     GameObject& guide = *mc.panelGuide;
-    EXPECT_EQ(guide.name, "PanelGuide");
+    EXPECT_EQ(guide.name, scenes::mainmenu::kPanelGuide);
     ASSERT_GE(guide.childCount(), 2u);
-    EXPECT_EQ(guide.child(0)->name, "MainGuide");
-    EXPECT_EQ(guide.child(1)->name, "WorldCompleted");
+    EXPECT_EQ(guide.child(0)->name, scenes::mainmenu::kMainGuide);
+    EXPECT_EQ(guide.child(1)->name, scenes::mainmenu::kWorldCompleted);
     GameObject* messages = guide.child(1)->child(0)->child(0);
     ASSERT_EQ(messages->childCount(), 5u);
     for (int w = 1; w <= 4; ++w)
@@ -100,13 +102,14 @@ TEST_F(MainScene, EveryFieldOfMainCtrlIsSetAndItsPlacesAreWhereItCountsThem) {
     EXPECT_FALSE(mc.buttonShop->activeSelf());
     EXPECT_EQ(mc.spinTicketsText->text, "1");
     EXPECT_TRUE(mc.spinAvaliable->activeSelf());
-    for (const char* name : {"PlayButton", "TicketVideoButton", "SfxButtonOn", "MusicButtonOn"})
+    for (const char* name : {scenes::mainmenu::kPlayButton, scenes::mainmenu::kTicketVideoButton,
+                             mutebuttons::kSfxButtonOn, mutebuttons::kMusicButtonOn})
         EXPECT_NE(shown(name), nullptr) << name;
     EXPECT_EQ(shown("PanelExit"), nullptr);
 }
 
 TEST_F(MainScene, PlayGoesToTheLevelMapBehindTheFades) {
-    tap("PlayButton");
+    tap(scenes::mainmenu::kPlayButton);
     EXPECT_EQ(engine->activeSceneName(), "MainScene");
     driver->runFor(0.5f);
     EXPECT_EQ(engine->activeSceneName(), "MainScene") << "the fades come in first";
@@ -118,7 +121,7 @@ TEST_F(MainScene, TheBackKeyAsksBeforeLeavingAndYesQuits) {
     driver->pressBack();
     driver->frame();
     ASSERT_NE(shown("PanelExit"), nullptr);
-    tap("NoButton");
+    tap(scenes::mainmenu::kNoButton);
     EXPECT_EQ(shown("PanelExit"), nullptr);
     EXPECT_FALSE(engine->quitRequested());
 
@@ -139,7 +142,7 @@ TEST_F(MainScene, TheGuideWalksThroughItsStepsAndItsLastStepFinishesIt) {
     // Step 1, then 2 (its video screen over its spot), then 3 (the other screen), then done.
     ASSERT_NE(shown("Step1"), nullptr);
     EXPECT_FALSE(mc.pantallaDeVideo->activeSelf());
-    tap("NextButton");
+    tap(scenes::mainmenu::kNextButton);
     EXPECT_EQ(shown("Step1"), nullptr);
     ASSERT_NE(shown("Step2"), nullptr);
     ASSERT_TRUE(mc.pantallaDeVideo->activeSelf());
@@ -147,11 +150,11 @@ TEST_F(MainScene, TheGuideWalksThroughItsStepsAndItsLastStepFinishesIt) {
     const qm::Vec2 onScreen = qm::Camera::main()->worldToCanvas(mc.pantallaDeVideo->transform().position());
     EXPECT_NEAR(onScreen.x, spot.x, 1.0f);
     EXPECT_NEAR(onScreen.y, spot.y, 1.0f);
-    tap("NextButton");
+    tap(scenes::mainmenu::kNextButton);
     EXPECT_FALSE(mc.pantallaDeVideo->activeSelf());
     EXPECT_TRUE(mc.pantallaDeVideo2->activeSelf());
     EXPECT_FALSE(mc.buttonRuleta->activeSelf());
-    tap("GuideDoneButton");
+    tap(scenes::mainmenu::kGuideDoneButton);
     EXPECT_TRUE(state().guideCompleted);
     EXPECT_FALSE(mc.panelGuide->activeSelf());
     EXPECT_FALSE(mc.pantallaDeVideo2->activeSelf());
@@ -169,22 +172,22 @@ TEST_F(MainScene, AWorldMessageShowsOverTheGuideAndClosingItLeavesTheGuide) {
     state().worldCompleted = 1;
     reopen();
     MainCtrl& mc = ctrl();
-    ASSERT_NE(shown("WorldCompleted"), nullptr);
+    ASSERT_NE(shown(scenes::mainmenu::kWorldCompleted), nullptr);
     EXPECT_NE(shown("World1"), nullptr);
     EXPECT_EQ(shown("World2"), nullptr);
-    ASSERT_NE(shown("MainGuide"), nullptr) << "the guide is due too";
-    tap("WorldMessageCloseButton");
-    EXPECT_EQ(shown("WorldCompleted"), nullptr);
+    ASSERT_NE(shown(scenes::mainmenu::kMainGuide), nullptr) << "the guide is due too";
+    tap(scenes::mainmenu::kWorldMessageCloseButton);
+    EXPECT_EQ(shown(scenes::mainmenu::kWorldCompleted), nullptr);
     EXPECT_TRUE(mc.panelGuide->activeSelf());
-    EXPECT_NE(shown("MainGuide"), nullptr);
+    EXPECT_NE(shown(scenes::mainmenu::kMainGuide), nullptr);
 
     // With the guide finished the message is alone and closing it closes the panel.
     state().guideCompleted = true;
     state().worldCompleted = 2;
     reopen();
     EXPECT_NE(shown("World2"), nullptr);
-    EXPECT_EQ(shown("MainGuide"), nullptr);
-    tap("WorldMessageCloseButton");
+    EXPECT_EQ(shown(scenes::mainmenu::kMainGuide), nullptr);
+    tap(scenes::mainmenu::kWorldMessageCloseButton);
     EXPECT_FALSE(ctrl().panelGuide->activeSelf());
 }
 
@@ -192,13 +195,14 @@ TEST_F(MainScene, APendingTicketShowsItsPanelAndTheWheelAndShopOpenTheirWindows)
     state().guideCompleted = true;
     state().ticketPrize = true;
     reopen();
-    ASSERT_NE(shown("PanelGotTicket"), nullptr);
+    ASSERT_NE(shown(scenes::mainmenu::kPanelGotTicket), nullptr);
     EXPECT_EQ(ctrl().spinTicketsText->text, "2");
-    tap("TicketCloseButton");
-    EXPECT_EQ(shown("PanelGotTicket"), nullptr);
+    tap(scenes::mainmenu::kTicketCloseButton);
+    EXPECT_EQ(shown(scenes::mainmenu::kPanelGotTicket), nullptr);
 
     for (auto [button, close] :
-         {std::pair{"ButtonRuleta", "WheelCloseButton"}, {"ButtonShop", "ShopCloseButton"}}) {
+         {std::pair{scenes::mainmenu::kButtonRuleta, scenes::mainmenu::kWheelCloseButton},
+          {scenes::mainmenu::kButtonShop, scenes::mainmenu::kShopCloseButton}}) {
         SCOPED_TRACE(button);
         tap(button);
         ASSERT_NE(shown(close), nullptr);
@@ -207,12 +211,12 @@ TEST_F(MainScene, APendingTicketShowsItsPanelAndTheWheelAndShopOpenTheirWindows)
     }
 
     // The ticket video asks for its reward (nothing answers yet).
-    tap("TicketVideoButton");
+    tap(scenes::mainmenu::kTicketVideoButton);
     EXPECT_EQ(analytics.count("Anuncio: Ticket Request"), 1);
 
     // Once a video pays: the ticket panel again and the "+10" pop-up over the menu, which rises and goes.
     ctrl().gotSpinTicket();
-    ASSERT_NE(shown("PanelGotTicket"), nullptr);
+    ASSERT_NE(shown(scenes::mainmenu::kPanelGotTicket), nullptr);
     GameObject* popUp = shown("AdCoinObtained");
     ASSERT_NE(popUp, nullptr);
     EXPECT_EQ(popUp->parent()->name, "Canvas");

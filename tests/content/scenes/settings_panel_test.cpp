@@ -9,12 +9,16 @@
 #include <sstream>
 #include <utility>
 
+#include "content/game_scene/game_scene_names.h"
+#include "content/guide/guide_names.h"
+#include "content/scenes/main_scene_names.h"
 #include "content/scenes/scenes.h"
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_file.h"
 #include "core/sound/sound_manager.h"
+#include "menus/mute_button_names.h"
 #include "platform/anim/motion_preference.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/slider.h"
@@ -88,8 +92,8 @@ TEST_F(SettingsPanel, AVolumeOfZeroIsTheSavedMuteAndRaisingItUnmutes) {
     EXPECT_NEAR(onDisk().musicVolume, 0.1f, 1e-4);
     tap("MusicDown");  // to 0: muted, as the music button would
     EXPECT_TRUE(state().muteMusic);
-    EXPECT_NE(engine->findByName("MusicButtonOff"), nullptr);
-    EXPECT_EQ(engine->findByName("MusicButtonOn"), nullptr);
+    EXPECT_NE(engine->findByName(mutebuttons::kMusicButtonOff), nullptr);
+    EXPECT_EQ(engine->findByName(mutebuttons::kMusicButtonOn), nullptr);
     EXPECT_NEAR(onDisk().musicVolume, 0.1f, 1e-4);  // the level to come back to
     EXPECT_FLOAT_EQ(engine->findByName("MusicBar")->getComponent<qm::Slider>()->value(), 0.0f);
 
@@ -99,11 +103,11 @@ TEST_F(SettingsPanel, AVolumeOfZeroIsTheSavedMuteAndRaisingItUnmutes) {
 
     tap("MusicUp");
     EXPECT_FALSE(state().muteMusic);
-    EXPECT_NE(engine->findByName("MusicButtonOn"), nullptr);
+    EXPECT_NE(engine->findByName(mutebuttons::kMusicButtonOn), nullptr);
     EXPECT_NEAR(engine->findByName("MusicBar")->getComponent<qm::Slider>()->value(), 0.1f, 1e-4);
 
     // The menu's own mute button: the bar shows 0 while muted, the effects level is left as it was.
-    tap("SfxButtonOn");
+    tap(mutebuttons::kSfxButtonOn);
     EXPECT_TRUE(state().muteSfx);
     tap("SettingsButton");
     EXPECT_FLOAT_EQ(engine->findByName("EffectsBar")->getComponent<qm::Slider>()->value(), 0.0f);
@@ -119,7 +123,7 @@ TEST_F(SettingsPanel, AVolumeOfZeroIsTheSavedMuteAndRaisingItUnmutes) {
 
 TEST_F(SettingsPanel, TheSwitchesAreKeptAndReducedMotionStopsTheMenusIdleMotion) {
     // The Play button moves by itself as the menu idles...
-    GameObject* play = engine->findByName("PlayButton");
+    GameObject* play = engine->findByName(scenes::mainmenu::kPlayButton);
     ASSERT_NE(play, nullptr);
     const auto pose = [play] {
         return std::pair{play->transform().localPosition, play->transform().localScale};
@@ -152,9 +156,9 @@ TEST_F(SettingsPanel, ThePausePanelOpensTheSamePanelAndTapHintsOffKeepTheGuidePa
     LevelController::levelController->actualLevel = &LevelController::levelController->levels[0];  // 1-1
     engine->loadSceneNow("GameScene");
     driver->frames(90);
-    EXPECT_EQ(engine->findByName("PanelGuide"), nullptr);  // 1-1 opens on its page when hints are on
+    EXPECT_EQ(engine->findByName(guide::kPanelGuide), nullptr);  // 1-1 opens on its page when hints are on
     EXPECT_EQ(engine->timeScale(), 1.0f);
-    tap("PauseButton");
+    tap(gamescene::kPauseButton);
     driver->frames(30);
     tap("SettingsButton");
     ASSERT_NE(engine->findByName("SettingsPanel"), nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/scenes/level_selection_names.h"
 #include "core/level/level_controller.h"
 #include "core/level/level_terms.h"
 #include "core/save/estado_juego.h"
@@ -128,7 +129,8 @@ class LevelMapTest : public qmtest::EngineTest {
         });
     }
     void levelButton(qm::Engine& e, GameObject& parent, int n) {
-        GameObject& o = e.createObject(n < 0 ? "LevelButtonX" : "LevelButton" + std::to_string(n), &parent);
+        GameObject& o = e.createObject(
+            n < 0 ? "LevelButtonX" : scenes::levelmap::kLevelButton + std::to_string(n), &parent);
         o.addComponent<qm::RectTransform>();
         o.addComponent<qm::UiImage>().sprite = authored;
         o.addComponent<qm::Button>().colors = authoredColors;

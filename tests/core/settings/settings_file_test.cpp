@@ -70,12 +70,12 @@ TEST(SettingsFile, MissingFileAndMissingMembersTakeTheDefaults) {
 
 TEST(SettingsFile, DamagedFileGivesTheDefaultsOneLogLineAndIsKeptAside) {
     const char* damaged[] = {
-        "{\"language\": \"es\", \"musicVol",          // cut short
-        "[1, 2, 3]",                                   // not an object
-        R"({"fullscreen": "yes"})",                    // wrong type
-        R"({"musicVolume": 1.5})",                     // out of range
-        R"({"language": "fr"})",                       // unknown language
-        R"({"version": 7, "language": "es"})",         // another version
+        "{\"language\": \"es\", \"musicVol",    // cut short
+        "[1, 2, 3]",                            // not an object
+        R"({"fullscreen": "yes"})",             // wrong type
+        R"({"musicVolume": 1.5})",              // out of range
+        R"({"language": "fr"})",                // unknown language
+        R"({"version": 7, "language": "es"})",  // another version
         "\xff\xfe\x00garbage",
     };
     for (const char* text : damaged) {

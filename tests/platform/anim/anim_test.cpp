@@ -26,7 +26,7 @@ class AnimTest : public qmtest::EngineTest {
 };
 
 TEST_F(AnimTest, StatePlayedByNameMovesItsTargetsAndCanHideThePanelAtTheEnd) {
-    GameObject& panel = engine->createObject("PausePanel", canvas);
+    GameObject& panel = engine->createObject("Panel", canvas);
     panel.addComponent<qm::RectTransform>();
     GameObject& title = engine->createObject("Title", &panel);
     auto& titleImg = title.addComponent<qm::UiImage>();
@@ -54,7 +54,7 @@ TEST_F(AnimTest, StatePlayedByNameMovesItsTargetsAndCanHideThePanelAtTheEnd) {
 
     // An unknown state is logged and changes nothing.
     anim.play("NoSuchState");
-    EXPECT_EQ(logCount("animation state 'NoSuchState' not found on 'PausePanel'"), 1);
+    EXPECT_EQ(logCount("animation state 'NoSuchState' not found on 'Panel'"), 1);
 }
 
 TEST_F(AnimTest, GameTimeStateWaitsWhilePausedAndLoopingStateWraps) {

@@ -122,3 +122,23 @@ TEST(DebugLog, FileLinesAreStampedAndStartWithTheStartLine) {
                                                    folder.str() + "; game data: /usr/share/quillmoor",
                                                "before the window", "after"}));
 }
+
+namespace {
+
+TEST(DebugLog, TimeStampsAreRightForAnyClock) {
+    using namespace std::chrono;
+    const std::pair<long long, const char*> cases[] = {
+        {0, "1970-01-01T00:00:00.000Z"},
+        {1, "1970-01-01T00:00:00.001Z"},
+        {-1, "1969-12-31T23:59:59.999Z"},
+        {-521, "1969-12-31T23:59:59.479Z"},
+        {-1000, "1969-12-31T23:59:59.000Z"},
+        {-58999, "1969-12-31T23:59:01.001Z"},
+        {-86'400'000LL * 365 * 70 - 1, "1900-01-17T23:59:59.999Z"},
+        {1'798'761'599'999LL, "2026-12-31T23:59:59.999Z"},
+    };
+    for (const auto& [ms, expected] : cases)
+        EXPECT_EQ(qm::debuglog::timestampAt(system_clock::time_point(milliseconds(ms))), expected) << ms;
+}
+
+}  // namespace

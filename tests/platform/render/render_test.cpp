@@ -231,6 +231,30 @@ TEST_F(RenderTest, MissingFontLogsAndTheRestIsStillDrawn) {
     expectColour(at(img, {1920 - 40 - 240, 1080 - 30 - 135}), 255, 255, 255);  // the panel, with no glyphs
 }
 
+// A text far wider than any texture (300,000 characters on one line) is drawn as far as it goes, ending in an
+// ellipsis, instead of leaving the widget blank; the cut is logged once.
+TEST_F(RenderTest, ATextTooLongToDrawIsCutWithAnEllipsisAndLoggedOnce) {
+    label->text = std::string(300000, 'W');
+    label->alignment = qm::TextAnchor::MiddleLeft;
+    label->horizontalOverflow = qm::UiText::HorizontalOverflow::Overflow;
+    const qm::Image img = frame();
+    frame();
+    int reports = 0;
+    for (const std::string& line : qm::debuglog::captured())
+        if (line.rfind("text: a text of 300000 bytes is too long to draw whole; cut with an ellipsis", 0) ==
+            0)
+            ++reports;
+    EXPECT_EQ(reports, 1);
+    // The panel's left part holds glyphs: dark pixels on its white.
+    int dark = 0;
+    for (int y = 1080 - 30 - 270 + 20; y < 1080 - 30 - 20; y += 2)
+        for (int x = 1920 - 30 - 480 + 2; x < 1920 - 30 - 240; x += 2) {
+            const auto c = at(img, {static_cast<float>(x), static_cast<float>(y)});
+            if (c.r < 100 && c.g < 100 && c.b < 100) ++dark;
+        }
+    EXPECT_GT(dark, 100) << "the widget is not blank";
+}
+
 // A frame of `border` red pixels round a white middle, `size` pixels square.
 std::shared_ptr<const qm::Image> framed(int size, int border) {
     auto img = std::make_shared<qm::Image>(size, size);
