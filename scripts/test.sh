@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every test, then builds the fuzz targets with clang and runs each for a bounded time.
+# runs every test, builds the game for the browser and plays it in headless Chromium (scripts/web-check.py),
+# then builds the fuzz targets with clang and runs each for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,6 +10,10 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cmake --preset sanitize
 cmake --build --preset sanitize
 ctest --preset sanitize
+
+# The browser build (its libraries from Debian's source packages, cached) and its check in a real browser.
+bash scripts/web-build.sh
+/usr/bin/python3 scripts/web-check.py
 
 fuzz_seconds="${QM_FUZZ_SECONDS:-60}"
 if ls fuzz/*.cpp >/dev/null 2>&1; then

@@ -108,6 +108,8 @@ class Check:
             self.expect(self.button('SfxButtonOff') is not None, 'a touch switches the sound off')
         p.pump(0.5)
 
+        self.rewarded_still()
+
         n = len(p.console)
         if not self.tap_button('PlayButton') or not self.scene('LevelSelection', n):
             return
@@ -153,6 +155,30 @@ class Check:
         repeated = [(t, c) for t, c in counts.items() if c > 20]
         self.expect(not repeated, 'no console line repeats' +
                     ('' if not repeated else ': %r x%d' % repeated[0]))
+
+    def rewarded_still(self):
+        """The menu's ticket video: in the browser a still picture with the countdown, paid at its end."""
+        p = self.page
+        n = len(p.console)
+        if not self.tap_button('TicketVideoButton'):
+            return
+        close = self.button('AdCloseButton', 5)
+        if not self.expect(close is not None, 'the rewarded video comes up (its still and countdown)'):
+            return
+        p.pump(1.0)
+        p.screenshot(os.path.join(self.site_dir, 'check-video-%dx%d.png' % PHONE))
+        p.pump(8.0)  # the reel's length
+        close = self.button('AdCloseButton', 2)
+        if close:
+            p.tap(close['px'], close['py'])
+        self.expect(p.wait_for_console('ads: video finished', 5, n) is not None,
+                    'watched to the end of its countdown, it is paid')
+        p.pump(1.0)
+        for name in ('TicketCloseButton',):
+            b = self.button(name, 0.2)
+            if b:
+                p.tap(b['px'], b['py'])
+        p.pump(0.8)
 
     def damaged_save(self):
         """A save damaged in IndexedDB is set aside, as on the desktop, and the game starts afresh."""

@@ -51,7 +51,7 @@ class Browser:
                 '--no-first-run', '--no-default-browser-check', '--disable-extensions', '--mute-audio',
                 '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
                 '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-                '--disable-backgrounding-occluded-windows', *extra_args, 'about:blank']
+                '--disable-backgrounding-occluded-windows', '--disable-dev-shm-usage', *extra_args, 'about:blank']
         if os.geteuid() == 0:
             args.insert(1, '--no-sandbox')  # Chromium refuses root with its sandbox
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "platform/ads/rewarded_ads.h"
+#include "platform/image/image.h"
+#include "platform/render/sprite.h"
 #include "platform/object/handle.h"
 
 namespace qm {
@@ -52,6 +54,11 @@ struct DesktopAdsSettings {
     std::function<AdTexts()> texts;  // read at each show; unset: the English defaults
     int canvasOrder = 10000;         // over everything (SortingLayers::kCanvasOverEverything)
     float duckLevel = 0.2f;          // the game's volume while the overlay is up
+    // Where no video file can play (the browser build: video::videoFilesPlay()), a still picture of the
+    // packaged clip (the last of `clips`) is shown instead, with the same countdown over `stillSeconds`.
+    // Unset: no video is ever ready there.
+    std::function<Image(int width, int height)> still;
+    double stillSeconds = 8.0;
 };
 
 class DesktopAds : public RewardedAds {
@@ -78,6 +85,7 @@ class DesktopAds : public RewardedAds {
 
   private:
     void reset();
+    bool showsStill() const;
     void prepare(int candidate);
     void buildOverlay();
     void refreshOverlay();
@@ -100,6 +108,7 @@ class DesktopAds : public RewardedAds {
     Handle<GameObject> overlay_;
     Handle<UiText> countdown_;
     Handle<RectTransform> progress_;
+    SpriteRef stillSprite_;
 };
 
 }  // namespace qm

@@ -273,6 +273,14 @@ void VideoPlayback::fail(const std::string& reason, bool whilePlaying) {
                     reason + ")");
 }
 
+bool videoFilesPlay() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 void VideoPlayback::startWorker() {
     dropSession();
     delivered_ = skipped_ = 0;
