@@ -32,5 +32,6 @@ include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/../src/platform/web/
 
 # JavaScript exceptions (the cache has no wasm-exception libraries): the routines and the level catalogue
 # catch what they throw.
-add_compile_options(-fexceptions -Os)
+add_compile_options(-fexceptions -Os -Wno-deprecated-experimental-coroutine
+  -Wno-dollar-in-identifier-extension)  # (the $0 of inline JavaScript)
 add_link_options(-fexceptions -sDISABLE_EXCEPTION_CATCHING=0)

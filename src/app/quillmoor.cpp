@@ -2,7 +2,6 @@
 // Its options are in app/game_args.h (`quillmoor --help`).
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,7 +28,7 @@
 #include "platform/services/data_location.h"
 #include "platform/services/review_service.h"
 #include "platform/video/http_video_fetcher.h"
-#include "platform/window/main_loop.h"
+#include "platform/window/frame_loop.h"
 #include "platform/window/window.h"
 #include "services/promotion/promotion_settings.h"
 #include "services/review/review_settings.h"
@@ -172,35 +171,24 @@ int main(int argc, char** argv) {
     };
     engine.addSystem(&window);
     engine.addSystem(&audio);
-    engine.addSystem(&renderer);
     scenes::registerScenes(engine);
     engine.addSceneLoadedListener([](qm::Scene& scene) { qm::debuglog::write("scene: " + scene.name()); });
     // The catalogue exists before the saved progress is matched in.
     if (!levels::ensureCatalogue(engine, catalogueProblem)) return stopOnCatalogue(catalogueProblem);
     engine.loadSceneNow(scenes::kMainScene);
 
-    // Every frame is one fixed step long (50 per second of real time), so that play never reads the wall
-    // clock and a recorded level replays exactly: real time only decides how many frames are due. A machine
-    // too slow to keep up drops the backlog beyond a few frames instead of running ahead in bigger steps.
-    double due = 0.0;
-    constexpr int kMostFramesAtOnce = 4;
-    qm::runMainLoop(
-        [&](float elapsedSec) {
-            due = std::min(due + elapsedSec, static_cast<double>(kMostFramesAtOnce * replay::kTickSec));
-            int frames = 0;
-            while (due >= replay::kTickSec && frames < kMostFramesAtOnce && !engine.quitRequested() &&
-                   !app.quitRequested()) {
-                engine.runFrame(replay::kTickSec);
-                // Pictures made from now on follow a resize (not a minimised window's empty size).
-                if (window.isShowing()) qm::setArtPixelScale(renderer.viewport().scale);
-                due -= replay::kTickSec;
-                ++frames;
-            }
-            return !engine.quitRequested() && !app.quitRequested();
-        },
-        static_cast<int>(1.0f / replay::kTickSec + 0.5f));
+    // Play moves in fixed steps of one replay tick (a recorded level replays exactly: real time only decides
+    // how many steps are due); frames are drawn at the display's rate in between, blended between steps.
+    qm::FrameLoop loop(engine, renderer, window.sdlWindow(), replay::kTickSec);
+    loop.stopWhen = [&app] { return app.quitRequested(); };
+    // Pictures made from now on follow a resize (not a minimised window's empty size).
+    loop.afterStep = [&window, &renderer] {
+        if (window.isShowing()) qm::setArtPixelScale(renderer.viewport().scale);
+    };
+    // QM_FRAME_TIMES=FILE: the time each frame was presented, one line each (scripts/play-perf.py reads it).
+    if (const char* times = SDL_getenv("QM_FRAME_TIMES")) loop.logFrameTimesTo(times);
+    loop.run();
     recorder.finish();
-    engine.removeSystem(&renderer);
     engine.removeSystem(&audio);
     engine.removeSystem(&window);
     // The window outlives the engine and the renderer its callbacks reach.

@@ -236,13 +236,15 @@ void DesktopAds::buildOverlay() {
     screen.getComponent<RectTransform>()->place({0.5f, 0.5f}, {kVideoWidth, kVideoHeight}, {0, kVideoY});
     if (showsStill()) {
         // Drawn once, the first time it is shown, and kept for the next shows.
-        if (!stillSprite_)
-            stillSprite_ = makeSpriteAsync(Sprite{"AdStill", static_cast<int>(kVideoWidth / 2),
-                                                  static_cast<int>(kVideoHeight / 2)},
-                                           [make = settings_.still] {
-                                               return make(static_cast<int>(kVideoWidth / 2),
-                                                           static_cast<int>(kVideoHeight / 2));
-                                           });
+        if (!stillSprite_) {
+            Sprite shape;
+            shape.name = "AdStill";
+            shape.widthPx = static_cast<int>(kVideoWidth / 2);
+            shape.heightPx = static_cast<int>(kVideoHeight / 2);
+            stillSprite_ = makeSpriteAsync(shape, [make = settings_.still, w = shape.widthPx, h = shape.heightPx] {
+                return make(w, h);
+            });
+        }
         auto& still = screen.addComponent<UiImage>();
         still.sprite = stillSprite_;
         still.raycastTarget = false;

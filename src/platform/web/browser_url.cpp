@@ -27,9 +27,9 @@ EM_JS(int, qm_url_set, (int id, int part, const char* text), {
         }
         const url = urls[id];
         if (!url) return 0;
-        if (part == 2) url.protocol = value + ':';
+        if (part == 2) url.protocol = value + ":";
         else if (part == 6) url.hostname = value;
-        else if (part == 7) url.port = value === null ? '' : value;
+        else if (part == 7) url.port = value === null ? "" : value;
         else return 0;
         return 1;
     } catch (e) {
@@ -40,10 +40,10 @@ EM_JS(int, qm_url_set, (int id, int part, const char* text), {
 EM_JS(int, qm_url_measure, (int id, int part), {
     const url = Module.qmUrls.all[id];
     if (!url) return 0;
-    const value = [ '', url.href, url.protocol.replace(/:$/, ''), url.username, url.password, '',
-                    url.hostname, url.port ][part] || '';
+    const value = [ "", url.href, url.protocol.slice(0, -1), url.username, url.password, "",
+                    url.hostname, url.port ][part] || "";
     Module.qmUrls.part = value;
-    return value === '' ? 0 : lengthBytesUTF8(value) + 1;
+    return value === "" ? 0 : lengthBytesUTF8(value) + 1;
 });
 EM_JS(void, qm_url_copy, (char* out, int size), { stringToUTF8(Module.qmUrls.part, out, size); });
 

@@ -1,9 +1,6 @@
 #include "platform/window/window.h"
 
-#include <time.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -311,39 +308,6 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
         }
         default:
             break;
-    }
-}
-
-// --- frame pacing
-
-namespace {
-int64_t monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
-}
-}  // namespace
-
-FrameClock::FrameClock() = default;
-
-float FrameClock::tick() {
-    const int64_t now = monotonicNs();
-    if (first_) {
-        first_ = false;
-        lastNs_ = now;
-        return 0.0f;
-    }
-    const double dt = static_cast<double>(now - lastNs_) * 1e-9;
-    lastNs_ = now;
-    return static_cast<float>(std::min(dt, 0.25));
-}
-
-void FrameClock::waitForNextFrame(int fps) {
-    if (fps <= 0 || first_) return;
-    const int64_t due = lastNs_ + 1'000'000'000 / fps;
-    const timespec at{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
-    // Interrupted by a signal: sleep on to the same time.
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
 }
 

@@ -88,20 +88,4 @@ class Window : public EngineSystem {
 // when there is a display; SDL's video then stays started for the window.
 std::string visibleDisplayProblem();
 
-// Paces the frame loop: measures each frame's real length and sleeps (rather than spins) until the next frame
-// is due at the target rate.
-class FrameClock {
-  public:
-    FrameClock();
-    // Seconds since the previous call (0 at the first), capped at 0.25 s after a long stall.
-    float tick();
-    // Sleeps until 1 / fps seconds after the last tick, in one sleep to that absolute time on the monotonic
-    // clock (no polling: one wake-up per frame). Returns at once when already late.
-    void waitForNextFrame(int fps);
-
-  private:
-    int64_t lastNs_ = 0;  // CLOCK_MONOTONIC
-    bool first_ = true;
-};
-
 }  // namespace qm
