@@ -14,7 +14,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mono-mcs mono-runtime
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps openbox
 )
 
 missing=()

@@ -4,6 +4,7 @@
 //   quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report] [--powerups [--stock N]]
 //   quillmoor-bot --level W-L --shot FILE.png [--shot-at SEC] [--idle]
 //   quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC] [--spend] [--powerups]
+//                 [--input pointer|keys|pad]
 //
 // One JSON line per level played:
 // {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}.
@@ -37,6 +38,10 @@
 // spins the prize wheel while it holds a ticket and buys in the shop while it has 20 coins, printing
 // {"spin":true,"prize":"TAG"} and {"purchase":"STOCK","adCoins":N}.
 //
+// --input keys or pad (with --campaign): every tap is made with the keyboard's or a gamepad's keys instead of
+// the pointer, as SDL events through the game's own key handling (bot/key_player.h); the lines are the
+// pointer run's, and a line on standard error counts the keys, the taps and the pointer events (0).
+//
 // --campaign --soak N plays N levels in one process through the screens and checks after each that nothing
 // drifts (bot/soak.h); it ends with key: value lines (levels, invariant_failures,
 // rss_slope_kib_per_level, rss_final_over_level50). Exit status 1 when an invariant failed.
@@ -56,6 +61,7 @@
 #include "app/tool_args.h"
 #include "bot/bot_report.h"
 #include "bot/campaign.h"
+#include "bot/key_player.h"
 #include "bot/level_bot.h"
 #include "bot/player_model.h"
 #include "bot/replay_run.h"
@@ -76,6 +82,7 @@ std::string usageText() {
            "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]"
            " [--spend] [--powerups]\n"
            "       quillmoor-bot --campaign --soak N [--seed S] [--data DIR]\n"
+           "       quillmoor-bot --campaign --input keys|pad [--levels N] [--data DIR] [--powerups]\n"
            "       quillmoor-bot --level W-L --record FILE [--seed N] [--interval SEC]\n"
            "       quillmoor-bot --replay FILE [--replay FILE]... [--rehash]\n"
            "       --player NAME (with --level, --world, --report, --campaign): " +
@@ -107,6 +114,7 @@ int main(int argc, char** argv) {
     bool report = false, campaign = false, hasData = false, spend = false, rehash = false, person = false;
     std::vector<std::string> replays;
     std::string dataFolder;
+    bot::InputDevice input = bot::InputDevice::Pointer;
     bot::BotOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
@@ -179,6 +187,9 @@ int main(int argc, char** argv) {
                                  .c_str());
             options.player = *profile;
             person = profile->person;
+        } else if (flag == "--input") {
+            if (!bot::inputDeviceFromName(std::string(value).c_str(), input))
+                return usage("--input takes pointer, keys or pad");
         } else if (flag == "--interval") {
             if (!seconds(value, options.tapIntervalSec))
                 return usage("--interval takes seconds from 0 to 10");
@@ -186,6 +197,8 @@ int main(int argc, char** argv) {
             return usage(("unknown option " + std::string(flag)).c_str());
         }
     }
+    if (input != bot::InputDevice::Pointer && (!campaign || soakLevels > 0 || spend))
+        return usage("--input goes with --campaign (no --soak, no --spend)");
     if (!replays.empty()) {
         if (campaign || world != 0 || report || !options.recordPath.empty() || !options.shotPath.empty())
             return usage(
@@ -251,6 +264,7 @@ int main(int argc, char** argv) {
         c.player = options.player;
         c.spend = spend;
         c.powerUps = options.powerUps;
+        c.input = input;
         std::string error;
         const int status = bot::playCampaign(
             folder.path(), c,

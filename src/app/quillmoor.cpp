@@ -29,6 +29,7 @@
 #include "platform/services/review_service.h"
 #include "platform/video/http_video_fetcher.h"
 #include "platform/window/frame_loop.h"
+#include "platform/window/sdl_input.h"
 #include "platform/window/window.h"
 #include "services/promotion/promotion_settings.h"
 #include "services/review/review_settings.h"
@@ -169,6 +170,15 @@ int main(int argc, char** argv) {
         if (UIButtons* buttons = engine.findObjectOfType<UIButtons>()) buttons->OnApplicationFocus(hasFocus);
         if (EstadoJuego* state = EstadoJuego::estadoJuego.get()) state->OnApplicationFocus(hasFocus);
     };
+    // A gamepad unplugged in a level pauses it, as leaving the window does. Mappings beside the game's data
+    // and in the player's folder join SDL's own.
+    for (const std::string& db :
+         {qm::gameDataFolder(QM_DATA_DIR) + "/gamecontrollerdb.txt", inDataFolder("gamecontrollerdb.txt")})
+        qm::Gamepads::addMappingsFrom(db);
+    if (qm::Gamepads* pads = window.gamepads())
+        pads->onUnplugged = [&engine] {
+            if (UIButtons* buttons = engine.findObjectOfType<UIButtons>()) buttons->OnApplicationFocus(false);
+        };
     engine.addSystem(&window);
     engine.addSystem(&audio);
     scenes::registerScenes(engine);
@@ -194,6 +204,7 @@ int main(int argc, char** argv) {
     // The window outlives the engine and the renderer its callbacks reach.
     window.onFocusChanged = nullptr;
     window.onFullscreenSwitched = nullptr;
+    if (qm::Gamepads* pads = window.gamepads()) pads->onUnplugged = nullptr;
     window.onRedrawNeeded = nullptr;
     return 0;
 }

@@ -29,6 +29,7 @@
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
 #include "platform/storage/file_system.h"
+#include "platform/ui/focus_ring.h"
 #include "platform/video/video_player.h"
 #include "play/game_controller.h"
 #include "services/rewarded/rewarded_video.h"
@@ -231,10 +232,13 @@ bool Campaign::playingLevel() {
 bool Campaign::step() {
     if (over_) return false;
     now_ = engine_.time().unscaledTime;
-    if (!dragPath_.empty()) {
+    if (KeyPlayer* keys = KeyPlayer::of(engine_); keys && keys->busy()) {
+        keys->beforeFrame();  // a tap being made with keys: one key a frame until it is made
+        lastProgressAt_ = now_;
+    } else if (!dragPath_.empty()) {
         dragStep();
     } else if (pressed_) {
-        qm::HeadlessDriver(engine_).pointerUp(pressPoint_);
+        releaseAt(engine_, pressPoint_);
         pressed_ = false;
     } else if (adShowing()) {
         if (now_ >= nextGlanceAt_) {
@@ -340,7 +344,7 @@ bool Campaign::aimAndTap(const ButtonSight& sight, const std::string& what) {
 }
 
 void Campaign::press(qm::Vec2 point) {
-    qm::HeadlessDriver(engine_).pointerDown(point);
+    pressAt(engine_, point);
     pressed_ = true;
     pressPoint_ = point;
     nextTapAt_ = now_ + options_.tapIntervalSec;
@@ -591,10 +595,21 @@ int playCampaign(const std::string& dataFolder, const CampaignOptions& options, 
         started = levels::ensureCatalogue(engine, error) != nullptr;
         if (started) {
             Campaign campaign(engine, options, out);
+        // With --input keys or pad, every tap is made with keys (key_player.h).
+        std::unique_ptr<KeyPlayer> keys;
+        if (options.input != InputDevice::Pointer) keys = std::make_unique<KeyPlayer>(engine, options.input);
             engine.loadSceneNow(kMenu);
             while (campaign.step()) {
             }
             plays = static_cast<int>(campaign.plays().size());
+            if (keys) {
+                const qm::FocusRing* ring = qm::FocusRing::of(engine);
+                std::fprintf(stderr,
+                             "quillmoor-bot: %ld keys pressed, %ld taps made with them, %ld walks given up, "
+                             "%ld pointer events\n",
+                             keys->keysPressed(), keys->tapsMade(), keys->walksGivenUp(),
+                             ring ? ring->pointerUses() : -1L);
+            }
             stuck = campaign.stuck();
         }
     }

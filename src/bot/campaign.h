@@ -51,6 +51,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/key_player.h"
 #include "bot/level_taps.h"
 #include "bot/player_model.h"
 #include "bot/screen_buttons.h"
@@ -119,6 +120,8 @@ struct CampaignOptions {
     // are watched, and the hooks choose the ticket videos and the spins.
     bool adNetwork = false;
     bool powerUps = false;  // the levels are played with the power-up bar too (power_choice.h)
+    // How the taps are made: the pointer, or the focus ring's keys from the keyboard or a gamepad.
+    InputDevice input = InputDevice::Pointer;
     CampaignHooks* hooks = nullptr;
 };
 

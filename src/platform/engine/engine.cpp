@@ -743,6 +743,7 @@ void Engine::runFrame(float realDeltaSec) {
     for (const InputEvent& e : inputBatch_) {
         switch (e.kind) {
             case InputEvent::Kind::Pointer:
+                if (!e.fromFocus && focusNavigator_) focusNavigator_->pointerUsed();
                 deliverPointer(e);
                 interfaceChanged();  // its handlers may have moved anything
                 break;
@@ -756,6 +757,10 @@ void Engine::runFrame(float realDeltaSec) {
                 break;
             case InputEvent::Kind::Chord:
                 chordsThisFrame_.push_back(e.chord);
+                break;
+            case InputEvent::Kind::Navigate:
+                if (focusNavigator_) focusNavigator_->navigate(e.nav, e.slot);
+                interfaceChanged();
                 break;
         }
     }

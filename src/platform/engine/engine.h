@@ -154,6 +154,9 @@ class Engine : public ObjectHost {
     // True in a frame whose input held the back key. Only for watching (the replay recorder): what a press
     // does is decided by the back stack, which hands it to its top handler as the input is delivered.
     bool backPressedThisFrame() const { return backPressed_; }
+    // Where the focus moves of the keyboard and gamepads go (null: nowhere). Not owned.
+    void setFocusNavigator(FocusNavigator* navigator) { focusNavigator_ = navigator; }
+    FocusNavigator* focusNavigator() const { return focusNavigator_; }
     // The back key's listeners (back_stack.h): panels and screens join it while they are shown.
     BackStack& backStack() { return backStack_; }
     const BackStack& backStack() const { return backStack_; }
@@ -252,6 +255,7 @@ class Engine : public ObjectHost {
     std::vector<std::pair<int, std::function<void(const PointerEvent&)>>> pointerWatchers_;
     int nextWatcherId_ = 1;
     bool backPressed_ = false;
+    FocusNavigator* focusNavigator_ = nullptr;
     BackStack backStack_;
     std::vector<KeyChord> chordsThisFrame_;
     bool quitRequested_ = false;
