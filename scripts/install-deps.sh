@@ -15,6 +15,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   mono-mcs mono-runtime
   xvfb xdotool x11-apps openbox
+  # The Debian package and its checks (scripts/package-deb.sh).
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

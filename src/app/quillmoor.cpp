@@ -15,6 +15,7 @@
 #include "core/save/estado_juego.h"
 #include "core/settings/settings.h"
 #include "menus/ui_buttons.h"
+#include "platform/ads/engine_ads.h"
 #include "platform/audio/mixer_audio.h"
 #include "platform/engine/engine.h"
 #include "platform/jobs/background_jobs.h"
@@ -32,6 +33,7 @@
 #include "platform/window/sdl_input.h"
 #include "platform/window/window.h"
 #include "services/promotion/promotion_settings.h"
+#include "services/review/desktop_review_service.h"
 #include "services/review/review_settings.h"
 
 int main(int argc, char** argv) {
@@ -126,10 +128,11 @@ int main(int argc, char** argv) {
         qm::debuglog::write(std::string("quillmoor: the review page was refused (") +
                             qm::addressFaultName(reviewPage.fault) + ")");
     }
-    qm::DesktopReviewService reviewService(reviewPage.address, inDataFolder("review.stamp"), opener);
+    review::DesktopReviewService reviewService(reviewPage.address, inDataFolder("review.stamp"), opener);
 
-    qm::DesktopAds ads(ads::gameAdSettings());  // outlives the engine, whose scenes are its listeners
-    qm::Engine engine({&analytics, &app, &ads});
+    ads::DesktopAds ads(ads::gameAdSettings());  // outlives the engine, whose scenes are its listeners
+    qm::Engine engine({&analytics, &app});
+    qm::plugRewardedAds(engine, &ads);
     settings::Settings::install(engine, chosen);
     // Full screen follows the settings panel, and F11 is kept as the player's choice.
     chosen.addListener([&window, last = chosen.values().fullscreen](const settings::GameSettings& v) mutable {

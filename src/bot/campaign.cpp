@@ -20,7 +20,7 @@
 #include "core/save/estado_juego.h"
 #include "core/save/save_file.h"
 #include "core/save/save_policy.h"
-#include "platform/ads/desktop_ads.h"
+#include "platform/ads/engine_ads.h"
 #include "platform/anim/particle_burst.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless_driver.h"
@@ -32,6 +32,8 @@
 #include "platform/ui/focus_ring.h"
 #include "platform/video/video_player.h"
 #include "play/game_controller.h"
+#include "services/ads/ad_overlay_names.h"
+#include "services/ads/desktop_ads.h"
 #include "services/rewarded/rewarded_video.h"
 
 namespace bot {
@@ -85,7 +87,7 @@ Campaign::Campaign(qm::Engine& engine, const CampaignOptions& options, LineSink 
     : engine_(engine), options_(options), out_(std::move(out)), buttons_(engine) {
     listener_ = engine_.addSceneLoadedListener([this](qm::Scene& s) { sceneLoaded(s); });
     if (options_.spend || options_.adNetwork) {
-        ads_ = dynamic_cast<qm::DesktopAds*>(&engine_.ads());
+        ads_ = dynamic_cast<ads::DesktopAds*>(&qm::rewardedAds(engine_));
         if (ads_) ads_->addListener(this);
     }
 }
@@ -112,7 +114,7 @@ void Campaign::awaitAdClip() {
     qm::VideoPlayer* player = adClip_.get();
     if (!player) {
         // The network puts its player in the persistent scene when the first scene's RewardedVideo starts.
-        qm::GameObject* host = engine_.findByName("AdNetwork");
+        qm::GameObject* host = engine_.findByName(ads::kAdNetwork);
         player = host ? host->getComponent<qm::VideoPlayer>() : nullptr;
         if (!player) return;
         adClip_ = qm::Handle<qm::VideoPlayer>(player);
@@ -139,7 +141,7 @@ void Campaign::glanceAd() {
         waiting_ = "the video to end";
         return;
     }
-    aimAndTap(buttons_.look("AdCloseButton"), "AdCloseButton");
+    aimAndTap(buttons_.look(ads::kAdCloseButton), ads::kAdCloseButton);
 }
 
 bool Campaign::askTicketVideo() {
@@ -584,10 +586,11 @@ int playCampaign(const std::string& dataFolder, const CampaignOptions& options, 
         qm::JsonLinesAnalytics analytics(dataFolder + "/analytics.jsonl");
         // With spend or adNetwork, the game's own ad network (it outlives the engine, whose scenes are its
         // listeners).
-        std::unique_ptr<qm::DesktopAds> network;
+        std::unique_ptr<ads::DesktopAds> network;
         if (options.spend || options.adNetwork)
-            network = std::make_unique<qm::DesktopAds>(ads::gameAdSettings());
-        qm::Engine engine({&analytics, &app, network.get()});
+            network = std::make_unique<ads::DesktopAds>(ads::gameAdSettings());
+        qm::Engine engine({&analytics, &app});
+        if (network) qm::plugRewardedAds(engine, network.get());
         engine.random().seed(options.seed);
         qm::ParticleBurst::seedEffects(options.seed);
         qm::PhysicsWorld physics(engine);  // destroyed before the engine

@@ -22,7 +22,7 @@
 //
 // With `spend` the game's ad network is plugged in and the player watches videos: the menu's ticket video
 // (TicketVideoButton) once a visit, waiting for the network to have one ready, and any video the game puts
-// up (the one after every fifth level start), each watched to its end and closed ("AdCloseButton"). Each
+// up (the one after every fifth level start), each watched to its end and closed (AdCloseButton). Each
 // video that ends says {"video":"NAME","result":"finished"|"skipped"|"failed"} (NAME the reward the video
 // was asked for, null for none); a ticket video the network never readied says "notReady". With
 // `adNetwork` alone the network is plugged in the same way, and the hooks say when to watch the ticket
@@ -58,8 +58,10 @@
 #include "platform/ads/rewarded_ads.h"
 #include "platform/object/handle.h"
 
-namespace qm {
+namespace ads {
 class DesktopAds;
+}  // namespace ads
+namespace qm {
 class Engine;
 class VideoPlayer;
 class GameObject;
@@ -231,7 +233,7 @@ class Campaign : private qm::RewardedAdsListener {
     // A spin the hooks asked for on this menu visit (without spend): in progress, and paid.
     bool spinAsked_ = false, spinTurn_ = false, spinTurnPaid_ = false;
     // Videos (with the ad network).
-    qm::DesktopAds* ads_ = nullptr;
+    ads::DesktopAds* ads_ = nullptr;
     bool ticketVideoAsked_ = false;  // this menu visit
     double adWaitStartedReal_ = -1;  // real seconds when it began waiting for a video to be ready
     std::string videoName_ = "null";

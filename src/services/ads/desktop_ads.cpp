@@ -1,4 +1,4 @@
-#include "platform/ads/desktop_ads.h"
+#include "services/ads/desktop_ads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +16,26 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/video/video_player.h"
+#include "services/ads/ad_overlay_names.h"
 
-namespace qm {
+namespace ads {
+
+using qm::BackHandler;
+using qm::BackLayer;
+using qm::Button;
+using qm::Color;
+using qm::Engine;
+using qm::GameObject;
+using qm::Handle;
+using qm::RectTransform;
+using qm::ShowResult;
+using qm::TextAnchor;
+using qm::UiCanvas;
+using qm::UiImage;
+using qm::UiText;
+using qm::VideoPlayer;
+using qm::VideoSurface;
+
 namespace {
 
 constexpr float kVideoWidth = 1536, kVideoHeight = 864, kVideoY = -30;
@@ -32,7 +50,7 @@ UiText& label(GameObject& o, int size, TextAnchor align) {
     auto& t = o.addComponent<UiText>();
     t.fontSize = size;
     t.alignment = align;
-    t.font = boldFont();
+    t.font = qm::boldFont();
     t.horizontalOverflow = UiText::HorizontalOverflow::Overflow;
     t.verticalOverflow = UiText::VerticalOverflow::Overflow;
     t.color = Color::white();
@@ -51,7 +69,7 @@ std::string fill(std::string pattern, int seconds) {
 DesktopAds::DesktopAds(DesktopAdsSettings settings) : settings_(std::move(settings)) {}
 
 DesktopAds::~DesktopAds() {
-    if (showing_) setAudioDuck(1.0f);
+    if (showing_) qm::setAudioDuck(1.0f);
 }
 
 double DesktopAds::now() const {
@@ -78,7 +96,7 @@ double DesktopAds::secondsLeft() const {
 }
 
 void DesktopAds::reset() {
-    if (showing_) setAudioDuck(1.0f);
+    if (showing_) qm::setAudioDuck(1.0f);
     showing_ = false;
     announced_ = false;
     candidate_ = -1;
@@ -96,16 +114,16 @@ void DesktopAds::onInitialize(const std::string& gameId, bool testMode) {
         return;
     }
     engine_ = e;
-    GameObject& host = e->createObject("AdNetwork");
+    GameObject& host = e->createObject(ads::kAdNetwork);
     e->dontDestroyOnLoad(host);
     host.addComponent<VideoPlayer>();
     host_ = Handle<GameObject>(&host);
-    debuglog::write("ads: desktop network for '" + gameId + "'" + (testMode ? " (test mode)" : ""));
+    qm::debuglog::write("ads: desktop network for '" + gameId + "'" + (testMode ? " (test mode)" : ""));
     prepare(0);
 }
 
 bool DesktopAds::showsStill() const {
-    return settings_.still && !video::videoFilesPlay();
+    return settings_.still && !qm::video::videoFilesPlay();
 }
 
 void DesktopAds::prepare(int candidate) {
@@ -122,7 +140,7 @@ void DesktopAds::prepare(int candidate) {
     const AdClip* c = clip();
     if (!c) {
         reportError("no clip could be prepared");
-        debuglog::write("ads: no clip could be prepared; no video is ready");
+        qm::debuglog::write("ads: no clip could be prepared; no video is ready");
         return;
     }
     p->allowLocalFiles = c->localFile;
@@ -153,7 +171,7 @@ void DesktopAds::onShow(const std::string& placementId) {
     texts_ = settings_.texts ? settings_.texts() : AdTexts{};
     if (!showsStill()) p->Play();
     buildOverlay();
-    setAudioDuck(settings_.duckLevel);
+    qm::setAudioDuck(settings_.duckLevel);
     // The game under the overlay stands still: a video never eats a level's time.
     heldTimeScale_ = engine_->timeScale();
     engine_->setTimeScale(0.0f);
@@ -167,7 +185,7 @@ void DesktopAds::close() {
 
 void DesktopAds::endShow(ShowResult result) {
     showing_ = false;
-    setAudioDuck(1.0f);
+    qm::setAudioDuck(1.0f);
     engine_->setTimeScale(heldTimeScale_);
     if (GameObject* o = overlay_.get()) {
         o->setActive(false);  // gone from the back stack and from view at once; freed at the frame's end
@@ -175,7 +193,7 @@ void DesktopAds::endShow(ShowResult result) {
     }
     overlay_ = {};
     if (VideoPlayer* p = player()) p->Stop();
-    debuglog::write("ads: video " + std::string(showResultName(result)));
+    qm::debuglog::write("ads: video " + std::string(showResultName(result)));
     reportFinish(placement_, result);
     prepare(candidate_);  // the same clip, for the next show
 }
@@ -198,19 +216,19 @@ void DesktopAds::onFrame() {
     }
     if (showing_) {
         // A clip that failed, or was stopped under the overlay (its object switched off), cannot be watched.
-        if (state == video::VideoPlayback::State::Failed || state == video::VideoPlayback::State::Idle ||
-            !overlay_.get()) {
+        if (state == qm::video::VideoPlayback::State::Failed ||
+            state == qm::video::VideoPlayback::State::Idle || !overlay_.get()) {
             endShow(ShowResult::Failed);
             return;
         }
         refreshOverlay();
         return;
     }
-    if (state == video::VideoPlayback::State::Failed) {
+    if (state == qm::video::VideoPlayback::State::Failed) {
         const AdClip* c = clip();
         if (!c) return;  // every clip failed: said once, and nothing more to try
-        debuglog::write("ads: clip of '" + (c ? c->title : std::string()) + "' cannot play (" +
-                        p->playback().failureReason() + ")");
+        qm::debuglog::write("ads: clip of '" + (c ? c->title : std::string()) + "' cannot play (" +
+                            p->playback().failureReason() + ")");
         prepare(candidate_ + 1);
         return;
     }
@@ -222,7 +240,7 @@ void DesktopAds::onFrame() {
 
 void DesktopAds::buildOverlay() {
     Engine& e = *engine_;
-    GameObject& root = e.createObject("AdOverlay");
+    GameObject& root = e.createObject(ads::kAdOverlay);
     e.dontDestroyOnLoad(root);
     root.addComponent<RectTransform>().stretchToParent();
     root.addComponent<UiCanvas>().sortingOrder = settings_.canvasOrder;
@@ -237,15 +255,15 @@ void DesktopAds::buildOverlay() {
     if (showsStill()) {
         // Drawn once, the first time it is shown, and kept for the next shows.
         if (!stillSprite_) {
-            Sprite shape;
+            qm::Sprite shape;
             shape.name = "AdStill";
             shape.widthPx = static_cast<int>(kVideoWidth / 2);
             shape.heightPx = static_cast<int>(kVideoHeight / 2);
-            stillSprite_ = makeSpriteAsync(shape, [make = settings_.still, w = shape.widthPx, h = shape.heightPx] {
+            stillSprite_ = qm::makeSpriteAsync(shape, [make = settings_.still, w = shape.widthPx, h = shape.heightPx] {
                 return make(w, h);
             });
         }
-        auto& still = screen.addComponent<UiImage>();
+        auto& still = screen.addComponent<qm::UiImage>();
         still.sprite = stillSprite_;
         still.raycastTarget = false;
     } else {
@@ -266,7 +284,7 @@ void DesktopAds::buildOverlay() {
     countdown.getComponent<RectTransform>()->place({1.0f, 1.0f}, {620, 80}, {-190, -28});
     countdown_ = Handle<UiText>(&label(countdown, 44, TextAnchor::MiddleRight));
 
-    GameObject& close = widget(e, root, "AdCloseButton");
+    GameObject& close = widget(e, root, ads::kAdCloseButton);
     close.getComponent<RectTransform>()->place({1.0f, 1.0f}, {100, 100}, {-50, -18});
     close.addComponent<UiImage>().color = {0.3f, 0.3f, 0.34f, 0.95f};
     auto& closeButton = close.addComponent<Button>();
@@ -311,4 +329,4 @@ void DesktopAds::refreshOverlay() {
     }
 }
 
-}  // namespace qm
+}  // namespace ads
