@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/game_scene/scene_assets.h"
+#include "content/guide/first_meetings.h"
 #include "content/guide/guide_names.h"
 #include "content/guide/guide_topics.h"
 #include "content/kit/back_out.h"
@@ -119,13 +120,13 @@ GameObject& buildGeneralGuide(qm::Engine& e, GameObject& canvas, UserGuideContro
     kit::backOut(panel, close);
 
     assert(panel.childCount() == 1);
-    const Vec2 listSize{kTopicCell * 2 + kTopicGap, kTopicCell * 5 + kTopicGap * 4};
+    const Vec2 listSize{kTopicCell * 3 + kTopicGap * 2, kTopicCell * 5 + kTopicGap * 4};
     GameObject& topics = kit::widget(e, panel, "Topics", kit::centred({0.5f, 0.5f}, listSize, kTopicsPos));
     qm::GridLayout& grid = kit::grid(e, topics,
                                      {.name = "TopicList",
                                       .cellSize = {kTopicCell, kTopicCell},
                                       .spacing = {kTopicGap, kTopicGap},
-                                      .columns = 2});
+                                      .columns = 3});
     GameObject& list = grid.gameObject();
     for (int topic = 0; topic < kCards; ++topic)
         parts.topicButtons[static_cast<size_t>(topic)] =
@@ -190,6 +191,10 @@ GuideParts buildGuide(qm::Engine& e) {
     GameObject& canvas = kit::canvas(e, "GuidePanels", 6);
     buildPanelGuide(e, canvas, ug, parts);
     buildGeneralGuide(e, canvas, ug, parts);
+    auto& meetings = e.createObject("FirstMeetingCards").addComponent<FirstMeetingCards>();
+    meetings.panelGuide = parts.panelGuide;
+    if (qm::GameObject* topics = parts.generalGuidePanel->child(1))
+        meetings.topics = qm::Handle<GameObject>(topics->child(0));
 
     bindTexts(e);
     e.context().emplace<BuiltGuide>().parts = parts;

@@ -30,7 +30,8 @@ const CardLook kLooks[kCards] = {
     {"HowToPlay", "Red"},         {"ColorBomb", "ColorBomb"}, {"CrossBomb", "CrossBomb"},
     {"MagicTouch", "MagicTouch"}, {"Stars", "StarFull"},      {"FinalLevel", "Knight1Caged"},
     {"World2", "Character2"},     {"World3", "Spider"},       {"FreezeTouch", "FreezeTouch"},
-    {"World4", "Character4"},
+    {"World4", "Character4"},     {"Boxes", "Box"},           {"Cookies", "Cookie"},
+    {"Ice", "Ice"},
 };
 
 struct CardText {
@@ -49,6 +50,9 @@ const CardText kTexts[kCards] = {
     {"World 3", "Spiders spin webs down the columns", "Tap a spider three times to chase it off"},
     {"Freeze touch", "For seven seconds,", "the clock stands still"},
     {"World 4", "Six kinds of tile, and less time", "Use your power-ups wisely!"},
+    {"Boxes", "Boxes can't be tapped: they rise out at the top", "A bomb clears them on the way"},
+    {"Cookies", "Cookies go four in a row, not three", "Tap four cookies to clear them"},
+    {"Ice", "Ice can't be tapped: clear the tiles under it", "It cracks when it falls, and breaks the next time"},
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -293,9 +297,48 @@ void world4(qm::Engine& e, GameObject& p) {
     arrow(e, p, {380.0f, -85.0f}, -90.0f, 70.0f);
 }
 
+void boxes(qm::Engine& e, GameObject& p) {
+    // Boxes among the tiles, and the bomb that clears one.
+    const char* tiles[] = {"Red", "Box", "Green", "Yellow", "Blue", "Red", "Green", "Box", "Blue"};
+    miniBoard(e, p, {-200.0f, 0.0f}, 105.0f, 3, 3, tiles);
+    arrow(e, p, {80.0f, 0.0f});
+    glow(e, p, {300.0f, 0.0f}, 230.0f, {1.0f, 0.7f, 0.35f, 0.9f});
+    art(e, p, "Bomb", "CrossBomb", {150.0f, 150.0f}, {300.0f, 0.0f});
+    art(e, p, "Box", "Box", {95.0f, 95.0f}, {400.0f, -100.0f}, {1.0f, 1.0f, 1.0f, 0.45f});
+    sparkle(e, p, {400.0f, -100.0f}, 70.0f);
+}
+
+void cookies(qm::Engine& e, GameObject& p) {
+    // Four cookies tapped one after the other, then gone in a burst.
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 at{-390.0f + 140.0f * static_cast<float>(i), 10.0f};
+        art(e, p, "Tile", "Cookie", {120.0f, 120.0f}, at);
+        badge(e, p, std::to_string(i + 1), at + Vec2{44.0f, 54.0f});
+    }
+    hand(e, p, {30.0f, -30.0f});
+    arrow(e, p, {170.0f, 10.0f});
+    glow(e, p, {340.0f, 10.0f}, 240.0f);
+    sparkle(e, p, {340.0f, 10.0f}, 110.0f);
+}
+
+void ice(qm::Engine& e, GameObject& p) {
+    // Ice on a tile: the tile goes, the ice falls and cracks; the next fall breaks it.
+    art(e, p, "Ice", "Ice", {120.0f, 120.0f}, {-360.0f, 70.0f});
+    art(e, p, "Tile", "Blue", {120.0f, 120.0f}, {-360.0f, -60.0f}, {1.0f, 1.0f, 1.0f, 0.45f});
+    hand(e, p, {-340.0f, -90.0f});
+    arrow(e, p, {-190.0f, 0.0f});
+    art(e, p, "Cracked", "IceCracked", {120.0f, 120.0f}, {-20.0f, -60.0f});
+    arrow(e, p, {-20.0f, 60.0f}, -90.0f, 80.0f);
+    arrow(e, p, {150.0f, 0.0f});
+    glow(e, p, {330.0f, -20.0f}, 230.0f, {0.7f, 0.95f, 1.0f, 0.9f});
+    art(e, p, "Broken", "IceCracked", {100.0f, 100.0f}, {330.0f, -20.0f}, {1.0f, 1.0f, 1.0f, 0.4f});
+    sparkle(e, p, {330.0f, -20.0f}, 90.0f, {0.85f, 0.97f, 1.0f, 1.0f});
+}
+
 using PictureFn = void (*)(qm::Engine&, GameObject&);
-constexpr PictureFn kPictures[kCards] = {howToPlay,  colorBomb, crossBomb, magicTouch,  stars,
-                                         finalLevel, world2,    world3,    freezeTouch, world4};
+constexpr PictureFn kPictures[kCards] = {howToPlay, colorBomb,   crossBomb, magicTouch, stars,
+                                         finalLevel, world2,     world3,    freezeTouch, world4,
+                                         boxes,      cookies,    ice};
 
 }  // namespace
 
