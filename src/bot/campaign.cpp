@@ -206,11 +206,14 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
         levelPlaying_ = c ? c->actualLevel : nullptr;
         levelOpenedAt_ = now_;
         ++levelLoads_;
+        // A person who lost this level twice reaches for the power-ups held.
+        const bool powerUps =
+            options_.powerUps || (options_.player.person && levelPlaying_ && losses_[levelPlaying_] >= 2);
         levelTaps_ = std::make_unique<LevelTaps>(
             engine_, TapPace{.seed = options_.seed * 1000003ULL + static_cast<uint64_t>(levelLoads_),
                              .tapIntervalSec = options_.tapIntervalSec,
                              .hesitationSec = options_.hesitationSec,
-                             .powerUps = options_.powerUps,
+                             .powerUps = powerUps,
                              .player = options_.player});
         // A level it did not choose (the one after a replay) is left at once.
         Level* want = wanted();
@@ -220,7 +223,12 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
         // to level): out through the pause panel to the map, and from there to the menu.
         leaving_ = wrappingUp_ || (levelPlaying_ && levelPlaying_ != want && !asGood) ||
                    (options_.hooks && options_.hooks->detourToMenu());
-        if (levelPlaying_ && !leaving_ && isCompleted(*levelPlaying_)) ++replays_[levelPlaying_];
+        if (levelPlaying_ && !leaving_ && isCompleted(*levelPlaying_)) {
+            ++replays_[levelPlaying_];
+            if (gatedLevel_ && !isCompleted(*gatedLevel_))
+                stats_.stuckAtGate = std::max(stats_.stuckAtGate, ++gateReplays_[gatedLevel_]);
+        }
+        firstTry_ = levelPlaying_ && !leaving_ && !isCompleted(*levelPlaying_) && tries_[levelPlaying_]++ == 0;
     }
     if (options_.hooks) options_.hooks->sceneLoaded(sceneName_);
 }
@@ -274,6 +282,10 @@ void Campaign::afterFrame() {
                                .won = won,
                                .stars = won ? gc->result() : 0};
                 plays_.push_back(play);
+                ++stats_.plays;
+                if (won && firstTry_) ++stats_.firstTryWins;
+                if (won && isFinalLevel(*levelPlaying_)) ++stats_.finalsWon;
+                if (!won) ++losses_[levelPlaying_];
                 std::string line = "{\"level\":\"" + levelName(*levelPlaying_) +
                                    "\",\"won\":" + (won ? "true" : "false") +
                                    ",\"stars\":" + std::to_string(play.stars);
@@ -283,7 +295,10 @@ void Campaign::afterFrame() {
                 if (won && isFinalLevel(*levelPlaying_)) lastWorldWon_ = levelPlaying_->numWorld;
                 if (options_.hooks) options_.hooks->levelEnded(play);
                 const LevelController* c = catalogue();
-                const bool lastOfCatalogue = c && &c->levels.back() == levelPlaying_;
+                const bool lastOfCatalogue =
+                    (c && &c->levels.back() == levelPlaying_) ||
+                    (options_.worlds > 0 && isFinalLevel(*levelPlaying_) &&
+                     levelPlaying_->numWorld == options_.worlds);
                 if (options_.levels > 0 ? static_cast<int>(plays_.size()) >= options_.levels
                                         : won && lastOfCatalogue) {
                     // Spending, it first goes back to the menu with what it has left to spend.
@@ -555,7 +570,7 @@ void Campaign::glanceGame() {
     waiting_ = "the level to start";
 }
 
-std::string savedSummary(const std::string& dataFolder, int levelsPlayed) {
+std::string savedSummary(const std::string& dataFolder, const CampaignStats& stats) {
     qm::storage::PosixFileSystem fs;
     SaveFile file(fs, dataFolder);
     LoadedSave loaded = file.load();
@@ -564,10 +579,13 @@ std::string savedSummary(const std::string& dataFolder, int levelsPlayed) {
     if (loaded.record.levels)
         for (const auto& entry : *loaded.record.levels)
             if (entry && entry->status > 0) stars += entry->status;
-    return "{\"summary\":true,\"levelsPlayed\":" + std::to_string(levelsPlayed) +
+    return "{\"summary\":true,\"levelsPlayed\":" + std::to_string(stats.plays) +
            ",\"totalStars\":" + std::to_string(stars) +
            ",\"spinTickets\":" + std::to_string(loaded.record.spinTickets) +
-           ",\"adCoins\":" + std::to_string(loaded.record.adCoins) + "}";
+           ",\"adCoins\":" + std::to_string(loaded.record.adCoins) + ",\"plays\":" + std::to_string(stats.plays) +
+           ",\"firstTryWins\":" + std::to_string(stats.firstTryWins) +
+           ",\"finalsWon\":" + std::to_string(stats.finalsWon) +
+           ",\"stuckAtGate\":" + std::to_string(stats.stuckAtGate) + "}";
 }
 
 int playCampaign(const std::string& dataFolder, const CampaignOptions& options, const Campaign::LineSink& out,
@@ -577,7 +595,7 @@ int playCampaign(const std::string& dataFolder, const CampaignOptions& options, 
         error = problem;
         return 2;
     }
-    int plays = 0;
+    CampaignStats stats;
     bool started = false, stuck = false;
     // As the game starts: the log and the analytics lines in the data folder, the catalogue, the main menu.
     qm::debuglog::attachFile(dataFolder + "/quillmoor.log");
@@ -604,7 +622,7 @@ int playCampaign(const std::string& dataFolder, const CampaignOptions& options, 
             engine.loadSceneNow(kMenu);
             while (campaign.step()) {
             }
-            plays = static_cast<int>(campaign.plays().size());
+            stats = campaign.stats();
             if (keys) {
                 const qm::FocusRing* ring = qm::FocusRing::of(engine);
                 std::fprintf(stderr,
@@ -620,7 +638,7 @@ int playCampaign(const std::string& dataFolder, const CampaignOptions& options, 
     if (!started) return 2;
     if (stuck) return 1;
     // The engine is gone and the save file closed: the summary is what a next run will find.
-    out(savedSummary(dataFolder, plays));
+    out(savedSummary(dataFolder, stats));
     return 0;
 }
 
