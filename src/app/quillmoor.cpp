@@ -15,6 +15,7 @@
 #include "core/save/estado_juego.h"
 #include "core/settings/settings.h"
 #include "menus/ui_buttons.h"
+#include "platform/ads/engine_ads.h"
 #include "platform/audio/mixer_audio.h"
 #include "platform/engine/engine.h"
 #include "platform/jobs/background_jobs.h"
@@ -29,8 +30,10 @@
 #include "platform/services/review_service.h"
 #include "platform/video/http_video_fetcher.h"
 #include "platform/window/frame_loop.h"
+#include "platform/window/sdl_input.h"
 #include "platform/window/window.h"
 #include "services/promotion/promotion_settings.h"
+#include "services/review/desktop_review_service.h"
 #include "services/review/review_settings.h"
 
 int main(int argc, char** argv) {
@@ -125,10 +128,11 @@ int main(int argc, char** argv) {
         qm::debuglog::write(std::string("quillmoor: the review page was refused (") +
                             qm::addressFaultName(reviewPage.fault) + ")");
     }
-    qm::DesktopReviewService reviewService(reviewPage.address, inDataFolder("review.stamp"), opener);
+    review::DesktopReviewService reviewService(reviewPage.address, inDataFolder("review.stamp"), opener);
 
-    qm::DesktopAds ads(ads::gameAdSettings());  // outlives the engine, whose scenes are its listeners
-    qm::Engine engine({&analytics, &app, &ads});
+    ads::DesktopAds ads(ads::gameAdSettings());  // outlives the engine, whose scenes are its listeners
+    qm::Engine engine({&analytics, &app});
+    qm::plugRewardedAds(engine, &ads);
     settings::Settings::install(engine, chosen);
     // Full screen follows the settings panel, and F11 is kept as the player's choice.
     chosen.addListener([&window, last = chosen.values().fullscreen](const settings::GameSettings& v) mutable {
@@ -169,6 +173,15 @@ int main(int argc, char** argv) {
         if (UIButtons* buttons = engine.findObjectOfType<UIButtons>()) buttons->OnApplicationFocus(hasFocus);
         if (EstadoJuego* state = EstadoJuego::estadoJuego.get()) state->OnApplicationFocus(hasFocus);
     };
+    // A gamepad unplugged in a level pauses it, as leaving the window does. Mappings beside the game's data
+    // and in the player's folder join SDL's own.
+    for (const std::string& db :
+         {qm::gameDataFolder(QM_DATA_DIR) + "/gamecontrollerdb.txt", inDataFolder("gamecontrollerdb.txt")})
+        qm::Gamepads::addMappingsFrom(db);
+    if (qm::Gamepads* pads = window.gamepads())
+        pads->onUnplugged = [&engine] {
+            if (UIButtons* buttons = engine.findObjectOfType<UIButtons>()) buttons->OnApplicationFocus(false);
+        };
     engine.addSystem(&window);
     engine.addSystem(&audio);
     scenes::registerScenes(engine);
@@ -194,6 +207,7 @@ int main(int argc, char** argv) {
     // The window outlives the engine and the renderer its callbacks reach.
     window.onFocusChanged = nullptr;
     window.onFullscreenSwitched = nullptr;
+    if (qm::Gamepads* pads = window.gamepads()) pads->onUnplugged = nullptr;
     window.onRedrawNeeded = nullptr;
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "core/level/level_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
+#include "platform/ui/focus_ring.h"
 
 namespace scenes {
 namespace {
@@ -40,6 +41,8 @@ void registerScenes(qm::Engine& engine) {
     // A change to one of the game's scenes has its pictures drawn while the last scene fades out.
     for (std::string_view name : {kMainScene, kLevelSelection, gamescene::kSceneName})
         engine.setScenePreparation(std::string(name), [name] { drawPicturesAhead(name); });
+    // Every scene can be played with the keyboard and gamepads.
+    qm::FocusRing::install(engine);
 }
 
 void setLevelChooser(LevelChooser c) {
