@@ -91,7 +91,7 @@ std::vector<kit::PictureAsk> gameScene() {
                          "LevelButtonNext", "PageDot", "ColorBomb", "CrossBomb", "ConeUp", "ConeRight", "ConeDown",
                          "ConeLeft", "MagicTouch", "MagicTouchArea", "FreezeTouch", "Spider", "SpiderDizzy",
                          "Cobweb1", "ParticleGlow", "ParticleSpark", "ParticleStar", "Red", "Yellow", "Green",
-                         "Blue", "Purple", "Orange"});
+                         "Blue", "Purple", "Orange", "Box", "Cookie", "Ice", "IceCracked", "Rank0"});
     // Every world's character and knight (the level's own, and the end panels').
     for (int w = 1; w <= places::kSceneWorlds; ++w) {
         numbered(out, "Character", w);
