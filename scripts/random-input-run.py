@@ -115,8 +115,10 @@ def main():
     env = dict(os.environ, DISPLAY=display, XDG_DATA_HOME=data, SDL_AUDIODRIVER="dummy", QM_FRAME_COUNTS="1",
                ASAN_OPTIONS="log_path=%s/asan:detect_leaks=1" % reports,
                UBSAN_OPTIONS="log_path=%s/ubsan:print_stacktrace=1" % reports,
-               LSAN_OPTIONS="log_path=%s/lsan" % reports)
+               LSAN_OPTIONS="log_path=%s/lsan:suppressions=%s" % (reports, os.path.join(here, "lsan-system-libraries.supp")))
     env.pop("SDL_VIDEODRIVER", None)
+    # Stopped early (Ctrl-C, a kill): the game and the X server are still stopped, and the figures printed.
+    signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(KeyboardInterrupt()))
     rng = random.Random(args.seed)
     figures = dict(actions=0, starts=0, exits=0, crashes=0, hangs=0, saves_lost=0)
     last = (0, 0, 0)
@@ -227,12 +229,21 @@ def main():
             time.sleep(rng.uniform(0.05, 0.4))
         if game is not None:
             finish()
+    except KeyboardInterrupt:
+        print("random-input-run: stopped early", flush=True)
     finally:
         if game is not None and game.process.poll() is None:
             game.process.kill()
         xserver.stop(xvfb, "Xvfb", "random-input-run")
 
-    sanitizer = len(glob.glob(os.path.join(reports, "*")))
+    # A report file holds an error; one that only lists the suppressions used is none.
+    sanitizer = 0
+    for path in glob.glob(os.path.join(reports, "*")):
+        with open(path, errors="replace") as f:
+            text = f.read()
+        if "ERROR:" in text or "runtime error" in text:
+            sanitizer += 1
+            print("sanitizer report: %s" % path, flush=True)
     minutes = (time.monotonic() - began) / 60
     print("minutes: %.1f" % minutes)
     for key in ("actions", "starts", "exits", "crashes", "hangs"):
