@@ -14,7 +14,9 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mono-mcs mono-runtime
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps openbox
+  # The Debian package and its checks (scripts/package-deb.sh).
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -4,6 +4,7 @@
 //   quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report] [--powerups [--stock N]]
 //   quillmoor-bot --level W-L --shot FILE.png [--shot-at SEC] [--idle]
 //   quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC] [--spend] [--powerups]
+//                 [--input pointer|keys|pad]
 //
 // One JSON line per level played:
 // {"level":"W-L","seed":N,"won":...,"stars":...,"timeLeft":...,"simSeconds":...}.
@@ -29,13 +30,20 @@
 // the screen (see bot/campaign.h), on the data folder DIR (made when missing; a fresh temporary one
 // without --data), so that a second run goes on where the first stopped. It prints one JSON line per scene
 // load, per level played and per panel the menu hands out, and a summary read from the saved state:
-// {"summary":true,"levelsPlayed":N,"totalStars":S,"spinTickets":T,"adCoins":C}. It stops after N level
-// plays (by default once the catalogue's last level is won); stuck on a screen (no button it knows ready
+// {"summary":true,"levelsPlayed":N,"totalStars":S,"spinTickets":T,"adCoins":C,"plays":N,"firstTryWins":N,
+// "finalsWon":N,"stuckAtGate":N} (plays: the level plays, as levelsPlayed; firstTryWins: levels won on their
+// first try; finalsWon: final levels won; stuckAtGate: the most replays spent waiting at one final's gate).
+// It stops after N level plays (by default once the catalogue's last level is won; with --worlds W once the
+// final level of world W is won); stuck on a screen (no button it knows ready
 // for 30 simulated seconds) it prints {"error":"stuck","scene":...} and exits with 1. With --spend it also
 // watches the videos the game offers, each to its end (the menu's ticket video once a visit and any the game
 // puts up, each reported as {"video":REWARD,"result":"finished"}, REWARD the reward's notification name),
 // spins the prize wheel while it holds a ticket and buys in the shop while it has 20 coins, printing
 // {"spin":true,"prize":"TAG"} and {"purchase":"STOCK","adCoins":N}.
+//
+// --input keys or pad (with --campaign): every tap is made with the keyboard's or a gamepad's keys instead of
+// the pointer, as SDL events through the game's own key handling (bot/key_player.h); the lines are the
+// pointer run's, and a line on standard error counts the keys, the taps and the pointer events (0).
 //
 // --campaign --soak N plays N levels in one process through the screens and checks after each that nothing
 // drifts (bot/soak.h); it ends with key: value lines (levels, invariant_failures,
@@ -56,6 +64,7 @@
 #include "app/tool_args.h"
 #include "bot/bot_report.h"
 #include "bot/campaign.h"
+#include "bot/key_player.h"
 #include "bot/level_bot.h"
 #include "bot/player_model.h"
 #include "bot/replay_run.h"
@@ -73,9 +82,10 @@ std::string usageText() {
     return "usage: quillmoor-bot --level W-L [--seed N] [--interval SEC] [--powerups [--stock N]]\n"
            "       quillmoor-bot --world W [--seed N] [--seeds K] [--interval SEC] [--report]\n"
            "                     [--powerups [--stock N]]\n"
-           "       quillmoor-bot --campaign [--levels N] [--seed S] [--data DIR] [--interval SEC]"
+           "       quillmoor-bot --campaign [--levels N | --worlds W] [--seed S] [--data DIR] [--interval SEC]"
            " [--spend] [--powerups]\n"
            "       quillmoor-bot --campaign --soak N [--seed S] [--data DIR]\n"
+           "       quillmoor-bot --campaign --input keys|pad [--levels N] [--data DIR] [--powerups]\n"
            "       quillmoor-bot --level W-L --record FILE [--seed N] [--interval SEC]\n"
            "       quillmoor-bot --replay FILE [--replay FILE]... [--rehash]\n"
            "       --player NAME (with --level, --world, --report, --campaign): " +
@@ -103,10 +113,11 @@ bool seconds(std::string_view s, float& out) {
 
 int main(int argc, char** argv) {
     if (toolargs::helpAsked(argc, argv)) return toolargs::printHelp(usageText().c_str());
-    int world = 0, level = 0, seeds = 1, campaignLevels = 0, soakLevels = 0;
+    int world = 0, level = 0, seeds = 1, campaignLevels = 0, soakLevels = 0, campaignWorlds = 0;
     bool report = false, campaign = false, hasData = false, spend = false, rehash = false, person = false;
     std::vector<std::string> replays;
     std::string dataFolder;
+    bot::InputDevice input = bot::InputDevice::Pointer;
     bot::BotOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
@@ -157,6 +168,9 @@ int main(int argc, char** argv) {
         } else if (flag == "--levels") {
             if (!number(value, campaignLevels) || campaignLevels < 1)
                 return usage("--levels takes a number of level plays, 1 or more");
+        } else if (flag == "--worlds") {
+            if (!number(value, campaignWorlds) || campaignWorlds < 1)
+                return usage("--worlds takes a world number, 1 or more");
         } else if (flag == "--soak") {
             if (!number(value, soakLevels) || soakLevels < 1)
                 return usage("--soak takes a number of levels, 1 or more");
@@ -179,6 +193,9 @@ int main(int argc, char** argv) {
                                  .c_str());
             options.player = *profile;
             person = profile->person;
+        } else if (flag == "--input") {
+            if (!bot::inputDeviceFromName(std::string(value).c_str(), input))
+                return usage("--input takes pointer, keys or pad");
         } else if (flag == "--interval") {
             if (!seconds(value, options.tapIntervalSec))
                 return usage("--interval takes seconds from 0 to 10");
@@ -186,6 +203,8 @@ int main(int argc, char** argv) {
             return usage(("unknown option " + std::string(flag)).c_str());
         }
     }
+    if (input != bot::InputDevice::Pointer && (!campaign || soakLevels > 0 || spend))
+        return usage("--input goes with --campaign (no --soak, no --spend)");
     if (!replays.empty()) {
         if (campaign || world != 0 || report || !options.recordPath.empty() || !options.shotPath.empty())
             return usage(
@@ -203,8 +222,10 @@ int main(int argc, char** argv) {
         return usage("--campaign plays the whole game: no --level, --world, --report, --idle or --shot");
     if (soakLevels > 0 && (!campaign || campaignLevels > 0))
         return usage("--soak goes with --campaign, without --levels");
-    if (!campaign && (campaignLevels > 0 || hasData || spend))
-        return usage("--levels, --data and --spend go with --campaign");
+    if (!campaign && (campaignLevels > 0 || hasData || spend || campaignWorlds > 0))
+        return usage("--levels, --worlds, --data and --spend go with --campaign");
+    if (campaignWorlds > 0 && (campaignLevels > 0 || soakLevels > 0))
+        return usage("--worlds goes with --campaign, without --levels or --soak");
     if (!campaign && world == 0 && replays.empty()) return usage("--level, --world or --campaign is needed");
     if (options.startStock >= 0 && (!options.powerUps || campaign))
         return usage("--stock goes with --powerups and --level or --world");
@@ -246,11 +267,13 @@ int main(int argc, char** argv) {
         }
         bot::CampaignOptions c;
         c.levels = campaignLevels;
+        c.worlds = campaignWorlds;
         c.seed = options.seed;
         c.tapIntervalSec = options.tapIntervalSec;
         c.player = options.player;
         c.spend = spend;
         c.powerUps = options.powerUps;
+        c.input = input;
         std::string error;
         const int status = bot::playCampaign(
             folder.path(), c,

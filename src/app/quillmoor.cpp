@@ -2,7 +2,6 @@
 // Its options are in app/game_args.h (`quillmoor --help`).
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +15,7 @@
 #include "core/save/estado_juego.h"
 #include "core/settings/settings.h"
 #include "menus/ui_buttons.h"
+#include "platform/ads/engine_ads.h"
 #include "platform/audio/mixer_audio.h"
 #include "platform/engine/engine.h"
 #include "platform/jobs/background_jobs.h"
@@ -29,8 +29,11 @@
 #include "platform/services/data_location.h"
 #include "platform/services/review_service.h"
 #include "platform/video/http_video_fetcher.h"
+#include "platform/window/frame_loop.h"
+#include "platform/window/sdl_input.h"
 #include "platform/window/window.h"
 #include "services/promotion/promotion_settings.h"
+#include "services/review/desktop_review_service.h"
 #include "services/review/review_settings.h"
 
 int main(int argc, char** argv) {
@@ -125,10 +128,11 @@ int main(int argc, char** argv) {
         qm::debuglog::write(std::string("quillmoor: the review page was refused (") +
                             qm::addressFaultName(reviewPage.fault) + ")");
     }
-    qm::DesktopReviewService reviewService(reviewPage.address, inDataFolder("review.stamp"), opener);
+    review::DesktopReviewService reviewService(reviewPage.address, inDataFolder("review.stamp"), opener);
 
-    qm::DesktopAds ads(ads::gameAdSettings());  // outlives the engine, whose scenes are its listeners
-    qm::Engine engine({&analytics, &app, &ads});
+    ads::DesktopAds ads(ads::gameAdSettings());  // outlives the engine, whose scenes are its listeners
+    qm::Engine engine({&analytics, &app});
+    qm::plugRewardedAds(engine, &ads);
     settings::Settings::install(engine, chosen);
     // Full screen follows the settings panel, and F11 is kept as the player's choice.
     chosen.addListener([&window, last = chosen.values().fullscreen](const settings::GameSettings& v) mutable {
@@ -169,41 +173,41 @@ int main(int argc, char** argv) {
         if (UIButtons* buttons = engine.findObjectOfType<UIButtons>()) buttons->OnApplicationFocus(hasFocus);
         if (EstadoJuego* state = EstadoJuego::estadoJuego.get()) state->OnApplicationFocus(hasFocus);
     };
+    // A gamepad unplugged in a level pauses it, as leaving the window does. Mappings beside the game's data
+    // and in the player's folder join SDL's own.
+    for (const std::string& db :
+         {qm::gameDataFolder(QM_DATA_DIR) + "/gamecontrollerdb.txt", inDataFolder("gamecontrollerdb.txt")})
+        qm::Gamepads::addMappingsFrom(db);
+    if (qm::Gamepads* pads = window.gamepads())
+        pads->onUnplugged = [&engine] {
+            if (UIButtons* buttons = engine.findObjectOfType<UIButtons>()) buttons->OnApplicationFocus(false);
+        };
     engine.addSystem(&window);
     engine.addSystem(&audio);
-    engine.addSystem(&renderer);
     scenes::registerScenes(engine);
     engine.addSceneLoadedListener([](qm::Scene& scene) { qm::debuglog::write("scene: " + scene.name()); });
     // The catalogue exists before the saved progress is matched in.
     if (!levels::ensureCatalogue(engine, catalogueProblem)) return stopOnCatalogue(catalogueProblem);
     engine.loadSceneNow(scenes::kMainScene);
 
-    // Every frame is one fixed step long (50 per second of real time), so that play never reads the wall
-    // clock and a recorded level replays exactly: real time only decides how many frames are due. A machine
-    // too slow to keep up drops the backlog beyond a few frames instead of running ahead in bigger steps.
-    qm::FrameClock clock;
-    double due = 0.0;
-    constexpr int kMostFramesAtOnce = 4;
-    while (!engine.quitRequested() && !app.quitRequested()) {
-        due = std::min(due + clock.tick(), static_cast<double>(kMostFramesAtOnce * replay::kTickSec));
-        int frames = 0;
-        while (due >= replay::kTickSec && frames < kMostFramesAtOnce && !engine.quitRequested() &&
-               !app.quitRequested()) {
-            engine.runFrame(replay::kTickSec);
-            // Pictures made from now on follow a resize (not a minimised window's empty size).
-            if (window.isShowing()) qm::setArtPixelScale(renderer.viewport().scale);
-            due -= replay::kTickSec;
-            ++frames;
-        }
-        clock.waitForNextFrame(static_cast<int>(1.0f / replay::kTickSec + 0.5f));
-    }
+    // Play moves in fixed steps of one replay tick (a recorded level replays exactly: real time only decides
+    // how many steps are due); frames are drawn at the display's rate in between, blended between steps.
+    qm::FrameLoop loop(engine, renderer, window.sdlWindow(), replay::kTickSec);
+    loop.stopWhen = [&app] { return app.quitRequested(); };
+    // Pictures made from now on follow a resize (not a minimised window's empty size).
+    loop.afterStep = [&window, &renderer] {
+        if (window.isShowing()) qm::setArtPixelScale(renderer.viewport().scale);
+    };
+    // QM_FRAME_TIMES=FILE: the time each frame was presented, one line each (scripts/play-perf.py reads it).
+    if (const char* times = SDL_getenv("QM_FRAME_TIMES")) loop.logFrameTimesTo(times);
+    loop.run();
     recorder.finish();
-    engine.removeSystem(&renderer);
     engine.removeSystem(&audio);
     engine.removeSystem(&window);
     // The window outlives the engine and the renderer its callbacks reach.
     window.onFocusChanged = nullptr;
     window.onFullscreenSwitched = nullptr;
+    if (qm::Gamepads* pads = window.gamepads()) pads->onUnplugged = nullptr;
     window.onRedrawNeeded = nullptr;
     return 0;
 }

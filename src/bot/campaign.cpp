@@ -20,7 +20,7 @@
 #include "core/save/estado_juego.h"
 #include "core/save/save_file.h"
 #include "core/save/save_policy.h"
-#include "platform/ads/desktop_ads.h"
+#include "platform/ads/engine_ads.h"
 #include "platform/anim/particle_burst.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/headless_driver.h"
@@ -29,8 +29,11 @@
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
 #include "platform/storage/file_system.h"
+#include "platform/ui/focus_ring.h"
 #include "platform/video/video_player.h"
 #include "play/game_controller.h"
+#include "services/ads/ad_overlay_names.h"
+#include "services/ads/desktop_ads.h"
 #include "services/rewarded/rewarded_video.h"
 
 namespace bot {
@@ -84,7 +87,7 @@ Campaign::Campaign(qm::Engine& engine, const CampaignOptions& options, LineSink 
     : engine_(engine), options_(options), out_(std::move(out)), buttons_(engine) {
     listener_ = engine_.addSceneLoadedListener([this](qm::Scene& s) { sceneLoaded(s); });
     if (options_.spend || options_.adNetwork) {
-        ads_ = dynamic_cast<qm::DesktopAds*>(&engine_.ads());
+        ads_ = dynamic_cast<ads::DesktopAds*>(&qm::rewardedAds(engine_));
         if (ads_) ads_->addListener(this);
     }
 }
@@ -111,7 +114,7 @@ void Campaign::awaitAdClip() {
     qm::VideoPlayer* player = adClip_.get();
     if (!player) {
         // The network puts its player in the persistent scene when the first scene's RewardedVideo starts.
-        qm::GameObject* host = engine_.findByName("AdNetwork");
+        qm::GameObject* host = engine_.findByName(ads::kAdNetwork);
         player = host ? host->getComponent<qm::VideoPlayer>() : nullptr;
         if (!player) return;
         adClip_ = qm::Handle<qm::VideoPlayer>(player);
@@ -138,7 +141,7 @@ void Campaign::glanceAd() {
         waiting_ = "the video to end";
         return;
     }
-    aimAndTap(buttons_.look("AdCloseButton"), "AdCloseButton");
+    aimAndTap(buttons_.look(ads::kAdCloseButton), ads::kAdCloseButton);
 }
 
 bool Campaign::askTicketVideo() {
@@ -203,11 +206,14 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
         levelPlaying_ = c ? c->actualLevel : nullptr;
         levelOpenedAt_ = now_;
         ++levelLoads_;
+        // A person who lost this level twice reaches for the power-ups held.
+        const bool powerUps =
+            options_.powerUps || (options_.player.person && levelPlaying_ && losses_[levelPlaying_] >= 2);
         levelTaps_ = std::make_unique<LevelTaps>(
             engine_, TapPace{.seed = options_.seed * 1000003ULL + static_cast<uint64_t>(levelLoads_),
                              .tapIntervalSec = options_.tapIntervalSec,
                              .hesitationSec = options_.hesitationSec,
-                             .powerUps = options_.powerUps,
+                             .powerUps = powerUps,
                              .player = options_.player});
         // A level it did not choose (the one after a replay) is left at once.
         Level* want = wanted();
@@ -217,7 +223,12 @@ void Campaign::sceneLoaded(qm::Scene& scene) {
         // to level): out through the pause panel to the map, and from there to the menu.
         leaving_ = wrappingUp_ || (levelPlaying_ && levelPlaying_ != want && !asGood) ||
                    (options_.hooks && options_.hooks->detourToMenu());
-        if (levelPlaying_ && !leaving_ && isCompleted(*levelPlaying_)) ++replays_[levelPlaying_];
+        if (levelPlaying_ && !leaving_ && isCompleted(*levelPlaying_)) {
+            ++replays_[levelPlaying_];
+            if (gatedLevel_ && !isCompleted(*gatedLevel_))
+                stats_.stuckAtGate = std::max(stats_.stuckAtGate, ++gateReplays_[gatedLevel_]);
+        }
+        firstTry_ = levelPlaying_ && !leaving_ && !isCompleted(*levelPlaying_) && tries_[levelPlaying_]++ == 0;
     }
     if (options_.hooks) options_.hooks->sceneLoaded(sceneName_);
 }
@@ -231,10 +242,13 @@ bool Campaign::playingLevel() {
 bool Campaign::step() {
     if (over_) return false;
     now_ = engine_.time().unscaledTime;
-    if (!dragPath_.empty()) {
+    if (KeyPlayer* keys = KeyPlayer::of(engine_); keys && keys->busy()) {
+        keys->beforeFrame();  // a tap being made with keys: one key a frame until it is made
+        lastProgressAt_ = now_;
+    } else if (!dragPath_.empty()) {
         dragStep();
     } else if (pressed_) {
-        qm::HeadlessDriver(engine_).pointerUp(pressPoint_);
+        releaseAt(engine_, pressPoint_);
         pressed_ = false;
     } else if (adShowing()) {
         if (now_ >= nextGlanceAt_) {
@@ -268,6 +282,10 @@ void Campaign::afterFrame() {
                                .won = won,
                                .stars = won ? gc->result() : 0};
                 plays_.push_back(play);
+                ++stats_.plays;
+                if (won && firstTry_) ++stats_.firstTryWins;
+                if (won && isFinalLevel(*levelPlaying_)) ++stats_.finalsWon;
+                if (!won) ++losses_[levelPlaying_];
                 std::string line = "{\"level\":\"" + levelName(*levelPlaying_) +
                                    "\",\"won\":" + (won ? "true" : "false") +
                                    ",\"stars\":" + std::to_string(play.stars);
@@ -277,7 +295,10 @@ void Campaign::afterFrame() {
                 if (won && isFinalLevel(*levelPlaying_)) lastWorldWon_ = levelPlaying_->numWorld;
                 if (options_.hooks) options_.hooks->levelEnded(play);
                 const LevelController* c = catalogue();
-                const bool lastOfCatalogue = c && &c->levels.back() == levelPlaying_;
+                const bool lastOfCatalogue =
+                    (c && &c->levels.back() == levelPlaying_) ||
+                    (options_.worlds > 0 && isFinalLevel(*levelPlaying_) &&
+                     levelPlaying_->numWorld == options_.worlds);
                 if (options_.levels > 0 ? static_cast<int>(plays_.size()) >= options_.levels
                                         : won && lastOfCatalogue) {
                     // Spending, it first goes back to the menu with what it has left to spend.
@@ -340,7 +361,7 @@ bool Campaign::aimAndTap(const ButtonSight& sight, const std::string& what) {
 }
 
 void Campaign::press(qm::Vec2 point) {
-    qm::HeadlessDriver(engine_).pointerDown(point);
+    pressAt(engine_, point);
     pressed_ = true;
     pressPoint_ = point;
     nextTapAt_ = now_ + options_.tapIntervalSec;
@@ -549,7 +570,7 @@ void Campaign::glanceGame() {
     waiting_ = "the level to start";
 }
 
-std::string savedSummary(const std::string& dataFolder, int levelsPlayed) {
+std::string savedSummary(const std::string& dataFolder, const CampaignStats& stats) {
     qm::storage::PosixFileSystem fs;
     SaveFile file(fs, dataFolder);
     LoadedSave loaded = file.load();
@@ -558,10 +579,13 @@ std::string savedSummary(const std::string& dataFolder, int levelsPlayed) {
     if (loaded.record.levels)
         for (const auto& entry : *loaded.record.levels)
             if (entry && entry->status > 0) stars += entry->status;
-    return "{\"summary\":true,\"levelsPlayed\":" + std::to_string(levelsPlayed) +
+    return "{\"summary\":true,\"levelsPlayed\":" + std::to_string(stats.plays) +
            ",\"totalStars\":" + std::to_string(stars) +
            ",\"spinTickets\":" + std::to_string(loaded.record.spinTickets) +
-           ",\"adCoins\":" + std::to_string(loaded.record.adCoins) + "}";
+           ",\"adCoins\":" + std::to_string(loaded.record.adCoins) + ",\"plays\":" + std::to_string(stats.plays) +
+           ",\"firstTryWins\":" + std::to_string(stats.firstTryWins) +
+           ",\"finalsWon\":" + std::to_string(stats.finalsWon) +
+           ",\"stuckAtGate\":" + std::to_string(stats.stuckAtGate) + "}";
 }
 
 int playCampaign(const std::string& dataFolder, const CampaignOptions& options, const Campaign::LineSink& out,
@@ -571,7 +595,7 @@ int playCampaign(const std::string& dataFolder, const CampaignOptions& options, 
         error = problem;
         return 2;
     }
-    int plays = 0;
+    CampaignStats stats;
     bool started = false, stuck = false;
     // As the game starts: the log and the analytics lines in the data folder, the catalogue, the main menu.
     qm::debuglog::attachFile(dataFolder + "/quillmoor.log");
@@ -580,10 +604,11 @@ int playCampaign(const std::string& dataFolder, const CampaignOptions& options, 
         qm::JsonLinesAnalytics analytics(dataFolder + "/analytics.jsonl");
         // With spend or adNetwork, the game's own ad network (it outlives the engine, whose scenes are its
         // listeners).
-        std::unique_ptr<qm::DesktopAds> network;
+        std::unique_ptr<ads::DesktopAds> network;
         if (options.spend || options.adNetwork)
-            network = std::make_unique<qm::DesktopAds>(ads::gameAdSettings());
-        qm::Engine engine({&analytics, &app, network.get()});
+            network = std::make_unique<ads::DesktopAds>(ads::gameAdSettings());
+        qm::Engine engine({&analytics, &app});
+        if (network) qm::plugRewardedAds(engine, network.get());
         engine.random().seed(options.seed);
         qm::ParticleBurst::seedEffects(options.seed);
         qm::PhysicsWorld physics(engine);  // destroyed before the engine
@@ -591,10 +616,21 @@ int playCampaign(const std::string& dataFolder, const CampaignOptions& options, 
         started = levels::ensureCatalogue(engine, error) != nullptr;
         if (started) {
             Campaign campaign(engine, options, out);
+        // With --input keys or pad, every tap is made with keys (key_player.h).
+        std::unique_ptr<KeyPlayer> keys;
+        if (options.input != InputDevice::Pointer) keys = std::make_unique<KeyPlayer>(engine, options.input);
             engine.loadSceneNow(kMenu);
             while (campaign.step()) {
             }
-            plays = static_cast<int>(campaign.plays().size());
+            stats = campaign.stats();
+            if (keys) {
+                const qm::FocusRing* ring = qm::FocusRing::of(engine);
+                std::fprintf(stderr,
+                             "quillmoor-bot: %ld keys pressed, %ld taps made with them, %ld walks given up, "
+                             "%ld pointer events\n",
+                             keys->keysPressed(), keys->tapsMade(), keys->walksGivenUp(),
+                             ring ? ring->pointerUses() : -1L);
+            }
             stuck = campaign.stuck();
         }
     }
@@ -602,7 +638,7 @@ int playCampaign(const std::string& dataFolder, const CampaignOptions& options, 
     if (!started) return 2;
     if (stuck) return 1;
     // The engine is gone and the save file closed: the summary is what a next run will find.
-    out(savedSummary(dataFolder, plays));
+    out(savedSummary(dataFolder, stats));
     return 0;
 }
 

@@ -22,7 +22,7 @@
 //
 // With `spend` the game's ad network is plugged in and the player watches videos: the menu's ticket video
 // (TicketVideoButton) once a visit, waiting for the network to have one ready, and any video the game puts
-// up (the one after every fifth level start), each watched to its end and closed ("AdCloseButton"). Each
+// up (the one after every fifth level start), each watched to its end and closed (AdCloseButton). Each
 // video that ends says {"video":"NAME","result":"finished"|"skipped"|"failed"} (NAME the reward the video
 // was asked for, null for none); a ticket video the network never readied says "notReady". With
 // `adNetwork` alone the network is plugged in the same way, and the hooks say when to watch the ticket
@@ -51,14 +51,17 @@
 #include <string>
 #include <vector>
 
+#include "bot/key_player.h"
 #include "bot/level_taps.h"
 #include "bot/player_model.h"
 #include "bot/screen_buttons.h"
 #include "platform/ads/rewarded_ads.h"
 #include "platform/object/handle.h"
 
-namespace qm {
+namespace ads {
 class DesktopAds;
+}  // namespace ads
+namespace qm {
 class Engine;
 class VideoPlayer;
 class GameObject;
@@ -73,6 +76,14 @@ struct LevelPlay {
     int level = 0;
     bool won = false;
     int stars = 0;
+};
+
+// How the run went, for the summary line.
+struct CampaignStats {
+    int plays = 0;         // level plays that reached their end, won or lost (the same as levelsPlayed)
+    int firstTryWins = 0;  // levels won on the first play they were given while not yet completed
+    int finalsWon = 0;     // final levels won
+    int stuckAtGate = 0;   // the most replays of completed levels spent waiting at one final's gate
 };
 
 // What a longer run (the soak, soak.h) adds around the campaign's way of playing. Each is optional.
@@ -102,6 +113,7 @@ class CampaignHooks {
 
 struct CampaignOptions {
     int levels = 0;  // level plays before stopping; 0: until the catalogue's last level is won
+    int worlds = 0;  // with no `levels`: stops once the final level of this world is won (0: the last)
     uint64_t seed = 1;
     float tapIntervalSec = 0.3f;  // the shortest wait between two taps, on tiles and buttons alike
     float hesitationSec = 0.1f;   // up to this much more between two taps on tiles, drawn per tap
@@ -118,7 +130,11 @@ struct CampaignOptions {
     // The game's ad network plugged in without spending (spend plugs it in too): the videos the game puts up
     // are watched, and the hooks choose the ticket videos and the spins.
     bool adNetwork = false;
-    bool powerUps = false;  // the levels are played with the power-up bar too (power_choice.h)
+    // The levels are played with the power-up bar too (power_choice.h). A person (a player profile that is
+    // not the machine's) also takes it up, with what it holds, on a level it has lost twice.
+    bool powerUps = false;
+    // How the taps are made: the pointer, or the focus ring's keys from the keyboard or a gamepad.
+    InputDevice input = InputDevice::Pointer;
     CampaignHooks* hooks = nullptr;
 };
 
@@ -139,6 +155,7 @@ class Campaign : private qm::RewardedAdsListener {
     bool over() const { return over_; }
     bool stuck() const { return stuck_; }
     const std::vector<LevelPlay>& plays() const { return plays_; }
+    const CampaignStats& stats() const { return stats_; }
 
   private:
     enum class Scene { Other, Menu, Map, Game };
@@ -216,6 +233,11 @@ class Campaign : private qm::RewardedAdsListener {
     const Level* gatedLevel_ = nullptr;
     int gatedAtStars_ = -1;
     std::map<const Level*, int> replays_;
+    std::map<const Level*, int> gateReplays_;  // by gated final: the replays made while it stayed shut
+    std::map<const Level*, int> losses_;       // by level: the plays lost
+    std::map<const Level*, int> tries_;        // by level: the plays begun while it was not completed
+    bool firstTry_ = false;                    // the level being played is on its first try
+    CampaignStats stats_;
 
     // Spending: the drag in progress (one pointer event a frame), the prize panel, the purchase tapped.
     std::vector<qm::Vec2> dragPath_;
@@ -228,7 +250,7 @@ class Campaign : private qm::RewardedAdsListener {
     // A spin the hooks asked for on this menu visit (without spend): in progress, and paid.
     bool spinAsked_ = false, spinTurn_ = false, spinTurnPaid_ = false;
     // Videos (with the ad network).
-    qm::DesktopAds* ads_ = nullptr;
+    ads::DesktopAds* ads_ = nullptr;
     bool ticketVideoAsked_ = false;  // this menu visit
     double adWaitStartedReal_ = -1;  // real seconds when it began waiting for a video to be ready
     std::string videoName_ = "null";
@@ -241,9 +263,10 @@ class Campaign : private qm::RewardedAdsListener {
     bool stuck_ = false;
 };
 
-// What the saved state in a data folder holds, as the campaign's last line:
-// {"summary":true,"levelsPlayed":N,"totalStars":S,"spinTickets":T,"adCoins":C}.
-std::string savedSummary(const std::string& dataFolder, int levelsPlayed);
+// What the saved state in a data folder holds, with how the run went, as the campaign's last line:
+// {"summary":true,"levelsPlayed":N,"totalStars":S,"spinTickets":T,"adCoins":C,"plays":N,"firstTryWins":N,
+//  "finalsWon":N,"stuckAtGate":N}.
+std::string savedSummary(const std::string& dataFolder, const CampaignStats& stats);
 
 // The whole game headless on `dataFolder` (its save is read and written there), played from the main menu by
 // a Campaign. The lines go to `out`, the summary last. Returns 0 when the campaign ended as asked, 1 when it

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "bot/key_player.h"
 #include "bot/power_choice.h"
 #include "content/game_scene/game_scene.h"
 #include "core/level/level_controller.h"
@@ -68,7 +69,7 @@ float LevelTaps::tapMarginSec() const {
 
 void LevelTaps::beforeFrame() {
     if (!released_) {
-        qm::HeadlessDriver(engine_).pointerUp(lastTapPoint_);
+        releaseAt(engine_, lastTapPoint_);
         released_ = true;
     } else {
         decide();
@@ -205,8 +206,7 @@ void LevelTaps::noteTap() {
 }
 
 void LevelTaps::tap(qm::Vec2 canvasPoint) {
-    qm::HeadlessDriver driver(engine_);
-    driver.pointerDown(canvasPoint);
+    pressAt(engine_, canvasPoint);  // the pointer's press, or a walk of the focus ring (key_player.h)
     released_ = false;
     lastTapPoint_ = canvasPoint;
     noteTap();

@@ -13,6 +13,7 @@
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
 #include "core/utils/utils.h"
+#include "platform/ads/engine_ads.h"
 #include "platform/ads/rewarded_ads.h"
 #include "platform/anim/animation.h"
 #include "platform/engine/engine.h"
@@ -192,7 +193,7 @@ qm::Routine GameController::SponsorBreak() {
         co_await qm::waitRealSeconds(kSponsorCardSec);
     }
     Bus().PostNotification(this, msg::RewardRequest);
-    std::function<bool()> videoClosed = [this] { return engine().ads().showsOpen() == 0; };
+    std::function<bool()> videoClosed = [this] { return qm::rewardedAds(engine()).showsOpen() == 0; };
     co_await qm::waitUntil(videoClosed);
     show(panelSponsor, false);
     sponsorBreak_ = false;

@@ -32,6 +32,11 @@ namespace {
 
 qm::Handle<PowerUpsController> controllerInPlay;
 
+tapchain::TileKind kindOf(const qm::GameObject& o) {
+    const auto* tile = o.getComponent<TileController>();
+    return tile ? tile->kind : tapchain::TileKind::None;
+}
+
 void playSfx(const qm::AudioClipRef& clip, float volume) {
     if (SoundManager* sm = SoundManager::soundManager.get()) sm->playSfx(clip, volume);
 }
@@ -66,14 +71,6 @@ qm::Vec2 worldPointOf(const qm::GameObject& widget) {
     return camera ? camera->canvasToWorld(canvasPoint) : canvasPoint;
 }
 
-// The names posted when a power-up's mode begins and ends, and its analytics event on use, by power-up.
-constexpr std::string_view kStartNames[] = {msg::UsingColorBomb, msg::UsingCrossBomb, msg::StartMagicTouch,
-                                            msg::StartFreezeTouch};
-constexpr std::string_view kRewardNames[] = {msg::RewardedColorBomb, msg::RewardedCrossBomb,
-                                             msg::RewardedMagicTouch, msg::RewardedFreezeTouch};
-constexpr const char* kRequestEvents[] = {"Anuncio: Bomba de Color Request", "Anuncio: Bomba en Cruz Request",
-                                          "Anuncio: Magic Touch Request", "Anuncio: Freeze Touch Request"};
-
 // The world and level a first uncompleted level stands for; past the catalogue's end (every level completed),
 // a world beyond every other, which shows every slot of a player who has unlocked everything.
 constexpr int kBeyondEveryWorld = std::numeric_limits<int>::max();
@@ -87,55 +84,12 @@ PowerUpsController* PowerUpsController::inPlay() {
 
 int* PowerUpsController::stock(int n) {
     EstadoJuego* state = EstadoJuego::estadoJuego.get();
-    if (!state) return nullptr;
-    switch (n) {
-        case kColorBomb:
-            return &state->bombasDeColor;
-        case kCrossBomb:
-            return &state->bombasEnCruz;
-        case kMagicTouch:
-            return &state->toquesMagicos;
-        case kFreezeTouch:
-            return &state->toquesHelados;
-        default:
-            return nullptr;
-    }
+    if (!state || !isPowerUp(n)) return nullptr;
+    return &(state->*rulesOf(n).stock);
 }
 
 qm::UiText* PowerUpsController::countText(int n) const {
-    switch (n) {
-        case kColorBomb:
-            return texto_ColorBomb.get();
-        case kCrossBomb:
-            return texto_CrossBomb.get();
-        case kMagicTouch:
-            return texto_MagicTouch.get();
-        case kFreezeTouch:
-            return texto_FreezeTouch.get();
-        default:
-            return nullptr;
-    }
-}
-
-bool& PowerUpsController::inUse(int n) {
-    switch (n) {
-        case kColorBomb:
-            return usandoColorBomb;
-        case kCrossBomb:
-            return usandoCrossBomb;
-        case kMagicTouch:
-            return usandoMagicTouch;
-        default:
-            return usandoFreezeTouch;
-    }
-}
-
-qm::Handle<qm::GameObject>& PowerUpsController::armedClone(int n) {
-    return n == kColorBomb ? clone_ColorBomb : clone_CrossBomb;
-}
-
-const qm::Handle<qm::GameObject>& PowerUpsController::bombTemplate(int n) const {
-    return n == kColorBomb ? prefab_ColorBomb : prefab_CrossBomb;
+    return isPowerUp(n) ? slot(n).count.get() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -144,7 +98,7 @@ const qm::Handle<qm::GameObject>& PowerUpsController::bombTemplate(int n) const 
 void PowerUpsController::start() {
     Bus().AddObservers(this);
     controllerInPlay = qm::Handle<PowerUpsController>(this);
-    for (int n = kColorBomb; n <= kFreezeTouch; ++n) refreshCount(n);
+    for (PowerUp n : kAllPowerUps) refreshCount(n);
     CheckLevelActual();
 }
 
@@ -160,7 +114,7 @@ void PowerUpsController::showHighlight(int n, bool shown) const {
 }
 
 void PowerUpsController::showOnlyHighlight(int n) const {
-    for (int k = kColorBomb; k <= kFreezeTouch; ++k) showHighlight(k, k == n);
+    for (PowerUp k : kAllPowerUps) showHighlight(k, k == n);
 }
 
 void PowerUpsController::showSlot(size_t slot) const {
@@ -178,7 +132,7 @@ void PowerUpsController::giveFreeUnit(int n) {
     if (!s || *s != 0) return;
     *s = 1;
     refreshCount(n);
-    show(newPowerUpMarks[index(n)].get(), true);
+    show(slot(n).newMark.get(), true);
 }
 
 void PowerUpsController::ActivaTodo(int numLevel, int numWorld) {
@@ -252,105 +206,56 @@ void PowerUpsController::CheckPowerUp(int n) {
     const int* s = stock(n);
     if (!s) return;
     // Found by the player: the mark that points the new power-up out has done its work.
-    show(newPowerUpMarks[index(n)].get(), false);
-    // An empty stock (or one below zero, which no loaded save holds) opens the offer.
-    switch (n) {
-        case kColorBomb:
-            if (*s > 0)
-                ButtonColorBomb();
-            else
-                ShowRewardedPanel(n);
-            break;
-        case kCrossBomb:
-            if (*s > 0 || usandoCrossBomb)
-                ButtonCrossBomb();
-            else
-                ShowRewardedPanel(n);
-            break;
-        case kMagicTouch:
-            if (*s > 0 || usandoMagicTouch)
-                ButtonMagicTouch();
-            else
-                ShowRewardedPanel(n);
-            break;
-        default:
-            if (*s > 0 || usandoFreezeTouch)
-                ButtonFreezeTouch();
-            else
-                ShowRewardedPanel(n);
-            break;
+    show(slot(n).newMark.get(), false);
+    // An empty stock (or one below zero, which no loaded save holds) opens the offer, unless the power-up is
+    // in use: a running touch was spent when it started.
+    if (*s <= 0 && !slot(n).inUse) {
+        ShowRewardedPanel(n);
+        return;
     }
-}
-
-void PowerUpsController::ButtonColorBomb() {
-    ArmBomb(kColorBomb);
-}
-
-void PowerUpsController::ButtonCrossBomb() {
-    ArmBomb(kCrossBomb);
-}
-
-void PowerUpsController::ButtonMagicTouch() {
-    StartTouch(kMagicTouch);
-}
-
-void PowerUpsController::ButtonFreezeTouch() {
-    StartTouch(kFreezeTouch);
+    if (isBomb(n))
+        ArmBomb(n);
+    else
+        StartTouch(n);
 }
 
 void PowerUpsController::ArmBomb(int n) {
     const int* s = stock(n);
-    if (!s || *s <= 0 || inUse(n)) return;
+    if (!s || *s <= 0 || slot(n).inUse) return;
     showOnlyHighlight(n);
     // A bomb armed again while the object of its earlier arming still waits at its place takes that object
     // up again: one armed bomb of a kind is ever on screen.
-    qm::Handle<qm::GameObject>& clone = armedClone(n);
+    qm::Handle<qm::GameObject>& clone = slot(n).armedBomb;
     if (!clone) {
-        if (const qm::GameObject* original = bombTemplate(n).get())
+        if (const qm::GameObject* original = slot(n).bombPrefab.get())
             clone = qm::Handle<qm::GameObject>(engine().instantiate(original));
     }
-    for (int k = kColorBomb; k <= kFreezeTouch; ++k) inUse(k) = k == n;
-    Bus().PostNotification(this, kStartNames[index(n)]);
+    for (PowerUp k : kAllPowerUps) slot(k).inUse = k == n;
+    Bus().PostNotification(this, rulesOf(n).startName);
 }
 
 void PowerUpsController::StartTouch(int n) {
     int* s = stock(n);
-    if (!s || *s <= 0 || inUse(n)) return;
+    if (!s || *s <= 0 || slot(n).inUse) return;
     *s -= 1;
     showOnlyHighlight(n);
     refreshCount(n);
     if (const qm::UiText* text = countText(n))
         playEffect(engine(), efectoCrossBomb.get(), worldPointOf(text->gameObject()));
-    Bus().PostNotification(this, kStartNames[index(n)]);
-    const unsigned generation = ++touchGeneration_[index(n)];
-    startRoutine(n == kMagicTouch ? TimeMagicTouch(generation) : TimeFreezeTouch(generation));
-    engine().analytics().event(n == kMagicTouch ? "PowerUp:MagicTouch" : "PowerUp:FreezeTouch");
+    Bus().PostNotification(this, rulesOf(n).startName);
+    const unsigned generation = ++slot(n).touchGeneration;
+    startRoutine(TimeTouch(static_cast<PowerUp>(n), generation));
+    engine().analytics().event(rulesOf(n).useEvent);
 }
 
-qm::Routine PowerUpsController::TimeMagicTouch(unsigned generation) {
-    usandoColorBomb = false;
-    usandoCrossBomb = false;
-    usandoFreezeTouch = false;
-    usandoMagicTouch = true;
+qm::Routine PowerUpsController::TimeTouch(PowerUp n, unsigned generation) {
+    for (PowerUp k : kAllPowerUps) slot(k).inUse = k == n;
     playSfx(activaToque, 0.5f);
     co_await qm::waitSeconds(kTouchSec);
-    if (generation != touchGeneration_[index(kMagicTouch)]) co_return;
-    Bus().PostNotification(this, msg::EndMagicTouch);
-    usandoMagicTouch = false;
-    showHighlight(kMagicTouch, false);
-}
-
-qm::Routine PowerUpsController::TimeFreezeTouch(unsigned generation) {
-    usandoColorBomb = false;
-    usandoCrossBomb = false;
-    usandoMagicTouch = false;
-    usandoFreezeTouch = true;
-    playSfx(activaToque, 0.5f);
-    co_await qm::waitSeconds(kTouchSec);
-    if (generation != touchGeneration_[index(kFreezeTouch)]) co_return;
-    Bus().PostNotification(this, msg::EndFreezeTouch);
-    usandoFreezeTouch = false;
-    showHighlight(kFreezeTouch, false);
+    if (generation != slot(n).touchGeneration) co_return;
+    Bus().PostNotification(this, rulesOf(n).endName);
+    slot(n).inUse = false;
+    showHighlight(n, false);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -359,13 +264,14 @@ qm::Routine PowerUpsController::TimeFreezeTouch(unsigned generation) {
 void PowerUpsController::InstanciaColorBomb(const Notification& n) {
     qm::GameObject* tile = n.object();
     // Only an armed bomb goes off: a tap reported for one that was put away sets nothing off, spends nothing.
-    if (!tile || !usandoColorBomb) return;
-    usandoColorBomb = false;
+    PowerUpSlot& bombSlot = slot(kColorBomb);
+    if (!tile || !bombSlot.inUse) return;
+    bombSlot.inUse = false;
     showHighlight(kColorBomb, false);
     if (int* s = stock(kColorBomb); s && *s > 0) *s -= 1;
     refreshCount(kColorBomb);
 
-    qm::GameObject* bomb = clone_ColorBomb.get();
+    qm::GameObject* bomb = bombSlot.armedBomb.get();
     qm::Vec2 at = tile->transform().position();
     if (bomb) {
         bomb->setParent(tile);
@@ -377,11 +283,11 @@ void PowerUpsController::InstanciaColorBomb(const Notification& n) {
     // Every clear takes its tile out of the list: walk a copy taken now. A tile that left play in the
     // meantime is not cleared twice.
     const std::vector<qm::Handle<qm::GameObject>> inBoard = GameBoard::tilesInBoard;
-    const std::string kind = tile->name;
+    const tapchain::TileKind kind = kindOf(*tile);
     const qm::Handle<qm::GameObject> tapped(tile);
     for (const auto& h : inBoard) {
         const qm::GameObject* t = h.get();
-        if (!t || !t->activeInHierarchy() || t->name != kind) continue;
+        if (!t || !t->activeInHierarchy() || kindOf(*t) != kind) continue;
         Bus().PostNotification(this, msg::OneTapOnePoint, h);
     }
     // The tapped tile was not in the board: it stays in play, its tap spent on the bomb.
@@ -389,17 +295,18 @@ void PowerUpsController::InstanciaColorBomb(const Notification& n) {
         if (auto* tc = t->getComponent<TileController>()) tc->tappedTile = false;
 
     if (bomb) engine().destroy(bomb);
-    clone_ColorBomb.reset();
-    engine().analytics().event("PowerUp:BombaColor");
+    bombSlot.armedBomb.reset();
+    engine().analytics().event(rulesOf(kColorBomb).useEvent);
 }
 
 void PowerUpsController::InstanciaCrossBomb(const Notification& n) {
     qm::GameObject* tile = n.object();
-    if (!tile || !usandoCrossBomb) return;
-    usandoCrossBomb = false;
+    PowerUpSlot& bombSlot = slot(kCrossBomb);
+    if (!tile || !bombSlot.inUse) return;
+    bombSlot.inUse = false;
     showHighlight(kCrossBomb, false);
 
-    qm::GameObject* bomb = clone_CrossBomb.get();
+    qm::GameObject* bomb = bombSlot.armedBomb.get();
     if (bomb) {
         bomb->setParent(tile);
         bomb->transform().localPosition = {0.0f, 0.0f};
@@ -422,8 +329,8 @@ void PowerUpsController::InstanciaCrossBomb(const Notification& n) {
         bomb->setParent(nullptr);
         bomb->transform().setPosition(where);
     }
-    clone_CrossBomb.reset();
-    engine().analytics().event("PowerUp:BombaEnCruz");
+    bombSlot.armedBomb.reset();
+    engine().analytics().event(rulesOf(kCrossBomb).useEvent);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -433,11 +340,8 @@ void PowerUpsController::ShowRewardedPanel(int n) {
     qm::GameObject* panel = rewardedPanel.get();
     qm::GameObject* window = panel ? panel->child(kOfferWindow) : nullptr;
     if (isPowerUp(n)) showChild(window, offerOf(n), true);
-    Bus().PostNotification(this, msg::EndColorBomb);
-    Bus().PostNotification(this, msg::EndCrossBomb);
-    Bus().PostNotification(this, msg::EndMagicTouch);
-    Bus().PostNotification(this, msg::EndFreezeTouch);
-    for (int k = kColorBomb; k <= kFreezeTouch; ++k) showHighlight(k, false);
+    for (PowerUp k : kAllPowerUps) Bus().PostNotification(this, rulesOf(k).endName);
+    for (PowerUp k : kAllPowerUps) showHighlight(k, false);
     show(panel, true);
     engine().setTimeScale(0.0f);
 }
@@ -446,32 +350,20 @@ void PowerUpsController::CloseRewardedPanel() {
     qm::GameObject* panel = rewardedPanel.get();
     show(panel, false);
     qm::GameObject* window = panel ? panel->child(kOfferWindow) : nullptr;
-    for (int k = kColorBomb; k <= kFreezeTouch; ++k) showChild(window, offerOf(k), false);
+    for (PowerUp k : kAllPowerUps) showChild(window, offerOf(k), false);
     engine().setTimeScale(1.0f);
 }
 
-void PowerUpsController::RequestReward(int n) {
+void PowerUpsController::RewardedRequest(int n) {
+    if (!isPowerUp(n)) return;
     // A double tap on the video button asks once.
     const long frame = engine().time().frameCount;
     if (frame == lastRequestFrame_) return;
     lastRequestFrame_ = frame;
     // Noted before the request: a video service may answer within it.
     PendingPowerUpRewards::of(engine()).asking(n);
-    Bus().PostNotification(this, msg::RewardRequest, std::string(kRewardNames[index(n)]));
-    engine().analytics().event(kRequestEvents[index(n)]);
-}
-
-void PowerUpsController::RewardedColorBombRequest() {
-    RequestReward(kColorBomb);
-}
-void PowerUpsController::RewardedCrossBombRequest() {
-    RequestReward(kCrossBomb);
-}
-void PowerUpsController::RewardedMagicTouchRequest() {
-    RequestReward(kMagicTouch);
-}
-void PowerUpsController::RewardedFreezeTouchRequest() {
-    RequestReward(kFreezeTouch);
+    Bus().PostNotification(this, msg::RewardRequest, std::string(rulesOf(n).rewardName));
+    engine().analytics().event(rulesOf(n).requestEvent);
 }
 
 void PowerUpsController::GrantReward(int n) {
@@ -498,30 +390,18 @@ void PowerUpsController::GrantReward(int n) {
     playSfx(successSfx, 0.2f);
 }
 
-void PowerUpsController::RewardedColorBomb() {
-    GrantReward(kColorBomb);
-}
-void PowerUpsController::RewardedCrossBomb() {
-    GrantReward(kCrossBomb);
-}
-void PowerUpsController::RewardedMagicTouch() {
-    GrantReward(kMagicTouch);
-}
-void PowerUpsController::RewardedFreezeTouch() {
-    GrantReward(kFreezeTouch);
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // The level's end
 
 void PowerUpsController::Disarm() {
-    for (int k = kColorBomb; k <= kFreezeTouch; ++k) {
-        inUse(k) = false;
+    for (PowerUp k : kAllPowerUps) {
+        slot(k).inUse = false;
         showHighlight(k, false);
     }
-    for (qm::Handle<qm::GameObject>* clone : {&clone_CrossBomb, &clone_ColorBomb}) {
-        if (qm::GameObject* bomb = clone->get()) engine().destroy(bomb);
-        clone->reset();
+    for (PowerUp bomb : {kCrossBomb, kColorBomb}) {
+        qm::Handle<qm::GameObject>& armed = slot(bomb).armedBomb;
+        if (qm::GameObject* o = armed.get()) engine().destroy(o);
+        armed.reset();
     }
 }
 
@@ -529,17 +409,14 @@ void PowerUpsController::GameOverActivo() {
     Disarm();
     // The armed bombs are gone, unspent: the level controller leaves their modes too, so that the first tap
     // after a second chance selects a tile instead of setting off a bomb that is no longer there.
-    Bus().PostNotification(this, msg::EndColorBomb);
-    Bus().PostNotification(this, msg::EndCrossBomb);
+    for (PowerUp bomb : {kColorBomb, kCrossBomb}) Bus().PostNotification(this, rulesOf(bomb).endName);
 }
 
 void PowerUpsController::nivelTerminado() {
     // The tiles are about to burst one by one, each through a tap of its own: no power-up may take those
     // taps. An armed bomb is put away unspent; cones and areas still at work stop clearing.
     Disarm();
-    Bus().PostNotification(this, msg::EndColorBomb);
-    Bus().PostNotification(this, msg::EndCrossBomb);
-    Bus().PostNotification(this, msg::EndMagicTouch);
+    for (PowerUp p : {kColorBomb, kCrossBomb, kMagicTouch}) Bus().PostNotification(this, rulesOf(p).endName);
     std::vector<ConoDestController*> cones;
     engine().findObjectsOfType(cones);
     for (ConoDestController* cone : cones)
@@ -567,7 +444,7 @@ void PowerUpsController::ShowNewPowerUp(int n) {
     if (!isPowerUp(n) || engine().timeScale() != 1.0f) return;
     qm::GameObject* panel = panelNewPowerUp.get();
     qm::GameObject* window = panel ? panel->child(kNewPowerUpWindow) : nullptr;
-    for (int k = kColorBomb; k <= kFreezeTouch; ++k) showChild(window, newPowerUpPageOf(k), k == n);
-    show(newPowerUpMarks[index(n)].get(), false);
+    for (PowerUp k : kAllPowerUps) showChild(window, newPowerUpPageOf(k), k == n);
+    show(slot(n).newMark.get(), false);
     AbrePanelNewPowerUp();
 }

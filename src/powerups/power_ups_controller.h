@@ -8,7 +8,8 @@
 // Arming a bomb spends nothing: the bomb goes off on the next tapped tile, which is when the stock drops. A
 // touch is spent when it starts and lasts 7 seconds of game time. The level controller keeps the power-up
 // modes (msg::UsingColorBomb and the others); this controller keeps its own in-use flags, at most one of
-// which is set at a time.
+// which is set at a time. What differs from one power-up to another is in two tables indexed by power-up
+// (powerups/power_up_slot.h): the fixed rules, and the slots this controller holds.
 //
 // The stocks live in EstadoJuego and only there; the changes reach the save file with its next save.
 //
@@ -22,6 +23,7 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 #include "platform/routine/routine.h"
+#include "powerups/power_up_slot.h"
 
 namespace qm {
 class UiText;
@@ -34,39 +36,26 @@ class PowerUpsController : public qm::Behaviour<PowerUpsController> {
     // Ad coins that come with every power-up earned by a video.
     static constexpr int kVideoCoins = 10;
 
-    qm::Handle<qm::GameObject> powerUpContainer;  // scene: the bar; slots at children 1-5
-    qm::Handle<qm::GameObject> prefab_ColorBomb;  // scene: the armed colour bomb
-    qm::Handle<qm::GameObject> prefab_CrossBomb;  // scene: the armed cross bomb with its four cones
-    qm::Handle<qm::GameObject> efectoCrossBomb;   // scene: cross bomb burst, also when a touch starts
-    qm::Handle<qm::GameObject> efectoColorBomb;   // scene: colour bomb burst
-    qm::AudioClipRef activaToque;                 // scene: a touch starts
-    qm::AudioClipRef successSfx;                  // scene: a video reward is granted
-    // scene: the four stock counts; the first child of each is its in-use highlight.
-    qm::Handle<qm::UiText> texto_ColorBomb;
-    qm::Handle<qm::UiText> texto_CrossBomb;
-    qm::Handle<qm::UiText> texto_MagicTouch;
-    qm::Handle<qm::UiText> texto_FreezeTouch;
+    qm::Handle<qm::GameObject> powerUpContainer;       // scene: the bar; slots at children 1-5
+    qm::Handle<qm::GameObject> efectoCrossBomb;        // scene: cross bomb burst, also when a touch starts
+    qm::Handle<qm::GameObject> efectoColorBomb;        // scene: colour bomb burst
+    qm::AudioClipRef activaToque;                      // scene: a touch starts
+    qm::AudioClipRef successSfx;                       // scene: a video reward is granted
     qm::Handle<qm::GameObject> rewardedPanel;          // scene: the offer panel; offers under its window
     qm::Handle<qm::GameObject> prefab_AdCoinObtained;  // scene: the "+10" pop-up; a text in its children
     qm::Handle<qm::GameObject> panelNewPowerUp;        // scene: the new power-up panel, a page per power-up
-    qm::Handle<qm::GameObject> clone_ColorBomb;        // the armed colour bomb, none when not armed
-    qm::Handle<qm::GameObject> clone_CrossBomb;        // the armed cross bomb, none when not armed
-    bool usandoColorBomb = false;
-    bool usandoCrossBomb = false;
-    bool usandoMagicTouch = false;
-    bool usandoFreezeTouch = false;
-    // scene: the marks that open the new power-up panel on the page of a power-up, one per power-up (in
-    // power-up order). A mark is shown on its slot when the level gives that power-up's free first unit.
-    std::array<qm::Handle<qm::GameObject>, 4> newPowerUpMarks;
+    // The four power-ups, by powerups::index(n).
+    std::array<PowerUpSlot, powerups::kPowerUps> slots;
+
+    PowerUpSlot& slot(int n) { return slots[powerups::index(n)]; }
+    const PowerUpSlot& slot(int n) const { return slots[powerups::index(n)]; }
 
     static void declareHandlers(qm::HandlerTable::Builder<PowerUpsController>& t) {
+        using namespace powerups;
         t.on(msg::GameOverActivo, &PowerUpsController::GameOverActivo);
         t.on(msg::InstanciaCrossBomb, &PowerUpsController::InstanciaCrossBomb);
         t.on(msg::InstanciaColorBomb, &PowerUpsController::InstanciaColorBomb);
-        t.on(msg::RewardedColorBomb, &PowerUpsController::RewardedColorBomb);
-        t.on(msg::RewardedCrossBomb, &PowerUpsController::RewardedCrossBomb);
-        t.on(msg::RewardedMagicTouch, &PowerUpsController::RewardedMagicTouch);
-        t.on(msg::RewardedFreezeTouch, &PowerUpsController::RewardedFreezeTouch);
+        for (PowerUp n : kAllPowerUps) t.on(rulesOf(n).rewardName, rewardReceiver(n));
         t.on(msg::nivelTerminado, &PowerUpsController::nivelTerminado);
     }
 
@@ -85,10 +74,6 @@ class PowerUpsController : public qm::Behaviour<PowerUpsController> {
     // or, with an empty stock, opens its offer. A press counts only while the level is being played (clock
     // running, level not over) and only the first of a frame; a power-up whose slot is not shown is locked.
     void CheckPowerUp(int n);
-    void ButtonColorBomb();
-    void ButtonCrossBomb();
-    void ButtonMagicTouch();
-    void ButtonFreezeTouch();
 
     // --- the bombs going off (n.object() is the tapped tile)
     void InstanciaColorBomb(const Notification& n);
@@ -97,14 +82,13 @@ class PowerUpsController : public qm::Behaviour<PowerUpsController> {
     // --- offers: a unit of a power-up for a video
     void ShowRewardedPanel(int n);
     void CloseRewardedPanel();
-    void RewardedColorBombRequest();
-    void RewardedCrossBombRequest();
-    void RewardedMagicTouchRequest();
-    void RewardedFreezeTouchRequest();
-    void RewardedColorBomb();
-    void RewardedCrossBomb();
-    void RewardedMagicTouch();
-    void RewardedFreezeTouch();
+    // The video button of power-up n's offer: asks for a video that pays one unit.
+    void RewardedRequest(int n);
+    // The receiver of power-up P's reward notification (msg::RewardedColorBomb and the others).
+    template <powerups::PowerUp P>
+    void Rewarded() {
+        GrantReward(P);
+    }
 
     // --- the level's end: every armed bomb is put away unspent
     void GameOverActivo();
@@ -122,13 +106,21 @@ class PowerUpsController : public qm::Behaviour<PowerUpsController> {
     qm::UiText* countText(int n) const;
 
   private:
-    qm::Routine TimeMagicTouch(unsigned generation);
-    qm::Routine TimeFreezeTouch(unsigned generation);
+    using RewardReceiver = void (PowerUpsController::*)();
+    static constexpr RewardReceiver rewardReceiver(powerups::PowerUp n) {
+        using namespace powerups;
+        constexpr RewardReceiver receivers[kPowerUps] = {
+            &PowerUpsController::Rewarded<kColorBomb>, &PowerUpsController::Rewarded<kCrossBomb>,
+            &PowerUpsController::Rewarded<kMagicTouch>, &PowerUpsController::Rewarded<kFreezeTouch>};
+        return receivers[index(n)];
+    }
+
+    // A touch's seven seconds of game time, from its start.
+    qm::Routine TimeTouch(powerups::PowerUp n, unsigned generation);
 
     bool acceptsPress();
     void StartTouch(int n);
     void ArmBomb(int n);
-    void RequestReward(int n);
     void GrantReward(int n);
     void Disarm();
     void showHighlight(int n, bool shown) const;
@@ -137,13 +129,7 @@ class PowerUpsController : public qm::Behaviour<PowerUpsController> {
     void giveFreeUnit(int n);
     void showSlot(size_t slot) const;
     bool slotShown(int n) const;
-    bool& inUse(int n);
-    qm::Handle<qm::GameObject>& armedClone(int n);
-    const qm::Handle<qm::GameObject>& bombTemplate(int n) const;
 
     long lastPressFrame_ = -1;
     long lastRequestFrame_ = -1;
-    // Counts the touches started, so that the end of an earlier touch's seven seconds cannot end a later
-    // one (a touch pressed again after another power-up cleared its flag).
-    std::array<unsigned, 4> touchGeneration_{};
 };

@@ -39,3 +39,12 @@ set_tests_properties(bot.stock-not-with-campaign PROPERTIES WILL_FAIL TRUE)
 add_test(NAME bot.unknown-player-refused COMMAND quillmoor-bot --level 1-1 --player fast)
 set_tests_properties(bot.unknown-player-refused PROPERTIES
   PASS_REGULAR_EXPRESSION "unknown player \"fast\"; the players are novice, typical, expert, machine")
+
+# A typical player (bot/player_model.h) takes world 1 from a fresh save to its final level, won: retrying what
+# it loses and replaying for stars at a shut gate, on a seed of its own.
+add_test(NAME bot.typical-campaign-wins-world1
+         COMMAND quillmoor-bot --campaign --worlds 1 --player typical --seed 11)
+set_tests_properties(bot.typical-campaign-wins-world1 PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+  PASS_REGULAR_EXPRESSION "\"level\":\"1-30\",\"won\":true.*\"finalsWon\":1,"
+  TIMEOUT 600)

@@ -9,6 +9,21 @@ if(QM_XVFB AND QM_XDOTOOL AND QM_XWD)
            COMMAND ${QM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/x_server_check.py $<TARGET_FILE:quillmoor>
                    $<TARGET_FILE:quillmoor-shot>)
   set_tests_properties(x11.play-from-the-main-menu PROPERTIES TIMEOUT 600)
+  # Resizes and F11 lay the scene out again, without a window manager and with one (openbox):
+  # window_layout_check.py says how.
+  add_test(NAME x11.window-changes-lay-out-again
+           COMMAND ${QM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/window_layout_check.py $<TARGET_FILE:quillmoor>)
+  set_tests_properties(x11.window-changes-lay-out-again PROPERTIES TIMEOUT 300)
+  find_program(QM_OPENBOX openbox)
+  if(QM_OPENBOX)
+    add_test(NAME x11.window-changes-lay-out-again-with-a-window-manager
+             COMMAND ${QM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/window_layout_check.py $<TARGET_FILE:quillmoor>
+                     --window-manager)
+    set_tests_properties(x11.window-changes-lay-out-again-with-a-window-manager PROPERTIES TIMEOUT 300)
+  else()
+    message(WARNING "openbox not found: the window layout test with a window manager will fail")
+    add_test(NAME x11.window-changes-lay-out-again-with-a-window-manager COMMAND ${CMAKE_COMMAND} -E false)
+  endif()
   # Exposes, resizes, focus changes, hiding and moves on the idle main menu: each drawn once, no busy loop
   # after them, and the last picture the same as a fresh one (scripts/window-storm-check.py says how).
   find_program(QM_XLOGO xlogo)

@@ -261,6 +261,7 @@ class CampaignTest : public qmtest::EngineTest {
         }
         EXPECT_TRUE(campaign.over()) << "still going after " << maxFrames << " frames";
         stuck = campaign.stuck();
+        stats = campaign.stats();
     }
 
     qm::PhysicsWorld physics;
@@ -268,6 +269,7 @@ class CampaignTest : public qmtest::EngineTest {
     bot::CampaignOptions options;
     std::vector<std::string> lines;
     bool stuck = false;
+    bot::CampaignStats stats;
     int gateStars = 0;
     bool loseFirstTry = false, lostOnce = false;
     // Blocked: an opaque panel over the menu that never fades. Dead: its play button does nothing.
@@ -312,9 +314,11 @@ TEST_F(CampaignTest, PlaysFromTheMenuThroughEveryLevelHandingInWhatTheMenuHandsO
     EXPECT_TRUE(st.guideCompleted);
     EXPECT_EQ(st.spinTickets, 2);
     // The saved state: four levels at three stars, the first run's ticket and the menu's, and the game's
-    // own 10 coins for the fifth level started once the guide was done.
-    EXPECT_EQ(bot::savedSummary(folder.str(), 5),
-              R"j({"summary":true,"levelsPlayed":5,"totalStars":12,"spinTickets":2,"adCoins":10})j");
+    // own 10 coins for the fifth level started once the guide was done. Of the five plays, 1-2's first was
+    // lost, so three levels were won on their first try; none is a final, and no gate held it up.
+    EXPECT_EQ(bot::savedSummary(folder.str(), stats),
+              R"j({"summary":true,"levelsPlayed":5,"totalStars":12,"spinTickets":2,"adCoins":10,"plays":5,)j"
+              R"j("firstTryWins":3,"finalsWon":0,"stuckAtGate":0})j");
 }
 
 TEST_F(CampaignTest, AShutGateSendsItToReplayTheLevelWithFewestStarsAndAnUnchosenLevelIsLeft) {
@@ -341,6 +345,10 @@ TEST_F(CampaignTest, AShutGateSendsItToReplayTheLevelWithFewestStarsAndAnUnchose
     };
     EXPECT_EQ(lines, expected);
     EXPECT_FALSE(stuck);
+    // One replay while 1-4's gate was shut; the replay is no first try, 1-4 is.
+    EXPECT_EQ(stats.stuckAtGate, 1);
+    EXPECT_EQ(stats.plays, 2);
+    EXPECT_EQ(stats.firstTryWins, 1);
 }
 
 TEST_F(CampaignTest, StopsAfterTheLevelPlaysAskedFor) {

@@ -28,8 +28,9 @@ TEST_F(BotPowerUps, SpendsOnlyWhatTheBarShowsAndReportsEachUnitTheStocksLost) {
     int inUseAtOnce = 0;
     while (player.step()) {
         offerSeen = offerSeen || pu.offerPanel->activeSelf();
-        inUseAtOnce = std::max(inUseAtOnce, pc().usandoColorBomb + pc().usandoCrossBomb +
-                                                pc().usandoMagicTouch + pc().usandoFreezeTouch);
+        int inUse = 0;
+        for (const PowerUpSlot& slot : pc().slots) inUse += slot.inUse;
+        inUseAtOnce = std::max(inUseAtOnce, inUse);
     }
     const bot::BotResult r = player.result();
     ASSERT_TRUE(r.error.empty()) << r.error;

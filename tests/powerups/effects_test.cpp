@@ -62,7 +62,7 @@ class PowerUpEffects : public PowerUpsTest {
     void arm(int n) {
         driver->frame();
         pc().CheckPowerUp(n);
-        ASSERT_TRUE(n == kColorBomb ? pc().usandoColorBomb : pc().usandoCrossBomb);
+        ASSERT_TRUE(n == kColorBomb ? pc().slot(kColorBomb).inUse : pc().slot(kCrossBomb).inUse);
     }
     int objectsNamed(const std::string& name) {
         int found = 0;
@@ -160,7 +160,7 @@ TEST_F(PowerUpEffects, TheCrossBombsConesFlyThroughTheRowAndColumnClearingWhatTh
     }
     ASSERT_NE(target, nullptr);
     arm(kCrossBomb);
-    qm::GameObject* bomb = pc().clone_CrossBomb.get();
+    qm::GameObject* bomb = pc().slot(kCrossBomb).armedBomb.get();
     ASSERT_NE(bomb, nullptr);
     const qm::Vec2 at = target->transform().position();
     struct Seen {

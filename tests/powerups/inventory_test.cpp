@@ -146,13 +146,13 @@ TEST_F(PowerUpBar, ArmingABombSpendsNothingTheNextTappedTileSetsItOffAndSpendsOn
     ASSERT_EQ(stockOf(kColorBomb), 1);
 
     pressSlot(kColorBomb);
-    EXPECT_TRUE(pc().usandoColorBomb);
+    EXPECT_TRUE(pc().slot(kColorBomb).inUse);
     EXPECT_TRUE(gc().colorBombEnabled());
     EXPECT_TRUE(highlighted(kColorBomb));
-    ASSERT_TRUE(pc().clone_ColorBomb);
+    ASSERT_TRUE(pc().slot(kColorBomb).armedBomb);
     const powerupbar::WorldPoint place = powerupbar::armedBombPlace(kColorBomb);
-    EXPECT_NEAR(worldX(*pc().clone_ColorBomb), place.x, 1e-4f);
-    EXPECT_NEAR(worldY(*pc().clone_ColorBomb), place.y, 1e-4f);
+    EXPECT_NEAR(worldX(*pc().slot(kColorBomb).armedBomb), place.x, 1e-4f);
+    EXPECT_NEAR(worldY(*pc().slot(kColorBomb).armedBomb), place.y, 1e-4f);
     driver->runFor(1.0f);
     EXPECT_EQ(stockOf(kColorBomb), 1) << "arming spends nothing";
     EXPECT_EQ(count(kColorBomb), "1");
@@ -164,10 +164,10 @@ TEST_F(PowerUpBar, ArmingABombSpendsNothingTheNextTappedTileSetsItOffAndSpendsOn
     tapScreen(*target);
     EXPECT_EQ(stockOf(kColorBomb), 0);
     EXPECT_EQ(count(kColorBomb), "0");
-    EXPECT_FALSE(pc().usandoColorBomb);
+    EXPECT_FALSE(pc().slot(kColorBomb).inUse);
     EXPECT_FALSE(gc().colorBombEnabled());
     EXPECT_FALSE(highlighted(kColorBomb));
-    EXPECT_FALSE(pc().clone_ColorBomb);
+    EXPECT_FALSE(pc().slot(kColorBomb).armedBomb);
     EXPECT_EQ(objectsNamed("ColorBomb"), 0) << "the bomb object is removed once it has gone off";
     EXPECT_EQ(analytics.count("PowerUp:BombaColor"), 1);
     EXPECT_EQ(clears->resets.size(), sameKind.size());
@@ -176,7 +176,7 @@ TEST_F(PowerUpBar, ArmingABombSpendsNothingTheNextTappedTileSetsItOffAndSpendsOn
     // Empty now: the button opens the offer instead of arming anything.
     pressSlot(kColorBomb);
     EXPECT_TRUE(offerShown(kColorBomb));
-    EXPECT_FALSE(pc().usandoColorBomb);
+    EXPECT_FALSE(pc().slot(kColorBomb).inUse);
     EXPECT_EQ(engine->timeScale(), 0.0f);
 }
 
@@ -229,7 +229,7 @@ TEST_F(PowerUpBar, ATouchIsSpentWhenStartedAndEndsAfterSevenSecondsOfGameTimeNot
         while (engine->time().time - started < PowerUpsController::kTouchSec + 0.05) driver->frame();
         EXPECT_FALSE((gc().*c.mode)());
         EXPECT_FALSE(highlighted(c.powerUp));
-        EXPECT_FALSE(pc().usandoMagicTouch || pc().usandoFreezeTouch);
+        EXPECT_FALSE(pc().slot(kMagicTouch).inUse || pc().slot(kFreezeTouch).inUse);
         if (c.powerUp == kFreezeTouch) {
             driver->runFor(1.0f);
             EXPECT_LT(gc().timeRemaining, timeLeft - 0.9f) << "the countdown runs again";
@@ -286,8 +286,8 @@ TEST_F(PowerUpBar, AnEmptyStockOpensItsOfferAWatchedVideoGivesOneUnitAndTenCoins
         qm::GameObject* popup = pu.offerPanel->parent()->children().back().get();
         ASSERT_EQ(popup->name, "AdCoinObtained");
         EXPECT_EQ(popup->getComponentInChildren<qm::UiText>()->text, "+10");
-        EXPECT_FALSE(pc().usandoColorBomb || pc().usandoCrossBomb || pc().usandoMagicTouch ||
-                     pc().usandoFreezeTouch)
+        EXPECT_FALSE(pc().slot(kColorBomb).inUse || pc().slot(kCrossBomb).inUse ||
+                     pc().slot(kMagicTouch).inUse || pc().slot(kFreezeTouch).inUse)
             << "the unit waits for the player to press again";
     }
 
@@ -316,7 +316,7 @@ TEST_F(PowerUpBar, PressesThatMustNotCountSpendNothingAndTwoPowerUpsNeverRunAtOn
     pc().CheckPowerUp(kMagicTouch);
     pc().CheckPowerUp(kColorBomb);
     EXPECT_EQ(stockOf(kMagicTouch), 3);
-    EXPECT_FALSE(pc().usandoColorBomb || pc().usandoMagicTouch);
+    EXPECT_FALSE(pc().slot(kColorBomb).inUse || pc().slot(kMagicTouch).inUse);
     engine->setTimeScale(1.0f);
 
     // Two presses in one frame: the first counts.
@@ -326,7 +326,7 @@ TEST_F(PowerUpBar, PressesThatMustNotCountSpendNothingAndTwoPowerUpsNeverRunAtOn
     pc().CheckPowerUp(kFreezeTouch);
     EXPECT_EQ(stockOf(kMagicTouch), 2);
     EXPECT_EQ(stockOf(kFreezeTouch), 3);
-    EXPECT_TRUE(pc().usandoMagicTouch);
+    EXPECT_TRUE(pc().slot(kMagicTouch).inUse);
 
     // Pressed again while it runs: nothing.
     driver->frame();
@@ -336,18 +336,18 @@ TEST_F(PowerUpBar, PressesThatMustNotCountSpendNothingAndTwoPowerUpsNeverRunAtOn
     // Another power-up takes over: one in use at a time, here and in the level controller.
     driver->frame();
     pc().CheckPowerUp(kColorBomb);
-    EXPECT_TRUE(pc().usandoColorBomb);
-    EXPECT_FALSE(pc().usandoMagicTouch);
+    EXPECT_TRUE(pc().slot(kColorBomb).inUse);
+    EXPECT_FALSE(pc().slot(kMagicTouch).inUse);
     EXPECT_TRUE(gc().colorBombEnabled());
     EXPECT_FALSE(gc().magicTouchEnabled());
     EXPECT_TRUE(highlighted(kColorBomb));
     EXPECT_FALSE(highlighted(kMagicTouch));
     driver->frame();
     pc().CheckPowerUp(kCrossBomb);
-    EXPECT_TRUE(pc().usandoCrossBomb);
-    EXPECT_FALSE(pc().usandoColorBomb);
+    EXPECT_TRUE(pc().slot(kCrossBomb).inUse);
+    EXPECT_FALSE(pc().slot(kColorBomb).inUse);
     EXPECT_FALSE(gc().colorBombEnabled());
-    EXPECT_TRUE(pc().clone_ColorBomb) << "the other bomb's object stays where it waits";
+    EXPECT_TRUE(pc().slot(kColorBomb).armedBomb) << "the other bomb's object stays where it waits";
     // The cross bomb goes off on the tap; the colour bomb is not spent.
     clears->clear();
     tapScreen(*restingInBoard().front());
@@ -358,7 +358,7 @@ TEST_F(PowerUpBar, PressesThatMustNotCountSpendNothingAndTwoPowerUpsNeverRunAtOn
     // Armed again, the colour bomb takes up its waiting object: never two on screen.
     driver->frame();
     pc().CheckPowerUp(kColorBomb);
-    EXPECT_TRUE(pc().usandoColorBomb);
+    EXPECT_TRUE(pc().slot(kColorBomb).inUse);
     EXPECT_EQ(objectsNamed("ColorBomb"), 1);
 
     // Once the level is over (won or lost), no press counts.
@@ -376,7 +376,7 @@ TEST_F(PowerUpBar, PressesThatMustNotCountSpendNothingAndTwoPowerUpsNeverRunAtOn
     EXPECT_EQ(count(kCrossBomb), "0");
     pc().CheckPowerUp(kCrossBomb);
     EXPECT_TRUE(offerShown(kCrossBomb));
-    pc().RewardedCrossBombRequest();
+    pc().RewardedRequest(kCrossBomb);
     video->watch();
     EXPECT_EQ(stockOf(kCrossBomb), 1);
 }
@@ -405,14 +405,14 @@ TEST_F(PowerUpBar, ABombArmedWhenTheLevelIsWonIsPutAwayUnspentAndTheTilesBurstAs
     open(l);
     untilBoardHolds(6);
     pressSlot(kColorBomb);
-    ASSERT_TRUE(pc().usandoColorBomb);
+    ASSERT_TRUE(pc().slot(kColorBomb).inUse);
     std::vector<qm::Handle<qm::GameObject>> onBoard;
     for (qm::GameObject* t : restingInBoard()) onBoard.emplace_back(t);
     winLevel();
     driver->runFor(0.5f);  // the completion sequence posts the level's end
-    EXPECT_FALSE(pc().clone_ColorBomb);
+    EXPECT_FALSE(pc().slot(kColorBomb).armedBomb);
     EXPECT_EQ(objectsNamed("ColorBomb"), 0);
-    EXPECT_FALSE(pc().usandoColorBomb);
+    EXPECT_FALSE(pc().slot(kColorBomb).inUse);
     EXPECT_FALSE(gc().colorBombEnabled());
     driver->runFor(2.0f);
     EXPECT_EQ(clears->colorBombs, 0) << "no tile's burst set the bomb off";
@@ -430,12 +430,12 @@ TEST_F(PowerUpBar, ABombArmedAtGameOverIsPutAwayUnspentAndASecondChanceStartsWit
     open(l);
     untilBoardHolds(6);
     pressSlot(kCrossBomb);
-    ASSERT_TRUE(pc().clone_CrossBomb);
+    ASSERT_TRUE(pc().slot(kCrossBomb).armedBomb);
     gc().timeRemaining = 0.001f;
     driver->runFor(1.5f);
     ASSERT_TRUE(gc().gameOver);
-    EXPECT_FALSE(pc().clone_CrossBomb);
-    EXPECT_FALSE(pc().usandoCrossBomb);
+    EXPECT_FALSE(pc().slot(kCrossBomb).armedBomb);
+    EXPECT_FALSE(pc().slot(kCrossBomb).inUse);
     EXPECT_FALSE(gc().crossBombEnabled());
     EXPECT_EQ(objectsNamed("CrossBomb"), 0);
     EXPECT_EQ(stockOf(kCrossBomb), 1);
@@ -459,7 +459,7 @@ TEST_F(PowerUpBar, AVideoThatEndsAfterTheLevelPaysTheSavedStateOnceAndLeavesTheC
 
     // Asked for, the offer closed, the level lost: the clock stands still behind the game-over panel.
     pressSlot(kMagicTouch);
-    pc().RewardedMagicTouchRequest();
+    pc().RewardedRequest(kMagicTouch);
     pc().CloseRewardedPanel();
     gc().timeRemaining = 0.001f;
     driver->runFor(1.5f);
@@ -473,7 +473,7 @@ TEST_F(PowerUpBar, AVideoThatEndsAfterTheLevelPaysTheSavedStateOnceAndLeavesTheC
     Bus().PostNotification(nullptr, msg::AddExtraTime);
     driver->runFor(1.5f);
     pressSlot(kFreezeTouch);
-    pc().RewardedFreezeTouchRequest();
+    pc().RewardedRequest(kFreezeTouch);
     pc().CloseRewardedPanel();
     loadScene("Elsewhere", [](qm::Engine&, qm::Scene&) {});
     driver->frames(3);
@@ -527,8 +527,8 @@ TEST_F(PowerUpBar, BarTapsThroughTheLevelsEndSpendNothingOpenNoOfferAndLeaveTheC
     EXPECT_EQ(stockOf(kCrossBomb), 2);
     EXPECT_EQ(stockOf(kMagicTouch), 0);
     EXPECT_EQ(stockOf(kFreezeTouch), 1);
-    EXPECT_FALSE(pc().usandoColorBomb || pc().usandoCrossBomb || pc().usandoMagicTouch ||
-                 pc().usandoFreezeTouch);
+    EXPECT_FALSE(pc().slot(kColorBomb).inUse || pc().slot(kCrossBomb).inUse || pc().slot(kMagicTouch).inUse ||
+                 pc().slot(kFreezeTouch).inUse);
     EXPECT_EQ(objectsNamed("ColorBomb") + objectsNamed("CrossBomb"), 0);
     EXPECT_EQ(clears->colorBombs + clears->crossBombs, 0);
 }
@@ -541,7 +541,7 @@ TEST_F(PowerUpBar, AVideoThatEndsAfterItsLevelWasOpenedAgainIsPaidOnceByTheNewLe
     untilBoardHolds(3);
     pressSlot(kColorBomb);
     ASSERT_TRUE(offerShown(kColorBomb));
-    pc().RewardedColorBombRequest();
+    pc().RewardedRequest(kColorBomb);
     pc().CloseRewardedPanel();
 
     // The player retries: a new game scene, a new controller in play, when the video ends.

@@ -95,18 +95,7 @@ TEST_P(PowerUpSoak, FiveMinutesOfPowerUpsLoseNoTileAndLeaveNoneMarkedOrStuck) {
     qm::Vec2 pressedAt{};
     std::string lastKind;
     std::map<qm::GameObject*, int> fallingChecks;
-    auto requestVideo = [&](int n) {
-        switch (n) {
-            case kColorBomb:
-                return pc().RewardedColorBombRequest();
-            case kCrossBomb:
-                return pc().RewardedCrossBombRequest();
-            case kMagicTouch:
-                return pc().RewardedMagicTouchRequest();
-            default:
-                return pc().RewardedFreezeTouchRequest();
-        }
-    };
+    auto requestVideo = [&](int n) { pc().RewardedRequest(n); };
     auto pressAt = [&](qm::GameObject& t) {
         pressedAt = qm::Camera::main()->worldToCanvas(t.transform().position());
         driver->pointerDown(pressedAt);

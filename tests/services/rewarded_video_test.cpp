@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/bus/notification_center.h"
+#include "platform/ads/engine_ads.h"
 #include "support/engine_fixture.h"
 #include "support/scripted_ads.h"
 
@@ -44,7 +45,7 @@ class Granter : public qm::Behaviour<Granter> {
 class RewardedVideoTest : public qmtest::EngineTest {
   protected:
     RewardedVideoTest() {
-        engine->setServices({&analytics, app.get(), &ads});
+        qm::plugRewardedAds(*engine, &ads);
         engine->registerScene("A", [this](qm::Engine& e, qm::Scene&) { build(e); });
         engine->registerScene("B", [this](qm::Engine& e, qm::Scene&) { build(e); });
         engine->loadSceneNow("A");

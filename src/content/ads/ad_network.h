@@ -4,12 +4,12 @@
 //
 // The clips come from the packaged promotion catalogue: first every promoted game's own video that passed
 // the catalogue's checks (downloaded through the video player), then our packaged reel, titled after the
-// catalogue's Lights Off entry. The overlay's texts are the "AdOverlay" list of the texts file, in the
+// catalogue's Lights Off entry. The overlay's texts are the AdOverlay list of the texts file, in the
 // language of the saved game when the video is shown.
 #include <string>
 #include <vector>
 
-#include "platform/ads/desktop_ads.h"
+#include "services/ads/desktop_ads.h"
 #include "services/promotion/promotion_records.h"
 
 namespace qm {
@@ -26,12 +26,12 @@ qm::GameObject& rewardedVideoObject(qm::Engine& e);
 std::string packagedReelPath();
 
 // The clips of `catalogue`'s group for this game, then the packaged reel at `reelPath`.
-std::vector<qm::AdClip> adClips(const GamesPromotion& catalogue, const std::string& reelPath);
+std::vector<ads::AdClip> adClips(const GamesPromotion& catalogue, const std::string& reelPath);
 
 // The overlay's wording in a language (0 Spanish, 1 English, as the saved game's languageDetected).
-qm::AdTexts adTexts(int languageDetected);
+ads::AdTexts adTexts(int languageDetected);
 
 // Everything together: the packaged catalogue's clips and the texts in the saved game's language.
-qm::DesktopAdsSettings gameAdSettings();
+ads::DesktopAdsSettings gameAdSettings();
 
 }  // namespace ads

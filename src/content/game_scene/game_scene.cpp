@@ -5,6 +5,7 @@
 #include "content/board/board_layout.h"
 #include "content/board/tile_templates.h"
 #include "content/game_scene/scene_registry.h"
+#include "content/game_scene/tile_focus.h"
 #include "content/guide/guide_builder.h"
 #include "content/kit/media.h"
 #include "content/levels/catalogue_install.h"
@@ -118,6 +119,8 @@ void buildGameScene(qm::Engine& engine, qm::Scene& scene) {
     const LevelController* catalogue = LevelController::levelController.get();
     parts.boardColumns = catalogue && catalogue->actualLevel ? catalogue->actualLevel->numColumns : 3;
     rememberParts(engine, parts);
+    // The keyboard's and gamepads' focus reaches the tiles and spiders, and the power-up keys the bar.
+    engine.createObject("TileFocus").addComponent<TileFocus>();
     // Wording in the player's language, in place before the controller reads the level indicator's caption.
     engine.createObject("LanguageController").addComponent<LanguageController>().multilanguageTexts =
         bindSceneTexts(scene, loadSceneTexts(kSceneName));

@@ -363,7 +363,7 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     // The card before the video of every fifth level start, over everything of the scene (the guide's pages
     // included) and under the video itself. The back key waits with it.
     GameObject& sponsorCanvas = kit::canvas(e, "SponsorCanvas", 8);
-    GameObject& sponsor = kit::overlay(e, sponsorCanvas, "SponsorCard", {0.02f, 0.03f, 0.08f, 0.8f});
+    GameObject& sponsor = kit::overlay(e, sponsorCanvas, kSponsorCard, {0.02f, 0.03f, 0.08f, 0.8f});
     kit::backOut(sponsor, [] {});
     GameObject& sponsorWindow =
         kit::panel(e, sponsor, {.name = "Window", .place = kit::centred({0.5f, 0.5f}, {1100.0f, 460.0f})});

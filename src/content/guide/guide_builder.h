@@ -1,12 +1,14 @@
 #pragma once
-// The tutorial guide of the game scene, as scene data: the guide panel with its ten pages, the general
-// guide with its topic buttons and reader, the button that opens the general guide, and the
-// UserGuideController wired to them, with the guide's sounds.
+// The tutorial guide of the game scene, as scene data: the guide panel with its ten pages and three
+// first-meeting cards, the general guide with its topic buttons and reader, the button that opens the general
+// guide, and the UserGuideController and FirstMeetingCards (first_meetings.h) wired to them, with the guide's
+// sounds.
 //
 //   canvas "GuideControl" (under the interface, so the end and pause panels cover it)
 //     GuideButton             lower right, beside the pause button: opens the general guide
 //   canvas "GuidePanels" (over the interface and the power-up panels)
-//     PanelGuide              dimmer; children 0-9 the pages (guide_cards.h), 10 GuideCloseButton
+//     PanelGuide              dimmer; children 0-9 the pages (guide_cards.h), 10-12 the first-meeting cards,
+//                             13 GuideCloseButton
 //     GeneralGuidePanel       dimmer; child 0 "Window" (title, GeneralGuideCloseButton), child 1 "Topics"
 //                               whose child 0 "TopicList" holds the topic buttons "Topic<Key>" (child 0 the
 //                               picture, 1 the open mark, 2 the lock mark), child 2 "Reader" with the cards

@@ -30,7 +30,8 @@ const CardLook kLooks[kCards] = {
     {"HowToPlay", "Red"},         {"ColorBomb", "ColorBomb"}, {"CrossBomb", "CrossBomb"},
     {"MagicTouch", "MagicTouch"}, {"Stars", "StarFull"},      {"FinalLevel", "Knight1Caged"},
     {"World2", "Character2"},     {"World3", "Spider"},       {"FreezeTouch", "FreezeTouch"},
-    {"World4", "Character4"},
+    {"World4", "Character4"},     {"Boxes", "Box"},           {"Cookies", "Cookie"},
+    {"Ice", "Ice"},
 };
 
 struct CardText {
@@ -39,7 +40,7 @@ struct CardText {
     const char* line2;  // none on the final-level card: its world parts hold the second line
 };
 const CardText kTexts[kCards] = {
-    {"How to play", "Tap three tiles of one kind in a row", "Meet the goals before time runs out"},
+    {"How to play", "Tap three of a kind, one after another, anywhere", "Meet the goals before time runs out"},
     {"Colour bomb", "Tap the bomb, then tap a tile:", "every tile of that kind is cleared"},
     {"Cross bomb", "Tap the bomb, then tap a tile:", "its row and its column are cleared"},
     {"Magic touch", "For seven seconds,", "every tile you tap is cleared"},
@@ -49,6 +50,9 @@ const CardText kTexts[kCards] = {
     {"World 3", "Spiders spin webs down the columns", "Tap a spider three times to chase it off"},
     {"Freeze touch", "For seven seconds,", "the clock stands still"},
     {"World 4", "Six kinds of tile, and less time", "Use your power-ups wisely!"},
+    {"Boxes", "Boxes can't be tapped: they rise out at the top", "A bomb clears them on the way"},
+    {"Cookies", "Cookies go four in a row, not three", "Tap four cookies to clear them"},
+    {"Ice", "Ice can't be tapped: clear the tiles under it", "It cracks when it falls, and breaks the next time"},
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -133,13 +137,14 @@ MiniBoard miniBoard(qm::Engine& e, GameObject& parent, Vec2 pos, float cell, int
 // The pictures, one per card, in the picture well (960 x 380, origin in its middle).
 
 void howToPlay(qm::Engine& e, GameObject& p) {
-    // Three hearts tapped one after the other, then gone in a burst.
-    for (int i = 0; i < 3; ++i) {
-        const Vec2 at{-360.0f + 150.0f * static_cast<float>(i), 10.0f};
-        art(e, p, "Tile", "Red", {130.0f, 130.0f}, at);
-        badge(e, p, std::to_string(i + 1), at + Vec2{48.0f, 58.0f});
-    }
-    hand(e, p, {-60.0f, -30.0f});
+    // Three hearts scattered over a little board, tapped one after the other wherever they are (the order
+    // on their badges), then gone in a burst: a match is any three of a kind, not three side by side.
+    const char* tiles[] = {"Red", "Blue", "Yellow", "Yellow", "Green", "Red", "Blue", "Red", "Green"};
+    const MiniBoard b = miniBoard(e, p, {-250.0f, 0.0f}, 112.0f, 3, 3, tiles);
+    const int hearts[3][2] = {{0, 0}, {2, 1}, {1, 2}};
+    for (int i = 0; i < 3; ++i)
+        badge(e, p, std::to_string(i + 1), b.cellPoint(hearts[i][0], hearts[i][1]) + Vec2{38.0f, 40.0f}, 50.0f);
+    hand(e, p, b.cellPoint(1, 2) + Vec2{22.0f, -18.0f}, 80.0f);
     arrow(e, p, {90.0f, 10.0f});
     glow(e, p, {300.0f, 10.0f}, 260.0f);
     for (int i = 0; i < 3; ++i)
@@ -293,9 +298,48 @@ void world4(qm::Engine& e, GameObject& p) {
     arrow(e, p, {380.0f, -85.0f}, -90.0f, 70.0f);
 }
 
+void boxes(qm::Engine& e, GameObject& p) {
+    // Boxes among the tiles, and the bomb that clears one.
+    const char* tiles[] = {"Red", "Box", "Green", "Yellow", "Blue", "Red", "Green", "Box", "Blue"};
+    miniBoard(e, p, {-200.0f, 0.0f}, 105.0f, 3, 3, tiles);
+    arrow(e, p, {80.0f, 0.0f});
+    glow(e, p, {300.0f, 0.0f}, 230.0f, {1.0f, 0.7f, 0.35f, 0.9f});
+    art(e, p, "Bomb", "CrossBomb", {150.0f, 150.0f}, {300.0f, 0.0f});
+    art(e, p, "Box", "Box", {95.0f, 95.0f}, {400.0f, -100.0f}, {1.0f, 1.0f, 1.0f, 0.45f});
+    sparkle(e, p, {400.0f, -100.0f}, 70.0f);
+}
+
+void cookies(qm::Engine& e, GameObject& p) {
+    // Four cookies tapped one after the other, then gone in a burst.
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 at{-390.0f + 140.0f * static_cast<float>(i), 10.0f};
+        art(e, p, "Tile", "Cookie", {120.0f, 120.0f}, at);
+        badge(e, p, std::to_string(i + 1), at + Vec2{44.0f, 54.0f});
+    }
+    hand(e, p, {30.0f, -30.0f});
+    arrow(e, p, {170.0f, 10.0f});
+    glow(e, p, {340.0f, 10.0f}, 240.0f);
+    sparkle(e, p, {340.0f, 10.0f}, 110.0f);
+}
+
+void ice(qm::Engine& e, GameObject& p) {
+    // Ice on a tile: the tile goes, the ice falls and cracks; the next fall breaks it.
+    art(e, p, "Ice", "Ice", {120.0f, 120.0f}, {-360.0f, 70.0f});
+    art(e, p, "Tile", "Blue", {120.0f, 120.0f}, {-360.0f, -60.0f}, {1.0f, 1.0f, 1.0f, 0.45f});
+    hand(e, p, {-340.0f, -90.0f});
+    arrow(e, p, {-190.0f, 0.0f});
+    art(e, p, "Cracked", "IceCracked", {120.0f, 120.0f}, {-20.0f, -60.0f});
+    arrow(e, p, {-20.0f, 60.0f}, -90.0f, 80.0f);
+    arrow(e, p, {150.0f, 0.0f});
+    glow(e, p, {330.0f, -20.0f}, 230.0f, {0.7f, 0.95f, 1.0f, 0.9f});
+    art(e, p, "Broken", "IceCracked", {100.0f, 100.0f}, {330.0f, -20.0f}, {1.0f, 1.0f, 1.0f, 0.4f});
+    sparkle(e, p, {330.0f, -20.0f}, 90.0f, {0.85f, 0.97f, 1.0f, 1.0f});
+}
+
 using PictureFn = void (*)(qm::Engine&, GameObject&);
-constexpr PictureFn kPictures[kCards] = {howToPlay,  colorBomb, crossBomb, magicTouch,  stars,
-                                         finalLevel, world2,    world3,    freezeTouch, world4};
+constexpr PictureFn kPictures[kCards] = {howToPlay, colorBomb,   crossBomb, magicTouch, stars,
+                                         finalLevel, world2,     world3,    freezeTouch, world4,
+                                         boxes,      cookies,    ice};
 
 }  // namespace
 

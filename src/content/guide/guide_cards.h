@@ -1,6 +1,7 @@
 #pragma once
 // The tutorial cards of the guide, one per page of the guide panel (in the panel's child order, which is also
-// the general guide's topic order). A card is a framed window with a ribbon title, a picture of what to do
+// the general guide's topic order): first the ten pages the guide opens at its levels, then the three
+// first-meeting cards (boxes, cookies, ice: first_meetings.h), shown once per player where each first comes. A card is a framed window with a ribbon title, a picture of what to do
 // drawn with the game's own art (tiles, arrows, the pointing hand, the power-up in use) on an inset well, and
 // one or two short lines under it.
 //
@@ -19,7 +20,10 @@ class GameObject;
 
 namespace guide {
 
-inline constexpr int kCards = 10;
+inline constexpr int kPages = 10;
+inline constexpr int kFirstMeetingCards = 3;
+inline constexpr int kFirstMeetingCard = kPages;  // the first of them
+inline constexpr int kCards = kPages + kFirstMeetingCards;
 // The card's size in canvas units.
 inline constexpr float kCardWidth = 1100.0f;
 inline constexpr float kCardHeight = 820.0f;

@@ -1,7 +1,9 @@
 #include "content/guide/guide_topics.h"
 
+#include "content/guide/first_meetings.h"
 #include "content/guide/guide_cards.h"
 #include "core/level/level_controller.h"
+#include "platform/engine/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/ui/button.h"
 
@@ -13,8 +15,13 @@ void GuideTopics::start() {
         guide::showWorldParts(*finalCard, world);
 
     int open = 0;
+    if (const auto* meetings = engine().findObjectOfType<guide::FirstMeetingCards>();
+        meetings && meetings->shownCard >= 0) {
+        ShowTopic(meetings->shownCard);
+        return;
+    }
     if (qm::GameObject* list = topics.get())
-        for (size_t i = 0; i < list->childCount(); ++i) {
+        for (size_t i = 0; i < list->childCount() && i < static_cast<size_t>(guide::kPages); ++i) {
             const auto* button = list->child(i)->getComponent<qm::Button>();
             if (button && button->interactable()) open = static_cast<int>(i);
         }

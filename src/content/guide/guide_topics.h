@@ -1,8 +1,8 @@
 #pragma once
 // GuideTopics: the reading side of the general guide. Pressing a topic button shows that topic's card in the
 // guide's reader and marks the button as the one open; the final-level card shows the part of the world
-// being played. When the level opens, the reader holds the last topic left open by the locks (the newest
-// thing the player has met).
+// being played. When the level opens, the reader holds the first-meeting card this level showed, else the
+// last page topic left open by the locks (the newest thing the player has met).
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
@@ -16,6 +16,6 @@ class GuideTopics : public qm::Behaviour<GuideTopics> {
     void ShowTopic(int topic);
 
     void start() override;
-    // After the tutorial guide has locked the topics at its own first frame.
-    int executionOrder() const override { return 1; }
+    // After the tutorial guide has locked the topics at its own first frame, and the first meetings theirs.
+    int executionOrder() const override { return 2; }
 };

@@ -1,4 +1,3 @@
-#include "content/kit/back_out.h"
 #include "content/powerups/powerup_bar.h"
 
 #include <cassert>
@@ -6,6 +5,7 @@
 
 #include "content/board/board_layout.h"
 #include "content/game_scene/scene_assets.h"
+#include "content/kit/back_out.h"
 #include "content/kit/burst.h"
 #include "content/kit/media.h"
 #include "content/kit/widgets.h"
@@ -68,21 +68,16 @@ struct PowerUpLook {
     const char* title;  // its name, in English (the texts file has both languages)
     const char* line1;  // what it does, on the new power-up page
     const char* line2;
-    qm::Handle<qm::UiText> PowerUpsController::*count;
-    void (PowerUpsController::*request)();
 };
-const PowerUpLook kLooks[kPowerUps] = {
+// By powerups::index(n).
+const std::array<PowerUpLook, kPowerUps> kLooks = {{
     {"ColorBomb", "ColorBomb", "Colour bomb",
-     "Tap it, then tap a tile:", "every tile of that kind on the board goes.",
-     &PowerUpsController::texto_ColorBomb, &PowerUpsController::RewardedColorBombRequest},
+     "Tap it, then tap a tile:", "every tile of that kind on the board goes."},
     {"CrossBomb", "CrossBomb", "Cross bomb",
-     "Tap it, then tap a tile:", "its row and its column are cleared.", &PowerUpsController::texto_CrossBomb,
-     &PowerUpsController::RewardedCrossBombRequest},
-    {"MagicTouch", "MagicTouch", "Magic touch", "For seven seconds,", "every tile you tap is cleared.",
-     &PowerUpsController::texto_MagicTouch, &PowerUpsController::RewardedMagicTouchRequest},
-    {"FreezeTouch", "FreezeTouch", "Freeze touch", "For seven seconds,", "the clock stands still.",
-     &PowerUpsController::texto_FreezeTouch, &PowerUpsController::RewardedFreezeTouchRequest},
-};
+     "Tap it, then tap a tile:", "its row and its column are cleared."},
+    {"MagicTouch", "MagicTouch", "Magic touch", "For seven seconds,", "every tile you tap is cleared."},
+    {"FreezeTouch", "FreezeTouch", "Freeze touch", "For seven seconds,", "the clock stands still."},
+}};
 
 // The canvas point of power-up n's slot centre.
 Vec2 slotCanvasPoint(int n) {
@@ -134,7 +129,7 @@ void usableSlot(qm::Engine& e, GameObject& bar, int n, PowerUpsController& pc, P
     button.onClick.addPersistentListener(pc, &PowerUpsController::CheckPowerUp, n);
     parts.slotButtons[index(n)] = qm::Handle<qm::Button>(&button);
     GameObject& slot = button.gameObject();
-    pc.*look.count = qm::Handle<qm::UiText>(&slotCount(e, slot));
+    pc.slot(n).count = qm::Handle<qm::UiText>(&slotCount(e, slot));
 
     GameObject& markObject =
         kit::widget(e, slot, "NewMark", kit::centred({1.0f, 1.0f}, {56.0f, 56.0f}, {-10.0f, -10.0f}));
@@ -142,7 +137,7 @@ void usableSlot(qm::Engine& e, GameObject& bar, int n, PowerUpsController& pc, P
     auto& mark = markObject.addComponent<qm::Button>();
     mark.onClick.addPersistentListener(pc, &PowerUpsController::ShowNewPowerUp, n);
     mark.gameObject().setActive(false);
-    pc.newPowerUpMarks[index(n)] = qm::Handle<GameObject>(&mark.gameObject());
+    pc.slot(n).newMark = qm::Handle<GameObject>(&mark.gameObject());
     parts.newPowerUpMarks[index(n)] = qm::Handle<qm::Button>(&mark);
     slot.setActive(false);
 }
@@ -239,7 +234,7 @@ GameObject& buildOfferPanel(qm::Engine& e, GameObject& canvas, PowerUpsControlle
         kit::image(kit::widget(e, watch.gameObject(), "Video",
                                kit::centred({0.0f, 0.5f}, {84.0f, 84.0f}, {68.0f, 0.0f})),
                    "IconVideo");
-        watch.onClick.addPersistentListener(pc, look.request);
+        watch.onClick.addPersistentListener(pc, &PowerUpsController::RewardedRequest, n);
         parts.videoButtons[index(n)] = qm::Handle<qm::Button>(&watch);
         offer.setActive(false);
     }
@@ -452,8 +447,8 @@ PowerUpsParts buildPowerUps(qm::Engine& e, GameController& gc) {
     buildOfferPanel(e, panels, pc, parts);
     buildNewPowerUpPanel(e, panels, pc, parts);
 
-    pc.prefab_ColorBomb = t.colorBomb;
-    pc.prefab_CrossBomb = t.crossBomb;
+    pc.slot(kColorBomb).bombPrefab = t.colorBomb;
+    pc.slot(kCrossBomb).bombPrefab = t.crossBomb;
     pc.efectoColorBomb = t.colorBurst;
     pc.efectoCrossBomb = t.crossBurst;
     pc.activaToque = gamescene::sceneClip("powerUp");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/game_scene/game_scene.h"
+#include "content/guide/first_meetings.h"
 #include "content/replay/play_state.h"
 #include "core/level/level_controller.h"
 #include "platform/anim/particle_burst.h"
@@ -42,6 +43,7 @@ void LevelRecorder::levelSceneLoaded(qm::Scene& scene) {
     current_.clock = {t.time,       t.unscaledTime, t.fixedTime, engine_.fixedAccumulator(),
                       t.frameCount, t.timeScale};
     current_.player = capturePlayer();
+    current_.player.firstMeetings = guide::firstMeetingMemory(engine_).metKeys();
     current_.seed = seeds_ ? seeds_() : engine_.random().bits();
     engine_.random().seed(current_.seed);
     qm::ParticleBurst::seedEffects(current_.seed);

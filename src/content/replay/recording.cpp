@@ -89,6 +89,7 @@ json body(const Recording& r) {
                    {"notFirstTime", p.notFirstTime},
                    {"gameFinished", p.gameFinished},
                    {"levels", levels}};
+    if (p.firstMeetings) j["player"]["firstMeetings"] = *p.firstMeetings;
     json events = json::array();
     for (const InputRecord& e : r.events) {
         json row = {e.tick, kindWord(e.kind)};
@@ -336,6 +337,20 @@ bool fromText(std::string_view text, Recording& out, std::string& error) {
                 }
                 pr.levels.push_back({static_cast<int>(w), static_cast<int>(l), static_cast<int>(s)});
             }
+        }
+        // Optional: files from before the first-meeting cards have none.
+        if (auto it = p->find("firstMeetings"); rd.error.empty() && p->is_object() && it != p->end()) {
+            std::vector<std::string> keys;
+            if (!it->is_array() || it->size() > 64) rd.fail("field 'firstMeetings' is not a short list");
+            for (size_t i = 0; rd.error.empty() && i < it->size(); ++i) {
+                const json& k = (*it)[i];
+                if (!k.is_string() || k.get_ref<const std::string&>().size() > 32) {
+                    rd.fail("first meeting " + std::to_string(i) + " is not a short name");
+                    break;
+                }
+                keys.push_back(k.get<std::string>());
+            }
+            if (rd.error.empty()) pr.firstMeetings = std::move(keys);
         }
     }
     if (const json* events = rd.field(j, "events", "the file")) {

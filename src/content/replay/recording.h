@@ -11,7 +11,7 @@
 // The file (one JSON object):
 //   {"format":"quillmoor-replay","version":1,"level":"W-L","seed":"<16 hex>","ticks":L,
 //    "clock":{"time":..,"unscaledTime":..,"fixedTime":..,"accumulator":..,"frameCount":..,"timeScale":..},
-//    "player":{...stocks and flags..., "levels":[[w,l,status],...]},
+//    "player":{...stocks and flags..., "levels":[[w,l,status],...], "firstMeetings":["KEY",...]},
 //    "events":[[tick,"down"|"drag"|"up",x,y,pointer] | [tick,"back"] | [tick,"focus",0|1], ...],
 //    "checkpoints":[[tick,"<16 hex>"],...],   (the state hash every kCheckpointTicks ticks, as recorded)
 //    "end":"<16 hex>",                          (the state hash at the end, as recorded)
@@ -70,6 +70,9 @@ struct PlayerRecord {
         bool operator==(const LevelEntry&) const = default;
     };
     std::vector<LevelEntry> levels;  // catalogue levels whose status is not the not-completed one
+    // The first-meeting cards met (kept beside the save, content/guide/first_meetings.h); none in a file
+    // recorded before the cards, which replays as all met.
+    std::optional<std::vector<std::string>> firstMeetings;
     bool operator==(const PlayerRecord&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/game_scene/game_scene.h"
+#include "content/guide/first_meetings.h"
 #include "content/game_scene/level_start.h"
 #include "content/kit/media.h"
 #include "content/levels/catalogue_install.h"
@@ -111,6 +112,7 @@ ReplayOutcome playRecording(qm::Engine& engine, const Recording& r, const HashSi
         engine.runFrame(0.0f);
     }
     applyPlayer(r.player);
+    guide::firstMeetingMemory(engine).replayAs(r.player.firstMeetings);
 
     qm::Time& t = engine.time();
     t.time = r.clock.time;

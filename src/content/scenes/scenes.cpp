@@ -7,6 +7,7 @@
 #include "core/level/level_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
+#include "platform/ui/focus_ring.h"
 
 namespace scenes {
 namespace {
@@ -35,6 +36,8 @@ void registerScenes(qm::Engine& engine) {
     engine.registerScene("BusyScene", buildBusyScene);
     // Registers "GameScene" and the level chooser the tools use with it.
     gamescene::registerGameScene(engine);
+    // Every scene can be played with the keyboard and gamepads.
+    qm::FocusRing::install(engine);
 }
 
 void setLevelChooser(LevelChooser c) {

@@ -23,7 +23,7 @@ inline constexpr qm::KeyChord kDebugChord{.key = 'd', .ctrl = true, .shift = tru
 // moment it opens, while the menu is built behind it.
 qm::Color openingColor();
 
-// Registers every scene of the game that exists so far.
+// Registers every scene of the game: those above, the level map and the game scene.
 void registerScenes(qm::Engine& engine);
 
 void buildMainScene(qm::Engine& engine, qm::Scene& scene);

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "content/kit/back_out.h"
 #include "content/scenes/menu_parts.h"
+#include "content/scenes/settings_panel_names.h"
 #include "menus/scene_audio.h"
 #include "menus/settings_ctrl.h"
 #include "platform/engine/engine.h"
@@ -29,7 +31,7 @@ float rowY(int row) {
 }  // namespace
 
 SettingsCtrl& buildSettingsPanel(qm::Engine& e, GameObject& ui, SceneAudio& audio, qm::Button& opener) {
-    GameObject& dimmer = kit::overlay(e, ui, "SettingsPanel", kDim);
+    GameObject& dimmer = kit::overlay(e, ui, settingspanel::kSettingsPanel, kDim);
     auto& ctrl = dimmer.addComponent<SettingsCtrl>();
     opener.onClick.addPersistentListener(ctrl, &SettingsCtrl::Open);
     ctrl.panel = Handle<GameObject>(&dimmer);
@@ -77,9 +79,9 @@ SettingsCtrl& buildSettingsPanel(qm::Engine& e, GameObject& ui, SceneAudio& audi
         const char* english;
         float x;
     };
-    constexpr Choice kChoices[] = {{"LanguageSystem", "Sistema", "System", 0.0f},
-                                   {"LanguageSpanish", "Español", "Español", 250.0f},
-                                   {"LanguageEnglish", "English", "English", 500.0f}};
+    constexpr Choice kChoices[] = {{settingspanel::kLanguageSystem, "Sistema", "System", 0.0f},
+                                   {settingspanel::kLanguageSpanish, "Español", "Español", 250.0f},
+                                   {settingspanel::kLanguageEnglish, "English", "English", 500.0f}};
     for (int i = 0; i < 3; ++i) {
         qm::Button& b = button(kChoices[i].name, "ButtonBlue", kChoices[i].x, 0, 240.0f, kChoices[i].english);
         say(*caption(b), kChoices[i].spanish, kChoices[i].english);
@@ -104,11 +106,12 @@ SettingsCtrl& buildSettingsPanel(qm::Engine& e, GameObject& ui, SceneAudio& audi
         Handle<qm::Slider> SettingsCtrl::*slot;
     };
     const Volume kVolumes[] = {
-        {"MusicLabel", "Música", "Music", "MusicDown", "MusicBar", "MusicUp", &SettingsCtrl::MusicDown,
-         &SettingsCtrl::MusicUp, &SettingsCtrl::MusicBarMoved, &SettingsCtrl::musicBar},
-        {"EffectsLabel", "Efectos", "Effects", "EffectsDown", "EffectsBar", "EffectsUp",
-         &SettingsCtrl::EffectsDown, &SettingsCtrl::EffectsUp, &SettingsCtrl::EffectsBarMoved,
-         &SettingsCtrl::effectsBar},
+        {"MusicLabel", "Música", "Music", settingspanel::kMusicDown, settingspanel::kMusicBar,
+         settingspanel::kMusicUp, &SettingsCtrl::MusicDown, &SettingsCtrl::MusicUp,
+         &SettingsCtrl::MusicBarMoved, &SettingsCtrl::musicBar},
+        {"EffectsLabel", "Efectos", "Effects", settingspanel::kEffectsDown, settingspanel::kEffectsBar,
+         settingspanel::kEffectsUp, &SettingsCtrl::EffectsDown, &SettingsCtrl::EffectsUp,
+         &SettingsCtrl::EffectsBarMoved, &SettingsCtrl::effectsBar},
     };
     for (int i = 0; i < 2; ++i) {
         const Volume& v = kVolumes[i];
@@ -137,11 +140,11 @@ SettingsCtrl& buildSettingsPanel(qm::Engine& e, GameObject& ui, SceneAudio& audi
         Handle<qm::UiText> SettingsCtrl::*slot;
     };
     const Switch kSwitches[] = {
-        {"FullscreenLabel", "Pantalla completa", "Full screen", "FullscreenSwitch",
+        {"FullscreenLabel", "Pantalla completa", "Full screen", settingspanel::kFullscreenSwitch,
          &SettingsCtrl::SwitchFullscreen, &SettingsCtrl::fullscreenCaption},
-        {"ReducedMotionLabel", "Menos movimiento", "Reduced motion", "ReducedMotionSwitch",
+        {"ReducedMotionLabel", "Menos movimiento", "Reduced motion", settingspanel::kReducedMotionSwitch,
          &SettingsCtrl::SwitchReducedMotion, &SettingsCtrl::reducedMotionCaption},
-        {"TapHintsLabel", "Mostrar las pistas", "Show tap hints", "TapHintsSwitch",
+        {"TapHintsLabel", "Mostrar las pistas", "Show tap hints", settingspanel::kTapHintsSwitch,
          &SettingsCtrl::SwitchTapHints, &SettingsCtrl::tapHintsCaption},
     };
     for (int i = 0; i < 3; ++i) {
@@ -155,17 +158,20 @@ SettingsCtrl& buildSettingsPanel(qm::Engine& e, GameObject& ui, SceneAudio& audi
     }
 
     qm::Button& close = kit::iconButton(e, window,
-                                        {.name = "SettingsCloseButton",
+                                        {.name = settingspanel::kSettingsCloseButton,
                                          .place = kit::centred({1.0f, 1.0f}, {130, 130}, {-40, -40}),
                                          .icon = "IconClose"});
     clicking(close, audio).onClick.addPersistentListener(ctrl, &SettingsCtrl::Close);
+    kit::backOut(dimmer, close);  // the back key closes it, as its close button does
     dimmer.setActive(false);
     return ctrl;
 }
 
 qm::Button& settingsButton(qm::Engine& e, GameObject& parent, const kit::Place& place, SceneAudio& audio) {
     return clicking(
-        kit::iconButton(e, parent, {.name = "SettingsButton", .place = place, .icon = "IconGear"}), audio);
+        kit::iconButton(e, parent,
+                        {.name = settingspanel::kSettingsButton, .place = place, .icon = "IconGear"}),
+        audio);
 }
 
 }  // namespace scenes

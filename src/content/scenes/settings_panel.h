@@ -20,7 +20,7 @@ class GameObject;
 
 namespace scenes {
 
-// A round gear button named "SettingsButton" under `parent`, for buildSettingsPanel to wire (made first, so
+// A round gear button (settingspanel::kSettingsButton) under `parent`, for buildSettingsPanel to wire (made first, so
 // that the panel, made later, draws over it).
 qm::Button& settingsButton(qm::Engine& e, qm::GameObject& parent, const kit::Place& place, SceneAudio& audio);
 // Builds the panel under `ui` (hidden) with its controller, opened by `opener`, and returns the controller.

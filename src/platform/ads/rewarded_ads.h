@@ -8,11 +8,11 @@
 //   show(placement)                  main thread; every show is answered by exactly one "finished"
 //
 // Callbacks (RewardedAdsListener) always reach the listeners on the main thread, inside the engine's frame
-// (Engine::runFrame calls deliverPending), whatever thread the network answers from: a network reports
-// through the protected report* calls, which only queue. Delivery keeps the promise of one "finished" per
-// show: a "finished" with no show open (a network answering twice, or answering a show it never had) is
-// dropped and logged, so a reward can never be paid twice for one video. A late answer is delivered to the
-// listeners registered when it arrives.
+// (the engine frame hook of engine_ads.h calls deliverPending), whatever thread the network answers from: a
+// network reports through the protected report* calls, which only queue. Delivery keeps the promise of one
+// "finished" per show: a "finished" with no show open (a network answering twice, or answering a show it
+// never had) is dropped and logged, so a reward can never be paid twice for one video. A late answer is
+// delivered to the listeners registered when it arrives.
 #include <cstdint>
 #include <mutex>
 #include <string>

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/ads/rewarded_ads.h"
 #include "platform/log/log.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_services.h"
@@ -67,12 +66,6 @@ AppServices& Engine::app() {
         fallbackApp_ = std::make_unique<FixedAppServices>(dir.string(), "");
     }
     return *fallbackApp_;
-}
-
-RewardedAds& Engine::ads() {
-    if (services_.ads) return *services_.ads;
-    if (!fallbackAds_) fallbackAds_ = std::make_unique<NoRewardedAds>();
-    return *fallbackAds_;
 }
 
 void Engine::setServices(EngineServices services) {
@@ -142,6 +135,16 @@ int Engine::addQuitListener(std::function<void()> listener) {
 
 void Engine::removeQuitListener(int id) {
     std::erase_if(quitListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+int Engine::addFrameHook(std::function<void()> hook) {
+    const int id = nextListenerId_++;
+    frameHooks_.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Engine::removeFrameHook(int id) {
+    std::erase_if(frameHooks_, [id](const auto& h) { return h.first == id; });
 }
 
 void Engine::requestQuit() {
@@ -743,6 +746,7 @@ void Engine::runFrame(float realDeltaSec) {
     for (const InputEvent& e : inputBatch_) {
         switch (e.kind) {
             case InputEvent::Kind::Pointer:
+                if (!e.fromFocus && focusNavigator_) focusNavigator_->pointerUsed();
                 deliverPointer(e);
                 interfaceChanged();  // its handlers may have moved anything
                 break;
@@ -757,11 +761,23 @@ void Engine::runFrame(float realDeltaSec) {
             case InputEvent::Kind::Chord:
                 chordsThisFrame_.push_back(e.chord);
                 break;
+            case InputEvent::Kind::Navigate:
+                if (focusNavigator_) focusNavigator_->navigate(e.nav, e.slot);
+                interfaceChanged();
+                break;
         }
     }
     inputBatch_.clear();
-    // The advertising network's answers, handed to its listeners here on the main thread.
-    if (services_.ads || fallbackAds_) ads().deliverPending();
+    // The services' answers from other threads, handed over here on the main thread.
+    frameHookIds_.clear();
+    for (const auto& [id, hook] : frameHooks_) frameHookIds_.push_back(id);
+    for (int id : frameHookIds_) {
+        const auto it = std::find_if(frameHooks_.begin(), frameHooks_.end(),
+                                     [id](const auto& h) { return h.first == id; });
+        if (it == frameHooks_.end()) continue;    // removed by an earlier hook
+        std::function<void()> hook = it->second;  // a copy: the hook may add or remove hooks
+        hook();
+    }
 
     // 2. fixed physics steps
     fixedAccumulator_ += gameDelta;

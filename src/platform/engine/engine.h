@@ -34,14 +34,12 @@ namespace qm {
 
 class Analytics;
 class AppServices;
-class RewardedAds;
 
 using SceneBuilder = std::function<void(Engine&, Scene&)>;
 
 struct EngineServices {
     Analytics* analytics = nullptr;  // null: events go to the debug log
     AppServices* app = nullptr;      // null: a temporary folder and no language
-    RewardedAds* ads = nullptr;      // null: no advertising network (no video is ever ready)
 };
 
 class Engine : public ObjectHost {
@@ -56,9 +54,15 @@ class Engine : public ObjectHost {
     // --- services
     Analytics& analytics();
     AppServices& app();
-    // The rewarded-video network; its callbacks are delivered at the start of each frame, after input.
-    RewardedAds& ads();
     void setServices(EngineServices services);
+
+    // --- frame hooks
+    // Called in each frame after its input is delivered and before the physics steps, in the order added: how
+    // a service whose answers come from other threads hands them to the game on the main thread (the
+    // rewarded-video network, platform/ads/rewarded_ads.h). Returns an id for removeFrameHook; a hook removed
+    // while the hooks run is not called again.
+    int addFrameHook(std::function<void()> hook);
+    void removeFrameHook(int id);
 
     // Per-engine values (templates, caches) that die with this engine.
     EngineContext& context() { return context_; }
@@ -154,6 +158,9 @@ class Engine : public ObjectHost {
     // True in a frame whose input held the back key. Only for watching (the replay recorder): what a press
     // does is decided by the back stack, which hands it to its top handler as the input is delivered.
     bool backPressedThisFrame() const { return backPressed_; }
+    // Where the focus moves of the keyboard and gamepads go (null: nowhere). Not owned.
+    void setFocusNavigator(FocusNavigator* navigator) { focusNavigator_ = navigator; }
+    FocusNavigator* focusNavigator() const { return focusNavigator_; }
     // The back key's listeners (back_stack.h): panels and screens join it while they are shown.
     BackStack& backStack() { return backStack_; }
     const BackStack& backStack() const { return backStack_; }
@@ -211,7 +218,6 @@ class Engine : public ObjectHost {
     EngineContext context_;
     std::unique_ptr<Analytics> fallbackAnalytics_;
     std::unique_ptr<AppServices> fallbackApp_;
-    std::unique_ptr<RewardedAds> fallbackAds_;
 
     std::map<std::string, SceneBuilder, std::less<>> builders_;
     std::unique_ptr<Scene> activeScene_;
@@ -220,6 +226,8 @@ class Engine : public ObjectHost {
     std::string pendingScene_;
     std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoadedListeners_;
     std::vector<std::pair<int, std::function<void()>>> quitListeners_;
+    std::vector<std::pair<int, std::function<void()>>> frameHooks_;
+    std::vector<int> frameHookIds_;  // the hooks of the frame running them
     int nextListenerId_ = 1;
 
     Time time_;
@@ -252,6 +260,7 @@ class Engine : public ObjectHost {
     std::vector<std::pair<int, std::function<void(const PointerEvent&)>>> pointerWatchers_;
     int nextWatcherId_ = 1;
     bool backPressed_ = false;
+    FocusNavigator* focusNavigator_ = nullptr;
     BackStack backStack_;
     std::vector<KeyChord> chordsThisFrame_;
     bool quitRequested_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Input as the engine sees it: pointer events in interface canvas units (1920 × 1080, origin bottom-left,
-// y up), the back key and key chords (shortcuts). Both the window and the headless driver produce these.
+// y up), the back key, key chords (shortcuts) and the focus moves of the keyboard and gamepads. Both the
+// window and the headless driver produce these.
 #include "platform/math/vec2.h"
 #include "platform/object/handle.h"
 
@@ -29,12 +30,36 @@ struct KeyChord {
     bool operator==(const KeyChord&) const = default;
 };
 
+// What the keyboard's and the gamepads' buttons ask of the focus (platform/ui/focus_ring.h).
+enum class NavCommand {
+    Up,
+    Down,
+    Left,
+    Right,
+    Activate,         // Enter, Space, A: a tap on the focused thing
+    PowerUp,          // 1 to 5: the power-up bar's button `slot` (0 to 4)
+    NextPowerUp,      // right shoulder: the focus on the bar's next button
+    PreviousPowerUp,  // left shoulder
+};
+
 struct InputEvent {
-    enum class Kind { Pointer, BackKey, Quit, Chord } kind = Kind::Pointer;
+    enum class Kind { Pointer, BackKey, Quit, Chord, Navigate } kind = Kind::Pointer;
     PointerEvent pointer;
     KeyChord chord;  // Kind::Chord
+    NavCommand nav = NavCommand::Activate;  // Kind::Navigate
+    int slot = 0;                           // NavCommand::PowerUp
+    // A pointer event made by the focus for a key's tap: the pointer itself was not used.
+    bool fromFocus = false;
     // When set, the pointer event goes straight to this object instead of being hit-tested (tests, bot).
     Handle<GameObject> directTarget;
+};
+
+// Takes the focus moves (one per engine, the focus ring) and hears of every pointer event a pointer made.
+class FocusNavigator {
+  public:
+    virtual ~FocusNavigator() = default;
+    virtual void navigate(NavCommand command, int slot) = 0;
+    virtual void pointerUsed() = 0;
 };
 
 // Finds what a pointer at a canvas point hits. The interface layer answers before the world.

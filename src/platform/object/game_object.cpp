@@ -56,6 +56,7 @@ ObjectHost* GameObject::host() const {
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    if (active) transform_.jump();  // back from a pool or a hidden panel: never drawn on its way
     if (ObjectHost* h = host(); h && scene_->isLive()) h->hierarchyChanged(*this);
 }
 
@@ -110,6 +111,7 @@ void GameObject::setParent(GameObject* newParent) {
         self = scene_->releaseRoot(this);
     }
     if (!self) return;  // not owned by a tree: nothing to move
+    transform_.jump();  // its local values now count from another origin
     Scene* oldScene = scene_;
     if (newParent) {
         parent_ = newParent;

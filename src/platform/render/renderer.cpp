@@ -13,6 +13,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"
 #include "platform/render/sorting_layers.h"
+#include "platform/render/step_blend.h"
 
 namespace qm {
 
@@ -27,11 +28,16 @@ Renderer::~Renderer() {
 }
 
 void Renderer::render(Engine& engine) {
-    if (drawFrame(engine) && presentAfterDrawing) SDL_RenderPresent(sdl_);
-    if (frameCountsEverySec > 0) logFrameCounts();
+    if (drawFrame(engine)) present();
+    logFrameCountsIfDue();
 }
 
-void Renderer::logFrameCounts() {
+void Renderer::present() {
+    if (presentAfterDrawing) SDL_RenderPresent(sdl_);
+}
+
+void Renderer::logFrameCountsIfDue() {
+    if (frameCountsEverySec <= 0) return;
     const double now =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     CountsLogged& last = countsLogged_;
@@ -80,6 +86,7 @@ bool Renderer::drawFrame(Engine& engine) {
     const Color bg = camera ? camera->background : Color{0.1f, 0.12f, 0.18f, 1};
     const std::vector<CanvasLayer*> layers = CanvasLayer::enabledLayers();
     for (CanvasLayer* l : layers) l->prepareLayer();
+    if (blend) blend->apply(blendAlpha);  // after the layout, which must never see a blended place
 
     bool draw = true;
     if (skipUnchangedFrames) {
@@ -116,6 +123,7 @@ bool Renderer::drawFrame(Engine& engine) {
     } else {
         ++framesSkipped_;
     }
+    if (blend) blend->restore();
     for (auto& [key, c] : caches_) c->endFrame(stats_);
     stats_.texturesMade += textures_.texturesMadeThisFrame();  // and those the caches made (video frames)
     stats_.drawn = draw;

@@ -30,6 +30,7 @@ namespace qm {
 class Engine;
 class Camera;
 class Image;
+class StepBlend;
 
 // What the last frame drew; drawables add to the counters of their kind as they draw.
 struct RenderStats {
@@ -65,7 +66,12 @@ class Renderer : public EngineSystem {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // drawFrame, present, then the frame counts' line when one is due.
     void render(Engine& engine) override;
+    // Presents what drawFrame drew (when presentAfterDrawing).
+    void present();
+    // The frame counts' line (frameCountsEverySec), when one is due.
+    void logFrameCountsIfDue();
     // Draws one frame of the engine's scenes into the output (without presenting). False when the frame was
     // skipped (skipUnchangedFrames): the output keeps the last frame's picture.
     bool drawFrame(Engine& engine);
@@ -91,10 +97,15 @@ class Renderer : public EngineSystem {
     // When set and false (the window is hidden or minimised), frames are neither drawn nor presented: nobody
     // could see them. The first frame after it turns true again is drawn in full. Unset: frames are drawn.
     std::function<bool()> outputShown;
-    // When above 0, render() writes a line to the log at most this often with the counts since the last one
+    // When above 0, logFrameCountsIfDue() (render() calls it) writes a line to the log at most this often with the counts since the last one
     // ("frames: 3 drawn (1 asked), 47 skipped, 2 redraws asked in 1.00 s"), for watching an idle window from
     // outside. 0: no lines.
     double frameCountsEverySec = 0;
+    // Frames drawn between two fixed steps (the window's frame loop): while set, each frame shows the objects
+    // that moved in the last step `blendAlpha` of the way there from the step before (step_blend.h), and puts
+    // them back once drawn. Unset: everything as it is.
+    StepBlend* blend = nullptr;
+    float blendAlpha = 1.0f;
     // Make the sized textures at once instead of after a size is seen twice (screenshots).
     void setBuildTexturesAtOnce(bool atOnce) { textures_.setBuildAtOnce(atOnce); }
 
@@ -170,7 +181,6 @@ class Renderer : public EngineSystem {
         double atSec = -1;
         long drawn = 0, skipped = 0, asked = 0, drawnAsked = 0;
     } countsLogged_;
-    void logFrameCounts();
 };
 
 template <class T>

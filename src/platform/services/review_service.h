@@ -1,19 +1,13 @@
 #pragma once
 // The platform's in-app review flow: a review manager with two asynchronous operations, asking for the review
 // information and then launching the flow with it. Whoever asks waits for each operation to be done; what the
-// player does in the flow is never reported back.
-//
-// On a desktop there is no store's review flow: DesktopReviewService shows the game's own small rating dialog
-// (through a ReviewPrompt the main menu provides) and, when the player chooses to rate, opens the game's
-// review page in the browser. Without a review page the service is not there: asking fails at once. It lets
-// the dialog appear at most once every 30 days, remembered in a small file of its own in the data folder.
+// player does in the flow is never reported back. The desktop's own service, with the game's rating dialog
+// and its rules, is services/review/desktop_review_service.h.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include "platform/services/address_opener.h"
 
 namespace qm {
 
@@ -76,39 +70,6 @@ class ReviewPrompt {
   public:
     virtual ~ReviewPrompt() = default;
     virtual void show(std::function<void(bool rate)> chosen) = 0;
-};
-
-// The most often the desktop dialog may appear.
-constexpr std::int64_t kReviewPromptIntervalSec = 30LL * 24 * 60 * 60;
-
-class DesktopReviewService : public ReviewService {
-  public:
-    // `address`: the review page (empty: there is no review service). `stampPath`: the file that remembers
-    // when the dialog last appeared. `now`: seconds since the epoch (the system clock when not given).
-    DesktopReviewService(CheckedAddress address, std::string stampPath, AddressOpener& opener,
-                         std::function<std::int64_t()> now = {});
-
-    // The dialog to show; with none (the default) the flow ends without a dialog.
-    void setPrompt(ReviewPrompt* prompt) override { prompt_ = prompt; }
-    ReviewPrompt* prompt() const override { return prompt_; }
-
-    ReviewRequestStart requestReviewFlow() override;
-    std::shared_ptr<ReviewLaunch> launchReviewFlow(const ReviewInfo& info) override;
-
-    // When the dialog last appeared, from the stamp file; unset when it never did (or the file is
-    // unreadable).
-    std::optional<std::int64_t> lastShown() const;
-
-  private:
-    bool shownRecently() const;
-
-    CheckedAddress address_;
-    std::string stampPath_;
-    AddressOpener& opener_;
-    std::function<std::int64_t()> now_;
-    ReviewPrompt* prompt_ = nullptr;
-    std::uint64_t nextTicket_ = 1;
-    std::uint64_t openTicket_ = 0;  // the ticket of the last request, until it is launched
 };
 
 }  // namespace qm

@@ -1,9 +1,6 @@
 #include "platform/window/window.h"
 
-#include <time.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -13,6 +10,7 @@
 #include "platform/window/window_placement.h"
 #include "platform/render/viewport.h"
 #include "platform/ui/input_field.h"
+#include "platform/window/sdl_input.h"
 #include "platform/window/undrawn_fill.h"
 
 namespace qm {
@@ -85,7 +83,6 @@ Window::Window(const WindowOptions& options) {
     }
     videoInit_ = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // Made hidden and shown once it has its undrawn colour, so that it appears in that colour.
     if (options.undrawnColor) flags |= SDL_WINDOW_HIDDEN;
     // Sized and placed inside the display's usable area, so that a small screen shows all of it.
@@ -99,7 +96,8 @@ Window::Window(const WindowOptions& options) {
         return;
     }
     SDL_SetWindowMinimumSize(window_, 160, 90);
-    if (!options.fullscreen) fitOnDisplay();
+    fitOnDisplay();
+    if (options.fullscreen) setFullscreen(true);
     // A renderer the player (or a test) named through SDL_RENDER_DRIVER is kept as it is.
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool chooseForUs = !(named && *named);
@@ -127,9 +125,11 @@ Window::Window(const WindowOptions& options) {
         SDL_ShowWindow(window_);
     }
     SDL_StartTextInput();
+    gamepads_ = std::make_unique<Gamepads>(true);
 }
 
 Window::~Window() {
+    gamepads_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -141,12 +141,50 @@ void Window::toggleFullscreen() {
 
 void Window::setFullscreen(bool fullscreen) {
     if (!window_ || fullscreen == isFullscreen()) return;
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        debuglog::write(std::string("window: full screen could not be switched: ") + SDL_GetError());
+    // SDL's full-screen mode asks the window manager. Without one, SDL lays the picture out for the display
+    // while the window keeps its size, and the picture is cropped. A window with a frame around it has a
+    // manager that answers; one without is made a borderless window over the whole display instead, a move
+    // and resize the X server does itself and reports back as the resize every layout follows.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool managed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                         (top > 0 || left > 0 || bottom > 0 || right > 0);
+    if (fullscreen && managed) {
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            debuglog::write(std::string("window: full screen could not be switched: ") + SDL_GetError());
+            return;
+        }
+        fullscreen_ = Fullscreen::Managed;
         return;
     }
+    if (fullscreen) {
+        const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+            debuglog::write(std::string("window: full screen could not be switched: ") + SDL_GetError());
+            return;
+        }
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        SDL_RaiseWindow(window_);
+        fullscreen_ = Fullscreen::Borderless;
+        return;
+    }
+    if (fullscreen_ == Fullscreen::Managed) {
+        if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+            debuglog::write(std::string("window: full screen could not be switched: ") + SDL_GetError());
+            return;
+        }
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    fullscreen_ = Fullscreen::Off;
     // Back in a window: its old size may not fit the display it is on now (or at all).
-    if (!fullscreen) fitOnDisplay();
+    fitOnDisplay();
 }
 
 void Window::fitOnDisplay() {
@@ -170,8 +208,7 @@ bool Window::isShowing() const {
 }
 
 bool Window::isFullscreen() const {
-    return window_ &&
-           (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return window_ && fullscreen_ != Fullscreen::Off;
 }
 
 Vec2 Window::windowToCanvas(float x, float y) const {
@@ -189,10 +226,20 @@ Vec2 Window::windowToCanvas(float x, float y) const {
     return letterbox(ow, oh).outputToCanvas({x * sx, y * sy});
 }
 
+namespace {
+#ifdef __EMSCRIPTEN__
+// A phone's browser: the first finger on the screen plays; others that join it are ignored, so a palm or a
+// second thumb cannot press a button or break a swipe.
+constexpr int kFingerSlotsEnd = 2;
+#else
+constexpr int kFingerSlotsEnd = 8;
+#endif
+}  // namespace
+
 int Window::fingerSlot(SDL_FingerID id, bool allocate) {
     if (auto it = fingers_.find(id); it != fingers_.end()) return it->second;
     if (!allocate) return -1;
-    for (int slot = 1; slot < 8; ++slot) {
+    for (int slot = 1; slot < kFingerSlotsEnd; ++slot) {
         bool used = false;
         for (const auto& [f, s] : fingers_) used = used || s == slot;
         if (!used) {
@@ -217,6 +264,7 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
         ev.pointer.pointerId = id;
         engine.queueInput(ev);
     };
+    if (gamepads_ && gamepads_->handleEvent(engine, e)) return;
     switch (e.type) {
         case SDL_QUIT: {
             InputEvent ev;
@@ -238,8 +286,11 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
                 }
             } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
                 InputField::backspace();
-            } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+            } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                       InputField::focused()) {
                 InputField::submit();
+            } else if (handleNavigationKey(engine, e.key)) {
+                // a focus move, a tap by the focus or a power-up key
             } else if (const auto chord = chordOf(e.key); chord && !e.key.repeat) {
                 InputEvent ev;
                 ev.kind = InputEvent::Kind::Chord;
@@ -301,39 +352,6 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
         }
         default:
             break;
-    }
-}
-
-// --- frame pacing
-
-namespace {
-int64_t monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
-}
-}  // namespace
-
-FrameClock::FrameClock() = default;
-
-float FrameClock::tick() {
-    const int64_t now = monotonicNs();
-    if (first_) {
-        first_ = false;
-        lastNs_ = now;
-        return 0.0f;
-    }
-    const double dt = static_cast<double>(now - lastNs_) * 1e-9;
-    lastNs_ = now;
-    return static_cast<float>(std::min(dt, 0.25));
-}
-
-void FrameClock::waitForNextFrame(int fps) {
-    if (fps <= 0 || first_) return;
-    const int64_t due = lastNs_ + 1'000'000'000 / fps;
-    const timespec at{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
-    // Interrupted by a signal: sleep on to the same time.
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
 }
 

@@ -3,8 +3,9 @@
 // SDL's events into the engine's input: the mouse and touch screens as pointer events in canvas units (mapped
 // through the letterbox, so a window of any size maps right), Escape (and the device back key) as the back
 // key, a letter or digit pressed with Ctrl or Alt as a key chord (shortcuts), typed text to the focused input
-// field. Losing or regaining the focus (or, on a device, the app going to the background and back) is
-// reported through onFocusChanged.
+// field, the arrows, Enter, Space and 1-5 and the gamepads' buttons as focus moves (sdl_input.h). Losing or
+// regaining the focus (or, on a device, the app going to the background and back) is reported through
+// onFocusChanged.
 //
 // Touch and mouse: SDL also makes mouse events out of touches; those are dropped, so one touch is one
 // pointer. A touch is a pointer with an id from 1 up; the mouse is pointer 0 (left button only).
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,6 +23,7 @@
 namespace qm {
 
 class Engine;
+class Gamepads;
 
 struct WindowOptions {
     std::string title = "Quillmoor";
@@ -68,6 +71,8 @@ class Window : public EngineSystem {
     void toggleFullscreen();
     void setFullscreen(bool fullscreen);
     bool isFullscreen() const;
+    // The gamepads plugged in (null before the window is made).
+    Gamepads* gamepads() const { return gamepads_.get(); }
     // Window coordinates (points, y down) to canvas units, through the current letterbox.
     Vec2 windowToCanvas(float x, float y) const;
 
@@ -80,6 +85,10 @@ class Window : public EngineSystem {
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;
     bool videoInit_ = false;
+    // Full screen through the window manager, or as a borderless window over the display (without one).
+    enum class Fullscreen { Off, Managed, Borderless } fullscreen_ = Fullscreen::Off;
+    SDL_Rect windowed_{0, 0, 1280, 720};  // where the borderless full screen's window was before
+    std::unique_ptr<Gamepads> gamepads_;
 };
 
 // The game needs a screen the player can see. Starts SDL's video and returns what to tell the player when it
@@ -87,21 +96,5 @@ class Window : public EngineSystem {
 // dummy) that nobody asked for through SDL_VIDEODRIVER (the tools and tests ask for dummy that way). Empty
 // when there is a display; SDL's video then stays started for the window.
 std::string visibleDisplayProblem();
-
-// Paces the frame loop: measures each frame's real length and sleeps (rather than spins) until the next frame
-// is due at the target rate.
-class FrameClock {
-  public:
-    FrameClock();
-    // Seconds since the previous call (0 at the first), capped at 0.25 s after a long stall.
-    float tick();
-    // Sleeps until 1 / fps seconds after the last tick, in one sleep to that absolute time on the monotonic
-    // clock (no polling: one wake-up per frame). Returns at once when already late.
-    void waitForNextFrame(int fps);
-
-  private:
-    int64_t lastNs_ = 0;  // CLOCK_MONOTONIC
-    bool first_ = true;
-};
 
 }  // namespace qm

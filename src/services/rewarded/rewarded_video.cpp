@@ -1,6 +1,7 @@
 #include "services/rewarded/rewarded_video.h"
 
 #include "core/bus/notification_center.h"
+#include "platform/ads/engine_ads.h"
 #include "platform/engine/engine.h"
 #include "platform/services/analytics.h"
 
@@ -16,14 +17,15 @@ RewardedVideo::RewardedVideo(std::string gameIdIn, std::string placementId)
 
 void RewardedVideo::start() {
     Bus().AddObserver(this, msg::RewardRequest);
-    qm::RewardedAds& ads = engine().ads();
-    ads.removeListener(this);
-    ads.addListener(this);
-    ads.initialize(gameId, testMode);
+    if (network_) network_->removeListener(this);
+    network_ = qm::holdRewardedAds(engine());
+    network_->addListener(this);
+    network_->initialize(gameId, testMode);
 }
 
 void RewardedVideo::onDestroy() {
-    engine().ads().removeListener(this);
+    if (network_) network_->removeListener(this);
+    network_ = nullptr;
 }
 
 void RewardedVideo::RewardRequest(const Notification& n) {
@@ -35,7 +37,7 @@ void RewardedVideo::RewardRequest(const Notification& n) {
 }
 
 void RewardedVideo::ShowRewardedVideo() {
-    qm::RewardedAds& ads = engine().ads();
+    qm::RewardedAds& ads = qm::rewardedAds(engine());
     if (ads.isReady(myPlacementId)) {
         ads.show(myPlacementId);
     } else {

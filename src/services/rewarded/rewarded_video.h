@@ -12,6 +12,7 @@
 // One lives in the main menu and one in the game scene. At its first frame it registers for
 // msg::RewardRequest, takes itself off the network's listeners and puts itself back (so it is there exactly
 // once even when started again), and initialises the network; when destroyed it leaves the listeners.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,10 @@ class RewardedVideo : public qm::Behaviour<RewardedVideo>, public qm::RewardedAd
 
     void start() override;
     void onDestroy() override;
+
+  private:
+    // The network this listens to, left at onDestroy (the engine's link to it may already be gone then).
+    std::shared_ptr<qm::RewardedAds> network_;
 };
 
 // This build's identifier at the advertising network (the CMake cache value QM_AD_GAME_ID).

@@ -16,9 +16,11 @@
 #include "core/save/save_codec.h"
 #include "core/sound/sound_manager.h"
 #include "menus/main_ctrl.h"
-#include "platform/ads/desktop_ads.h"
+#include "platform/ads/engine_ads.h"
 #include "platform/ui/text.h"
 #include "powerups/power_ups_fixture.h"
+#include "services/ads/ad_overlay_names.h"
+#include "services/ads/desktop_ads.h"
 #include "services/rewarded/rewarded_video.h"
 #include "support/scripted_ads.h"
 
@@ -30,11 +32,11 @@ using qm::ShowResult;
 class GameSceneGrants : public poweruptest::PowerUpsTest {
   protected:
     GameSceneGrants() {
-        engine->setServices({&analytics, app.get(), &ads});
+        qm::plugRewardedAds(*engine, &ads);
         for (int n = kColorBomb; n <= kFreezeTouch; ++n) stockOf(n) = 0;
     }
     // The scenes' components leave the network when the engine goes; the scripted one goes first.
-    ~GameSceneGrants() override { engine->setServices({&analytics, app.get(), nullptr}); }
+    ~GameSceneGrants() override { qm::plugRewardedAds(*engine, nullptr); }
 
     void untilStarted() {
         for (int i = 0; i < 60 * 20 && !gc().isGameStarted; ++i) driver->frame();
@@ -135,7 +137,7 @@ TEST_F(GameSceneGrants, TheFifthStartsVideoComesBeforeTheLevelWithItsCardAndPays
     EXPECT_EQ(state().adCoins, coins + 10) << "paid before the video";
     EXPECT_EQ(state().gamesPlayed, 0);
     // First the card, with the level held: nothing rises and no time runs.
-    const qm::GameObject* card = engine->findByName("SponsorCard");
+    const qm::GameObject* card = engine->findByName(gamescene::kSponsorCard);
     ASSERT_NE(card, nullptr);
     const auto* text = card->getComponentInChildren<qm::UiText>();
     EXPECT_EQ(text->text, "A word from our sponsor, then level 1-6");
@@ -152,7 +154,7 @@ TEST_F(GameSceneGrants, TheFifthStartsVideoComesBeforeTheLevelWithItsCardAndPays
 
     ads.finish(ShowResult::Finished);
     driver->frames(2);
-    EXPECT_EQ(engine->findByName("SponsorCard"), nullptr);
+    EXPECT_EQ(engine->findByName(gamescene::kSponsorCard), nullptr);
     EXPECT_EQ(engine->timeScale(), 1.0f);
     EXPECT_EQ(state().adCoins, coins + 10);
     EXPECT_EQ(logCount("Null name sent to PostNotification."), 1);
@@ -219,7 +221,7 @@ class MainMenuGrants : public qmtest::EngineTest {
         LevelController::levelController.reset();
     }
     void openMenu(qm::RewardedAds& network) {
-        engine->setServices({&analytics, app.get(), &network});
+        qm::plugRewardedAds(*engine, &network);
         scenes::registerScenes(*engine);
         engine->loadSceneNow(scenes::kMainScene);
         driver->frame();
@@ -254,7 +256,7 @@ TEST_F(MainMenuGrants, TheTicketVideoPaysATicketAndTenCoinsWhenWatched) {
 }
 
 TEST_F(MainMenuGrants, OnTheDesktopNetworkThePackagedClipPlaysAndClosingAfterItPaysTheTicket) {
-    qm::DesktopAds network(ads::gameAdSettings());
+    ads::DesktopAds network(ads::gameAdSettings());
     ASSERT_FALSE(network.initialized());
     openMenu(network);
     ASSERT_TRUE(network.initialized());
@@ -272,7 +274,7 @@ TEST_F(MainMenuGrants, OnTheDesktopNetworkThePackagedClipPlaysAndClosingAfterItP
     EXPECT_NEAR(network.secondsLeft(), 8.0, 0.1);
     driver->runFor(8.2f);
     EXPECT_EQ(state().spinTickets, tickets) << "not before the player closes the video";
-    driver->tapObject(*network.overlay()->find("AdCloseButton"));
+    driver->tapObject(*network.overlay()->find(ads::kAdCloseButton));
     driver->frames(2);
     EXPECT_EQ(state().spinTickets, tickets + 1);
     EXPECT_FALSE(network.showing());

@@ -168,7 +168,7 @@ TEST_F(GameScene, TheFirstRowIsInTheBoardAndTappableWithinTwoSecondsOfTheGuidePa
 // Cobweb pieces take the taps that would reach the tiles behind them; the spider itself dies after three taps
 // on the screen and counts for the spider goal.
 TEST_F(GameScene, CobwebsShieldTheirColumnUntilTheSpiderIsTappedThreeTimes) {
-    GameController& gc = open(1, 20);
+    GameController& gc = open(3, 3);  // three columns, spiders a goal
     untilStarted();
     SpidersController& spiders = *parts.spiders;
     Spider& s = *spiders.spider1;
@@ -210,7 +210,7 @@ TEST_F(GameScene, CobwebsShieldTheirColumnUntilTheSpiderIsTappedThreeTimes) {
 TEST_F(GameScene, ChoosingAFourColumnLevelAfterTheBuildRebuildsTheBoard) {
     open(1, 1);
     ASSERT_EQ(parts.boardColumns, 3);
-    ASSERT_TRUE(scenes::chooseLevel(*engine, 1, 24));
+    ASSERT_TRUE(scenes::chooseLevel(*engine, 2, 2));
     parts = gamescene::findParts(*engine);
     EXPECT_EQ(parts.boardColumns, 4);
     driver->frame();

@@ -56,7 +56,7 @@ TEST(LevelCatalogue, ShippedFileLoadsInPlayOrderWithAGentleFirstWorld) {
                 << "level " << e.numLevel << " brings two novelties";
         }
     }
-    EXPECT_TRUE(spidersSeen) << "world 1 introduces spiders";
+    EXPECT_FALSE(spidersSeen) << "spiders come with world 3, whose guide page explains them";
 }
 
 // Past world 1 the worlds build on each other: each one rises faster on average than the one before, and

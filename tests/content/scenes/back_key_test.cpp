@@ -24,6 +24,7 @@
 #include "platform/ui/back_stack.h"
 #include "platform/ui/button.h"
 #include "play/game_controller.h"
+#include "services/ads/ad_overlay_names.h"
 #include "support/engine_fixture.h"
 #include "support/guide_pages.h"
 
@@ -112,7 +113,7 @@ struct Row {
 
 // A stand-in for the rewarded video's overlay: the desktop network puts one like it over every scene.
 void overlayUp(qm::Engine& e, bool& closed) {
-    GameObject& overlay = e.createObject("AdOverlay");
+    GameObject& overlay = e.createObject(ads::kAdOverlay);
     e.dontDestroyOnLoad(overlay);
     auto& back = overlay.addComponent<qm::BackHandler>();
     back.layer = qm::BackLayer::Overlay;

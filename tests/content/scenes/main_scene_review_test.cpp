@@ -6,7 +6,7 @@
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
 #include "core/sound/sound_manager.h"
-#include "platform/services/review_service.h"
+#include "services/review/desktop_review_service.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -35,7 +35,7 @@ class MainSceneReview : public qmtest::EngineTest {
 
     qmtest::TempFolder stamps;
     qm::RecordingAddressOpener opener;
-    qm::DesktopReviewService service{
+    review::DesktopReviewService service{
         qm::checkAddress("https://wiki.gnome.org/Apps/Quillmoor", {{"wiki.gnome.org"}, false}).address,
         stamps.str() + "/review.stamp", opener};
 };

@@ -9,10 +9,12 @@
 #include <sstream>
 #include <utility>
 
+#include "content/game_scene/game_scene.h"
 #include "content/game_scene/game_scene_names.h"
 #include "content/guide/guide_names.h"
 #include "content/scenes/main_scene_names.h"
 #include "content/scenes/scenes.h"
+#include "content/scenes/settings_panel_names.h"
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
 #include "core/settings/settings.h"
@@ -28,6 +30,7 @@
 namespace {
 
 using qm::GameObject;
+namespace sp = scenes::settingspanel;
 
 class SettingsPanel : public qmtest::EngineTest {
   protected:
@@ -64,59 +67,63 @@ class SettingsPanel : public qmtest::EngineTest {
 };
 
 TEST_F(SettingsPanel, TheGearOpensItAndALanguageAppliesAtOnceToEveryText) {
-    tap("SettingsButton");
-    ASSERT_NE(engine->findByName("SettingsPanel"), nullptr);
-    EXPECT_EQ(caption("PlayButton/Text"), "Play");
-    EXPECT_EQ(caption("SettingsPanel/Window/Title"), "Settings");
+    tap(sp::kSettingsButton);
+    ASSERT_NE(engine->findByName(sp::kSettingsPanel), nullptr);
+    EXPECT_EQ(caption(std::string(scenes::mainmenu::kPlayButton) + "/Text"), "Play");
+    EXPECT_EQ(caption(std::string(sp::kSettingsPanel) + "/Window/Title"), "Settings");
 
-    tap("LanguageSpanish");
-    EXPECT_EQ(caption("PlayButton/Text"), "Jugar");  // the menu behind, without opening it again
-    EXPECT_EQ(caption("SettingsPanel/Window/Title"), "Ajustes");
-    EXPECT_EQ(caption("FullscreenSwitch/Text"), "No");
+    tap(sp::kLanguageSpanish);
+    EXPECT_EQ(caption(std::string(scenes::mainmenu::kPlayButton) + "/Text"),
+              "Jugar");  // the menu behind, without opening it again
+    EXPECT_EQ(caption(std::string(sp::kSettingsPanel) + "/Window/Title"), "Ajustes");
+    EXPECT_EQ(caption(std::string(sp::kFullscreenSwitch) + "/Text"), "No");
     EXPECT_EQ(state().languageDetected, 0);
     EXPECT_EQ(onDisk().language, settings::LanguageChoice::Spanish);
 
     // Back to the device's language (English here).
-    tap("LanguageSystem");
-    EXPECT_EQ(caption("PlayButton/Text"), "Play");
+    tap(sp::kLanguageSystem);
+    EXPECT_EQ(caption(std::string(scenes::mainmenu::kPlayButton) + "/Text"), "Play");
     EXPECT_EQ(onDisk().language, settings::LanguageChoice::System);
 
-    tap("SettingsCloseButton");
-    EXPECT_EQ(engine->findByName("SettingsPanel"), nullptr);
+    // The back key closes it, and only it.
+    driver->pressBack();
+    driver->frame();
+    EXPECT_EQ(engine->findByName(sp::kSettingsPanel), nullptr);
+    EXPECT_EQ(engine->findByName("PanelExit"), nullptr);
 }
 
 TEST_F(SettingsPanel, AVolumeOfZeroIsTheSavedMuteAndRaisingItUnmutes) {
-    tap("SettingsButton");
-    for (int i = 0; i < 9; ++i) tap("MusicDown");
+    tap(sp::kSettingsButton);
+    for (int i = 0; i < 9; ++i) tap(sp::kMusicDown);
     EXPECT_FALSE(state().muteMusic);
     EXPECT_NEAR(onDisk().musicVolume, 0.1f, 1e-4);
-    tap("MusicDown");  // to 0: muted, as the music button would
+    tap(sp::kMusicDown);  // to 0: muted, as the music button would
     EXPECT_TRUE(state().muteMusic);
     EXPECT_NE(engine->findByName(mutebuttons::kMusicButtonOff), nullptr);
     EXPECT_EQ(engine->findByName(mutebuttons::kMusicButtonOn), nullptr);
     EXPECT_NEAR(onDisk().musicVolume, 0.1f, 1e-4);  // the level to come back to
-    EXPECT_FLOAT_EQ(engine->findByName("MusicBar")->getComponent<qm::Slider>()->value(), 0.0f);
+    EXPECT_FLOAT_EQ(engine->findByName(sp::kMusicBar)->getComponent<qm::Slider>()->value(), 0.0f);
 
     // The save file says muted too (the mute saved it), and holds no setting.
     state().Cargar();
     EXPECT_TRUE(state().muteMusic);
 
-    tap("MusicUp");
+    tap(sp::kMusicUp);
     EXPECT_FALSE(state().muteMusic);
     EXPECT_NE(engine->findByName(mutebuttons::kMusicButtonOn), nullptr);
-    EXPECT_NEAR(engine->findByName("MusicBar")->getComponent<qm::Slider>()->value(), 0.1f, 1e-4);
+    EXPECT_NEAR(engine->findByName(sp::kMusicBar)->getComponent<qm::Slider>()->value(), 0.1f, 1e-4);
 
     // The menu's own mute button: the bar shows 0 while muted, the effects level is left as it was.
     tap(mutebuttons::kSfxButtonOn);
     EXPECT_TRUE(state().muteSfx);
-    tap("SettingsButton");
-    EXPECT_FLOAT_EQ(engine->findByName("EffectsBar")->getComponent<qm::Slider>()->value(), 0.0f);
+    tap(sp::kSettingsButton);
+    EXPECT_FLOAT_EQ(engine->findByName(sp::kEffectsBar)->getComponent<qm::Slider>()->value(), 0.0f);
     EXPECT_FLOAT_EQ(onDisk().effectsVolume, 1.0f);
     const qm::AudioSource* sfx = SoundManager::soundManager->sourceSfx.get();
     ASSERT_NE(sfx, nullptr);
-    tap("EffectsDown");  // nothing to lower while muted
+    tap(sp::kEffectsDown);  // nothing to lower while muted
     EXPECT_TRUE(state().muteSfx);
-    tap("EffectsUp");
+    tap(sp::kEffectsUp);
     EXPECT_FALSE(state().muteSfx);
     EXPECT_NEAR(sfx->gain(), 0.1f, 1e-4);
 }
@@ -132,18 +139,18 @@ TEST_F(SettingsPanel, TheSwitchesAreKeptAndReducedMotionStopsTheMenusIdleMotion)
     driver->runFor(0.7f);
     EXPECT_NE(pose(), idle);
 
-    tap("SettingsButton");
-    tap("ReducedMotionSwitch");
-    tap("TapHintsSwitch");
+    tap(sp::kSettingsButton);
+    tap(sp::kReducedMotionSwitch);
+    tap(sp::kTapHintsSwitch);
     EXPECT_TRUE(qm::motionReduced());
-    EXPECT_EQ(caption("ReducedMotionSwitch/Text"), "On");
-    EXPECT_EQ(caption("TapHintsSwitch/Text"), "Off");
+    EXPECT_EQ(caption(std::string(sp::kReducedMotionSwitch) + "/Text"), "On");
+    EXPECT_EQ(caption(std::string(sp::kTapHintsSwitch) + "/Text"), "Off");
     const settings::GameSettings kept = onDisk();
     EXPECT_TRUE(kept.reducedMotion);
     EXPECT_FALSE(kept.showTapHints);
 
     // ...and not once less motion is asked for.
-    tap("SettingsCloseButton");
+    tap(sp::kSettingsCloseButton);
     driver->frames(2);
     const auto still = pose();
     driver->runFor(1.0f);
@@ -151,18 +158,23 @@ TEST_F(SettingsPanel, TheSwitchesAreKeptAndReducedMotionStopsTheMenusIdleMotion)
 }
 
 TEST_F(SettingsPanel, ThePausePanelOpensTheSamePanelAndTapHintsOffKeepTheGuidePageShut) {
-    tap("SettingsButton");
-    tap("TapHintsSwitch");
+    tap(sp::kSettingsButton);
+    tap(sp::kTapHintsSwitch);
     LevelController::levelController->actualLevel = &LevelController::levelController->levels[0];  // 1-1
-    engine->loadSceneNow("GameScene");
+    engine->loadSceneNow(gamescene::kSceneName);
     driver->frames(90);
     EXPECT_EQ(engine->findByName(guide::kPanelGuide), nullptr);  // 1-1 opens on its page when hints are on
     EXPECT_EQ(engine->timeScale(), 1.0f);
     tap(gamescene::kPauseButton);
     driver->frames(30);
-    tap("SettingsButton");
-    ASSERT_NE(engine->findByName("SettingsPanel"), nullptr);
-    EXPECT_EQ(caption("TapHintsSwitch/Text"), "Off");
+    tap(sp::kSettingsButton);
+    ASSERT_NE(engine->findByName(sp::kSettingsPanel), nullptr);
+    EXPECT_EQ(caption(std::string(sp::kTapHintsSwitch) + "/Text"), "Off");
+    driver->pressBack();
+    driver->frames(30);
+    EXPECT_EQ(engine->findByName(sp::kSettingsPanel), nullptr);
+    EXPECT_NE(engine->findByName(gamescene::kPausePanel), nullptr);  // still paused under it
+    EXPECT_EQ(engine->timeScale(), 0.0f);
 }
 
 }  // namespace

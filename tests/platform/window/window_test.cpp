@@ -271,15 +271,4 @@ TEST_F(WindowTest, EachKindOfWindowEventIsDrawnOnceAndAHiddenWindowIsNotDrawn) {
         << "drawn at the size it was given while hidden";
 }
 
-TEST(FrameClock, SleepsUntilTheNextFrameIsDue) {
-    qm::FrameClock clock;
-    clock.tick();
-    const Uint64 t0 = SDL_GetPerformanceCounter();
-    clock.waitForNextFrame(50);
-    const double waited =
-        static_cast<double>(SDL_GetPerformanceCounter() - t0) / SDL_GetPerformanceFrequency();
-    EXPECT_GE(waited, 0.018);
-    EXPECT_GT(clock.tick(), 0.018f);
-}
-
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/ads/desktop_ads.h"
+#include "services/ads/desktop_ads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/object/game_object.h"
+#include "platform/render/async_sprite.h"
 #include "platform/ui/back_stack.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -15,8 +16,26 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/video/video_player.h"
+#include "services/ads/ad_overlay_names.h"
 
-namespace qm {
+namespace ads {
+
+using qm::BackHandler;
+using qm::BackLayer;
+using qm::Button;
+using qm::Color;
+using qm::Engine;
+using qm::GameObject;
+using qm::Handle;
+using qm::RectTransform;
+using qm::ShowResult;
+using qm::TextAnchor;
+using qm::UiCanvas;
+using qm::UiImage;
+using qm::UiText;
+using qm::VideoPlayer;
+using qm::VideoSurface;
+
 namespace {
 
 constexpr float kVideoWidth = 1536, kVideoHeight = 864, kVideoY = -30;
@@ -31,7 +50,7 @@ UiText& label(GameObject& o, int size, TextAnchor align) {
     auto& t = o.addComponent<UiText>();
     t.fontSize = size;
     t.alignment = align;
-    t.font = boldFont();
+    t.font = qm::boldFont();
     t.horizontalOverflow = UiText::HorizontalOverflow::Overflow;
     t.verticalOverflow = UiText::VerticalOverflow::Overflow;
     t.color = Color::white();
@@ -50,7 +69,7 @@ std::string fill(std::string pattern, int seconds) {
 DesktopAds::DesktopAds(DesktopAdsSettings settings) : settings_(std::move(settings)) {}
 
 DesktopAds::~DesktopAds() {
-    if (showing_) setAudioDuck(1.0f);
+    if (showing_) qm::setAudioDuck(1.0f);
 }
 
 double DesktopAds::now() const {
@@ -77,7 +96,7 @@ double DesktopAds::secondsLeft() const {
 }
 
 void DesktopAds::reset() {
-    if (showing_) setAudioDuck(1.0f);
+    if (showing_) qm::setAudioDuck(1.0f);
     showing_ = false;
     announced_ = false;
     candidate_ = -1;
@@ -95,23 +114,33 @@ void DesktopAds::onInitialize(const std::string& gameId, bool testMode) {
         return;
     }
     engine_ = e;
-    GameObject& host = e->createObject("AdNetwork");
+    GameObject& host = e->createObject(ads::kAdNetwork);
     e->dontDestroyOnLoad(host);
     host.addComponent<VideoPlayer>();
     host_ = Handle<GameObject>(&host);
-    debuglog::write("ads: desktop network for '" + gameId + "'" + (testMode ? " (test mode)" : ""));
+    qm::debuglog::write("ads: desktop network for '" + gameId + "'" + (testMode ? " (test mode)" : ""));
     prepare(0);
+}
+
+bool DesktopAds::showsStill() const {
+    return settings_.still && !qm::video::videoFilesPlay();
 }
 
 void DesktopAds::prepare(int candidate) {
     VideoPlayer* p = player();
     if (!p) return;
     announced_ = false;
+    if (showsStill()) {
+        // No clip can play here: the packaged clip's still stands in for it, ready at once (announced at the
+        // next frame, as a prepared clip is).
+        candidate_ = static_cast<int>(settings_.clips.size()) - 1;
+        return;
+    }
     candidate_ = candidate;
     const AdClip* c = clip();
     if (!c) {
         reportError("no clip could be prepared");
-        debuglog::write("ads: no clip could be prepared; no video is ready");
+        qm::debuglog::write("ads: no clip could be prepared; no video is ready");
         return;
     }
     p->allowLocalFiles = c->localFile;
@@ -123,7 +152,7 @@ void DesktopAds::prepare(int candidate) {
 bool DesktopAds::onIsReady(const std::string& placementId) {
     if (!engine_ || showing_ || !announced_) return false;
     const VideoPlayer* p = player();
-    if (!p || !p->isPrepared() || p->isPlaying()) return false;
+    if (!p || (!showsStill() && (!p->isPrepared() || p->isPlaying()))) return false;
     return std::find(settings_.placements.begin(), settings_.placements.end(), placementId) !=
            settings_.placements.end();
 }
@@ -138,11 +167,11 @@ void DesktopAds::onShow(const std::string& placementId) {
     showing_ = true;
     placement_ = placementId;
     startedAt_ = now();
-    lengthSec_ = std::max(0.5, p->playback().info().durationSec);
+    lengthSec_ = std::max(0.5, showsStill() ? settings_.stillSeconds : p->playback().info().durationSec);
     texts_ = settings_.texts ? settings_.texts() : AdTexts{};
-    p->Play();
+    if (!showsStill()) p->Play();
     buildOverlay();
-    setAudioDuck(settings_.duckLevel);
+    qm::setAudioDuck(settings_.duckLevel);
     // The game under the overlay stands still: a video never eats a level's time.
     heldTimeScale_ = engine_->timeScale();
     engine_->setTimeScale(0.0f);
@@ -156,7 +185,7 @@ void DesktopAds::close() {
 
 void DesktopAds::endShow(ShowResult result) {
     showing_ = false;
-    setAudioDuck(1.0f);
+    qm::setAudioDuck(1.0f);
     engine_->setTimeScale(heldTimeScale_);
     if (GameObject* o = overlay_.get()) {
         o->setActive(false);  // gone from the back stack and from view at once; freed at the frame's end
@@ -164,7 +193,7 @@ void DesktopAds::endShow(ShowResult result) {
     }
     overlay_ = {};
     if (VideoPlayer* p = player()) p->Stop();
-    debuglog::write("ads: video " + std::string(showResultName(result)));
+    qm::debuglog::write("ads: video " + std::string(showResultName(result)));
     reportFinish(placement_, result);
     prepare(candidate_);  // the same clip, for the next show
 }
@@ -174,20 +203,32 @@ void DesktopAds::onFrame() {
     VideoPlayer* p = player();
     if (!p) return;
     const auto state = p->playback().state();
+    if (showsStill()) {
+        if (showing_ && !overlay_.get()) {
+            endShow(ShowResult::Failed);
+        } else if (showing_) {
+            refreshOverlay();
+        } else if (!announced_) {
+            announced_ = true;
+            for (const std::string& placement : settings_.placements) reportReady(placement);
+        }
+        return;
+    }
     if (showing_) {
         // A clip that failed, or was stopped under the overlay (its object switched off), cannot be watched.
-        if (state == video::VideoPlayback::State::Failed || state == video::VideoPlayback::State::Idle ||
-            !overlay_.get()) {
+        if (state == qm::video::VideoPlayback::State::Failed ||
+            state == qm::video::VideoPlayback::State::Idle || !overlay_.get()) {
             endShow(ShowResult::Failed);
             return;
         }
         refreshOverlay();
         return;
     }
-    if (state == video::VideoPlayback::State::Failed) {
+    if (state == qm::video::VideoPlayback::State::Failed) {
         const AdClip* c = clip();
-        debuglog::write("ads: clip of '" + (c ? c->title : std::string()) + "' cannot play (" +
-                        p->playback().failureReason() + ")");
+        if (!c) return;  // every clip failed: said once, and nothing more to try
+        qm::debuglog::write("ads: clip of '" + (c ? c->title : std::string()) + "' cannot play (" +
+                            p->playback().failureReason() + ")");
         prepare(candidate_ + 1);
         return;
     }
@@ -199,7 +240,7 @@ void DesktopAds::onFrame() {
 
 void DesktopAds::buildOverlay() {
     Engine& e = *engine_;
-    GameObject& root = e.createObject("AdOverlay");
+    GameObject& root = e.createObject(ads::kAdOverlay);
     e.dontDestroyOnLoad(root);
     root.addComponent<RectTransform>().stretchToParent();
     root.addComponent<UiCanvas>().sortingOrder = settings_.canvasOrder;
@@ -211,7 +252,23 @@ void DesktopAds::buildOverlay() {
 
     GameObject& screen = widget(e, root, "Video");
     screen.getComponent<RectTransform>()->place({0.5f, 0.5f}, {kVideoWidth, kVideoHeight}, {0, kVideoY});
-    screen.addComponent<VideoSurface>().player = Handle<VideoPlayer>(player());
+    if (showsStill()) {
+        // Drawn once, the first time it is shown, and kept for the next shows.
+        if (!stillSprite_) {
+            qm::Sprite shape;
+            shape.name = "AdStill";
+            shape.widthPx = static_cast<int>(kVideoWidth / 2);
+            shape.heightPx = static_cast<int>(kVideoHeight / 2);
+            stillSprite_ = qm::makeSpriteAsync(shape, [make = settings_.still, w = shape.widthPx, h = shape.heightPx] {
+                return make(w, h);
+            });
+        }
+        auto& still = screen.addComponent<qm::UiImage>();
+        still.sprite = stillSprite_;
+        still.raycastTarget = false;
+    } else {
+        screen.addComponent<VideoSurface>().player = Handle<VideoPlayer>(player());
+    }
 
     GameObject& title = widget(e, root, "Title");
     title.getComponent<RectTransform>()->place({0.0f, 1.0f}, {1100, 80}, {70, -28});
@@ -227,7 +284,7 @@ void DesktopAds::buildOverlay() {
     countdown.getComponent<RectTransform>()->place({1.0f, 1.0f}, {620, 80}, {-190, -28});
     countdown_ = Handle<UiText>(&label(countdown, 44, TextAnchor::MiddleRight));
 
-    GameObject& close = widget(e, root, "AdCloseButton");
+    GameObject& close = widget(e, root, ads::kAdCloseButton);
     close.getComponent<RectTransform>()->place({1.0f, 1.0f}, {100, 100}, {-50, -18});
     close.addComponent<UiImage>().color = {0.3f, 0.3f, 0.34f, 0.95f};
     auto& closeButton = close.addComponent<Button>();
@@ -272,4 +329,4 @@ void DesktopAds::refreshOverlay() {
     }
 }
 
-}  // namespace qm
+}  // namespace ads

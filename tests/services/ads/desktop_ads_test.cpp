@@ -1,10 +1,11 @@
-#include "platform/ads/desktop_ads.h"
+#include "services/ads/desktop_ads.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
+#include "platform/ads/engine_ads.h"
 #include "platform/audio/audio_duck.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/video/video_player.h"
+#include "services/ads/ad_overlay_names.h"
 #include "support/engine_fixture.h"
 #include "support/video_clips.h"
 
@@ -38,14 +40,14 @@ class DesktopAdsTest : public qmtest::EngineTest {
     }
 
     // A network over these clips, initialised from inside a frame as a scene's component does it.
-    void start(std::vector<qm::AdClip> clips) {
-        qm::DesktopAdsSettings settings;
+    void start(std::vector<ads::AdClip> clips) {
+        ads::DesktopAdsSettings settings;
         settings.clips = std::move(clips);
         settings.texts = [] {
-            return qm::AdTexts{"Patrocinado", "Recompensa en {s} s", "¡Recompensa ganada!"};
+            return ads::AdTexts{"Patrocinado", "Recompensa en {s} s", "¡Recompensa ganada!"};
         };
-        ads = std::make_unique<qm::DesktopAds>(std::move(settings));
-        engine->setServices({&analytics, app.get(), ads.get()});
+        ads = std::make_unique<ads::DesktopAds>(std::move(settings));
+        qm::plugRewardedAds(*engine, ads.get());
         ads->addListener(&heard);
         loadScene("Menu", [](qm::Engine&, qm::Scene&) {});
         driver->frame();
@@ -70,15 +72,15 @@ class DesktopAdsTest : public qmtest::EngineTest {
     }
     qm::GameObject* closeButton() {
         qm::GameObject* o = ads->overlay();
-        return o ? o->find("AdCloseButton") : nullptr;
+        return o ? o->find(ads::kAdCloseButton) : nullptr;
     }
 
     Heard heard;
-    std::unique_ptr<qm::DesktopAds> ads;
+    std::unique_ptr<ads::DesktopAds> ads;
 };
 
 TEST_F(DesktopAdsTest, ReadyOnlyOnceAClipIsPreparedAndOnlyForItsPlacement) {
-    EXPECT_FALSE(qm::DesktopAds({}).isReady("rewardedVideo")) << "not before initialisation";
+    EXPECT_FALSE(ads::DesktopAds({}).isReady("rewardedVideo")) << "not before initialisation";
     start({{qmtest::h264Clip(), "Lights Off", true}});
     EXPECT_FALSE(ads->isReady("rewardedVideo"));
     ASSERT_TRUE(waitUntilReady());
@@ -202,7 +204,7 @@ TEST_F(DesktopAdsTest, AClipThatStopsPlayingClosesTheOverlayAsFailed) {
     ASSERT_TRUE(waitUntilReady());
     ads->show("rewardedVideo");
     driver->runFor(0.5f);
-    qm::GameObject* host = engine->findByName("AdNetwork");
+    qm::GameObject* host = engine->findByName(ads::kAdNetwork);
     ASSERT_NE(host, nullptr);
     host->getComponent<qm::VideoPlayer>()->Stop();
     driver->frame();

@@ -1,6 +1,6 @@
 // The desktop review flow: no review page means no service; the dialog appears at most once every 30 days,
 // remembered in its own file; rating opens the checked page.
-#include "platform/services/review_service.h"
+#include "services/review/desktop_review_service.h"
 
 #include <gtest/gtest.h>
 
@@ -44,11 +44,11 @@ class DesktopReviewTest : public ::testing::Test {
     std::int64_t now = 1'800'000'000;
     qm::RecordingAddressOpener opener;
     FakePrompt prompt;
-    qm::DesktopReviewService service{page(), stamp, opener, [this] { return now; }};
+    review::DesktopReviewService service{page(), stamp, opener, [this] { return now; }};
 };
 
 TEST_F(DesktopReviewTest, WithoutAReviewPageAskingFailsAtOnce) {
-    qm::DesktopReviewService none({}, stamp, opener);
+    review::DesktopReviewService none({}, stamp, opener);
     none.setPrompt(&prompt);
     const qm::ReviewRequestStart start = none.requestReviewFlow();
     EXPECT_FALSE(start.failure.empty());
@@ -65,7 +65,7 @@ TEST_F(DesktopReviewTest, TheDialogOpensThePageOnlyWhenThePlayerRates) {
     EXPECT_EQ(launch->error, qm::ReviewErrorCode::NoError);
     EXPECT_EQ(opener.opened, std::vector<std::string>{page().str()});
 
-    now += qm::kReviewPromptIntervalSec;
+    now += review::kReviewPromptIntervalSec;
     launch = ask();
     ASSERT_EQ(prompt.shown, 2);
     prompt.choose(false);
@@ -83,8 +83,8 @@ TEST_F(DesktopReviewTest, AtMostOnceEveryThirtyDays) {
         bool shows;
     };
     // A stamp in the future (the clock set back) does not hold the dialog back.
-    for (const Case c : {Case{first + 1, false}, Case{first + qm::kReviewPromptIntervalSec - 1, false},
-                         Case{first + qm::kReviewPromptIntervalSec, true}, Case{first - 5, true}}) {
+    for (const Case c : {Case{first + 1, false}, Case{first + review::kReviewPromptIntervalSec - 1, false},
+                         Case{first + review::kReviewPromptIntervalSec, true}, Case{first - 5, true}}) {
         std::ofstream(stamp, std::ios::trunc) << first << "\n";
         now = c.at;
         const int before = prompt.shown;
@@ -107,11 +107,11 @@ TEST_F(DesktopReviewTest, FailuresOfTheFlow) {
     const qm::ReviewInfo info = *service.requestReviewFlow().operation->info;
     service.launchReviewFlow(info);
     prompt.choose(false);
-    now += qm::kReviewPromptIntervalSec;
+    now += review::kReviewPromptIntervalSec;
     EXPECT_EQ(service.launchReviewFlow(info)->error, qm::ReviewErrorCode::InvalidRequest);
 
     // A showing that cannot be remembered is not shown.
-    qm::DesktopReviewService lost(page(), folder.str() + "/missing/review.stamp", opener);
+    review::DesktopReviewService lost(page(), folder.str() + "/missing/review.stamp", opener);
     lost.setPrompt(&prompt);
     const auto launch = lost.launchReviewFlow(*lost.requestReviewFlow().operation->info);
     EXPECT_EQ(launch->error, qm::ReviewErrorCode::InternalError);
@@ -120,7 +120,7 @@ TEST_F(DesktopReviewTest, FailuresOfTheFlow) {
 
     // No dialog to show: the flow ends at once.
     service.setPrompt(nullptr);
-    now += qm::kReviewPromptIntervalSec;
+    now += review::kReviewPromptIntervalSec;
     EXPECT_TRUE(ask()->done);
     EXPECT_TRUE(opener.opened.empty());
 }
