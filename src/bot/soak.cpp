@@ -15,6 +15,7 @@
 #include "core/bus/notification_center.h"
 #include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
+#include "core/save/counter.h"
 #include "core/save/estado_juego.h"
 #include "core/save/save_file.h"
 #include "platform/audio/audio_source.h"
@@ -324,7 +325,7 @@ class Soak : public CampaignHooks {
         }
         if (chance(options_.turns.powerUpChance)) {
             int* stocks[] = {&s->bombasDeColor, &s->bombasEnCruz, &s->toquesMagicos, &s->toquesHelados};
-            *stocks[std::uniform_int_distribution<int>(0, 3)(rng_)] += 1;
+            addToCounter(*stocks[std::uniform_int_distribution<int>(0, 3)(rng_)], 1);
         }
         // Videos and spins: their turns go here once the game has them.
     }
