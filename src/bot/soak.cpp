@@ -15,6 +15,7 @@
 #include "core/bus/notification_center.h"
 #include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
+#include "core/save/counter.h"
 #include "core/save/estado_juego.h"
 #include "core/save/save_file.h"
 #include "platform/audio/audio_source.h"
@@ -120,7 +121,9 @@ class Soak : public CampaignHooks {
         } else if (onMenu_) {
             // Off the menu: a turn it was there for and did not take is a fault of the screens.
             onMenu_ = false;
-            if (videoTurn_) fail("video turn taken", "");
+            // The ticket is offered once the menu guide is done (with the wheel); before that the turn is let go.
+            const EstadoJuego* s = EstadoJuego::estadoJuego.get();
+            if (videoTurn_ && s && s->guideCompleted) fail("video turn taken", "");
             if (spinTurn_ || spinning_) fail("spin turn taken", "");
             videoTurn_ = spinTurn_ = spinning_ = false;
         }
@@ -322,7 +325,7 @@ class Soak : public CampaignHooks {
         }
         if (chance(options_.turns.powerUpChance)) {
             int* stocks[] = {&s->bombasDeColor, &s->bombasEnCruz, &s->toquesMagicos, &s->toquesHelados};
-            *stocks[std::uniform_int_distribution<int>(0, 3)(rng_)] += 1;
+            addToCounter(*stocks[std::uniform_int_distribution<int>(0, 3)(rng_)], 1);
         }
         // Videos and spins: their turns go here once the game has them.
     }
