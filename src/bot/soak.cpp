@@ -121,7 +121,9 @@ class Soak : public CampaignHooks {
         } else if (onMenu_) {
             // Off the menu: a turn it was there for and did not take is a fault of the screens.
             onMenu_ = false;
-            if (videoTurn_) fail("video turn taken", "");
+            // The ticket is offered once the menu guide is done (with the wheel); before that the turn is let go.
+            const EstadoJuego* s = EstadoJuego::estadoJuego.get();
+            if (videoTurn_ && s && s->guideCompleted) fail("video turn taken", "");
             if (spinTurn_ || spinning_) fail("spin turn taken", "");
             videoTurn_ = spinTurn_ = spinning_ = false;
         }
