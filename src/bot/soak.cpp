@@ -216,9 +216,12 @@ class Soak : public CampaignHooks {
             fail("spin pays a prize", "\"tag\":\"" + tag + "\"");
             return;
         }
-        const Stocks want{spinBefore_[0] - 1, spinBefore_[1] + prize->colourBombs,
-                          spinBefore_[2] + prize->crossBombs, spinBefore_[3] + prize->magicTouches,
-                          spinBefore_[4]};
+        // The game's counters stop at the largest int; so does what is expected of them.
+        Stocks want = spinBefore_;
+        addToCounter(want[0], -1);
+        addToCounter(want[1], prize->colourBombs);
+        addToCounter(want[2], prize->crossBombs);
+        addToCounter(want[3], prize->magicTouches);
         const Stocks now{s->spinTickets, s->bombasDeColor, s->bombasEnCruz, s->toquesMagicos,
                          s->toquesHelados};
         if (now != want)
@@ -256,7 +259,9 @@ class Soak : public CampaignHooks {
         if (!s || result == qm::ShowResult::Failed) return;
         const bool paid = result == qm::ShowResult::Finished;
         ++(paid ? videos_ : videosSkipped_);
-        const int tickets = ticketsBefore_ + (paid ? 1 : 0), coins = coinsBefore_ + (paid ? 10 : 0);
+        int tickets = ticketsBefore_, coins = coinsBefore_;
+        addToCounter(tickets, paid ? 1 : 0);
+        addToCounter(coins, paid ? 10 : 0);
         if (s->spinTickets != tickets || s->adCoins != coins)
             fail(paid ? "video pays its reward" : "skipped video pays nothing",
                  "\"tickets\":[" + std::to_string(ticketsBefore_) + "," + std::to_string(s->spinTickets) +
