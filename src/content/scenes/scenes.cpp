@@ -6,9 +6,11 @@
 #include "content/scenes/menu_parts.h"
 #include "content/scenes/scene_pictures.h"
 #include "core/level/level_controller.h"
+#include "menus/ui_buttons.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/ui/focus_ring.h"
+#include "platform/window/sdl_input.h"
 
 namespace scenes {
 namespace {
@@ -43,6 +45,12 @@ void registerScenes(qm::Engine& engine) {
         engine.setScenePreparation(std::string(name), [name] { drawPicturesAhead(name); });
     // Every scene can be played with the keyboard and gamepads.
     qm::FocusRing::install(engine);
+}
+
+void pauseWhenAGamepadGoes(qm::Gamepads& pads, qm::Engine& engine) {
+    pads.onUnplugged = [&engine] {
+        if (UIButtons* buttons = engine.findObjectOfType<UIButtons>()) buttons->OnApplicationFocus(false);
+    };
 }
 
 void setLevelChooser(LevelChooser c) {
