@@ -28,9 +28,9 @@ END = {1: 0.85, 2: 0.92, 3: 0.9, 4: 0.88}
 HARD = {1: {6, 12, 18, 23, 27}, 2: {6, 12, 18, 23, 27}, 3: {6, 11, 16, 21, 25, 28}, 4: {6, 11, 16, 21, 25, 28}}
 HARD_DROP = {1: 0.3, 2: 0.2, 3: 0.3, 4: 0.3}
 FINAL = {1: 0.5, 2: 0.45, 3: 0.55, 4: 0.55}
-# The hard levels of worlds 3 and 4 are the expert's: three stars there on about half of its first tries,
+# The hard levels of worlds 3 and 4 are the expert's: three stars there on about a quarter of its first tries,
 # while the typical player still wins most of them.
-EXPERT_HARD = 0.5
+EXPERT_HARD = 0.25
 NOVICE_WIN = 0.75
 NOVICE_FINAL = 0.2
 
