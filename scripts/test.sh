@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every test, builds the Debian package and starts it installed, then builds the fuzz targets with
-# clang and runs each for a bounded time.
+# runs every test, builds the Debian package and starts it installed, builds the game for the browser and
+# plays it in headless Chromium (scripts/web-check.py), then builds the fuzz targets with clang and runs each
+# for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -15,6 +16,10 @@ ctest --preset sanitize
 # into a throwaway root and started there on an X server of its own to the main menu.
 bash scripts/package-deb.sh build/deb
 python3 tests/app/deb_install_check.py build/deb/quillmoor_*_"$(dpkg --print-architecture)".deb
+
+# The browser build (its libraries from Debian's source packages, cached) and its check in a real browser.
+bash scripts/web-build.sh
+/usr/bin/python3 scripts/web-check.py
 
 fuzz_seconds="${QM_FUZZ_SECONDS:-60}"
 if ls fuzz/*.cpp >/dev/null 2>&1; then

@@ -138,6 +138,20 @@ int UserGuideController::firstLockedTopic(const Level* first) {
     }
 }
 
+std::pair<int, int> UserGuideController::topicOpensAt(int topic) {
+    // Where the lock table changes, in play order.
+    constexpr std::pair<int, int> kSteps[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4},  {1, 5},
+                                              {1, 15}, {2, 1}, {3, 1}, {3, 5}, {4, 1}};
+    for (const auto& [w, n] : kSteps) {
+        Level at;
+        at.numWorld = w;
+        at.numLevel = n;
+        const int k = firstLockedTopic(&at);
+        if (k < 0 || k > topic) return {w, n};
+    }
+    return {0, 0};
+}
+
 void UserGuideController::CheckGeneralGuide() {
     const int k = firstLockedTopic(nextLevel ? &*nextLevel : nullptr);
     if (k >= 0) DisableGeneralGuideButtons(k);

@@ -14,6 +14,7 @@
 // button is its lock mark.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/level/level.h"
 #include "platform/audio/audio_clip.h"
@@ -66,6 +67,9 @@ class UserGuideController : public qm::Behaviour<UserGuideController> {
 
     // The first locked topic for a first uncompleted level (none: every level completed), or -1 for none.
     static int firstLockedTopic(const Level* firstUncompleted);
+    // The level (world, number) whose reaching opens the topic: the first, in play order, that leaves it
+    // unlocked; {0, 0} for a topic no level locks.
+    static std::pair<int, int> topicOpensAt(int topic);
 
     void start() override;
     // Before the level controller's first frame: a page that opens stops the clock before the level sets up,

@@ -254,4 +254,19 @@ TEST_F(UserGuide, LockingBeyondTheLastTopicLocksNothing) {
     EXPECT_EQ(lockedTopics(ug), (std::vector<int>{4, 5}));
 }
 
+// What a locked topic's line names: the level whose reaching opens it, the first in play order at which the
+// lock table leaves it open.
+TEST(UserGuideTopics, EachLockedTopicNamesTheLevelThatOpensIt) {
+    const std::pair<int, int> want[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 15}, {2, 1}, {3, 1}, {3, 5}, {4, 1}};
+    for (int topic = 0; topic < static_cast<int>(std::size(want)); ++topic) {
+        SCOPED_TRACE(topic);
+        EXPECT_EQ(UserGuideController::topicOpensAt(topic), want[topic]);
+        Level at;
+        at.numWorld = want[topic].first;
+        at.numLevel = want[topic].second;
+        const int k = UserGuideController::firstLockedTopic(&at);
+        EXPECT_TRUE(k < 0 || k > topic) << "open there";
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "content/ads/ad_reel.h"
 #include "content/art/art_book.h"
 #include "core/save/estado_juego.h"
 #include "menus/multilanguage_text.h"
@@ -61,6 +62,12 @@ ads::DesktopAdsSettings gameAdSettings() {
         promo::loadPackagedCatalogue(promo::packagedCataloguePath()),
         promo::catalogueChecks([](std::string_view name) { return qm::findArt(name) != nullptr; }));
     settings.clips = adClips(reading.catalogue, packagedReelPath());
+    // Where no video plays (the browser), the reel's last picture, the solved board, for as long as the reel.
+    const qm::video::ClipSettings reel = reelSettings();
+    settings.still = [count = reel.frameCount](int width, int height) {
+        return reelFrame(count - 1, count, width, height);
+    };
+    settings.stillSeconds = static_cast<double>(reel.frameCount) / reel.framesPerSecond;
     settings.texts = [] {
         const EstadoJuego* state = EstadoJuego::estadoJuego.get();
         return adTexts(state ? state->languageDetected : 1);

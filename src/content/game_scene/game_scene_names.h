@@ -19,6 +19,8 @@ inline constexpr char kGameOverPanel[] = "GameOverPanel";
 inline constexpr char kRetryButton[] = "Retry";   // game-over and pause panels
 inline constexpr char kNextButton[] = "Next";     // success panel
 inline constexpr char kEndHomeButton[] = "Home";  // both end panels (the pause panel has kHomeButton)
+// The card before the video of every fifth level start.
+inline constexpr char kSponsorCard[] = "SponsorCard";
 
 // The power-up bar's usable slots, one per power-up, in power-up order (the freeze touch's locked slot has no
 // button). Each is the power-up's art name followed by "Slot".

@@ -8,7 +8,9 @@
 #include "content/guide/first_meetings.h"
 #include "content/guide/guide_names.h"
 #include "content/guide/guide_topics.h"
+#include "content/scenes/level_selection_names.h"
 #include "content/kit/back_out.h"
+#include "content/kit/locked_answer.h"
 #include "content/kit/pop_animation.h"
 #include "content/kit/widgets.h"
 #include "menus/language_controller.h"
@@ -26,6 +28,7 @@ using qm::GameObject;
 using qm::Vec2;
 
 constexpr Color kDimmer{0.02f, 0.03f, 0.08f, 0.62f};
+constexpr Color kGuideInk{0.36f, 0.2f, 0.45f, 1.0f};
 
 // The general guide's window, and in it the topic column on the left under the title and the reader on the
 // right.
@@ -70,8 +73,15 @@ GameObject& buildPanelGuide(qm::Engine& e, GameObject& canvas, UserGuideControll
     return panel;
 }
 
+// Where a locked topic's line shows, and its wording.
+struct LockedTopics {
+    kit::LockedLine* line = nullptr;
+    qm::UiText* opensAt = nullptr;
+};
+
 // A topic button: the topic's picture on a round face, then its open mark and its lock mark.
-qm::Button& topicButton(qm::Engine& e, GameObject& list, int topic, GuideTopics& reader) {
+qm::Button& topicButton(qm::Engine& e, GameObject& list, int topic, GuideTopics& reader,
+                        const LockedTopics& locked) {
     const CardLook& look = cardLook(topic);
     qm::Button& b = kit::iconButton(e, list,
                                     {.name = guide::topicButton(look.key),
@@ -95,6 +105,14 @@ qm::Button& topicButton(qm::Engine& e, GameObject& list, int topic, GuideTopics&
     kit::image(kit::widget(e, lock, "Padlock", kit::centred({0.5f, 0.5f}, {80.0f, 80.0f})), "IconLock");
     lock.setActive(false);
     assert(o.childCount() == 3);
+    auto& answer = o.addComponent<kit::LockedAnswer>();
+    answer.lockedLine = qm::Handle<kit::LockedLine>(locked.line);
+    answer.wording = qm::Handle<qm::UiText>(locked.opensAt);
+    answer.fill = [topic] {
+        const auto [w, n] = UserGuideController::topicOpensAt(topic);
+        return std::to_string(w) + "-" + std::to_string(n);
+    };
+    answer.sound = gamescene::sceneClip("failure");
     return b;
 }
 
@@ -119,6 +137,21 @@ GameObject& buildGeneralGuide(qm::Engine& e, GameObject& canvas, UserGuideContro
     parts.closeGeneral = qm::Handle<qm::Button>(&close);
     kit::backOut(panel, close);
 
+    // A locked topic's line, along the window's lower edge, and its wording (hidden, worded by the table).
+    LockedTopics locked;
+    GameObject& plate = kit::panel(e, window,
+                                   {.name = scenes::levelmap::kLockedLine,
+                                    .place = kit::centred({0.5f, 0.0f}, {1000.0f, 100.0f}, {250.0f, 70.0f}),
+                                    .frame = "PanelInner",
+                                    .color = {1.0f, 0.97f, 0.88f, 1.0f},
+                                    .taps = kit::Taps::PassThrough});
+    kit::text(e, plate, {.name = "Text", .label = {.text = "", .size = 44, .color = kGuideInk}});
+    locked.line = &plate.addComponent<kit::LockedLine>();
+    plate.setActive(false);
+    GameObject& wordings = kit::widget(e, window, "LockedWordings", kit::fill());
+    locked.opensAt = &kit::text(e, wordings, {.name = "OpensAt", .label = {.text = "Opens at level {}"}});
+    wordings.setActive(false);
+
     assert(panel.childCount() == 1);
     const Vec2 listSize{kTopicCell * 3 + kTopicGap * 2, kTopicCell * 5 + kTopicGap * 4};
     GameObject& topics = kit::widget(e, panel, "Topics", kit::centred({0.5f, 0.5f}, listSize, kTopicsPos));
@@ -130,7 +163,7 @@ GameObject& buildGeneralGuide(qm::Engine& e, GameObject& canvas, UserGuideContro
     GameObject& list = grid.gameObject();
     for (int topic = 0; topic < kCards; ++topic)
         parts.topicButtons[static_cast<size_t>(topic)] =
-            qm::Handle<qm::Button>(&topicButton(e, list, topic, reader));
+            qm::Handle<qm::Button>(&topicButton(e, list, topic, reader, locked));
     reader.topics = qm::Handle<GameObject>(&list);
 
     assert(panel.childCount() == 2);

@@ -40,7 +40,7 @@ struct CardText {
     const char* line2;  // none on the final-level card: its world parts hold the second line
 };
 const CardText kTexts[kCards] = {
-    {"How to play", "Tap three tiles of one kind in a row", "Meet the goals before time runs out"},
+    {"How to play", "Tap three of a kind, one after another, anywhere", "Meet the goals before time runs out"},
     {"Colour bomb", "Tap the bomb, then tap a tile:", "every tile of that kind is cleared"},
     {"Cross bomb", "Tap the bomb, then tap a tile:", "its row and its column are cleared"},
     {"Magic touch", "For seven seconds,", "every tile you tap is cleared"},
@@ -137,13 +137,14 @@ MiniBoard miniBoard(qm::Engine& e, GameObject& parent, Vec2 pos, float cell, int
 // The pictures, one per card, in the picture well (960 x 380, origin in its middle).
 
 void howToPlay(qm::Engine& e, GameObject& p) {
-    // Three hearts tapped one after the other, then gone in a burst.
-    for (int i = 0; i < 3; ++i) {
-        const Vec2 at{-360.0f + 150.0f * static_cast<float>(i), 10.0f};
-        art(e, p, "Tile", "Red", {130.0f, 130.0f}, at);
-        badge(e, p, std::to_string(i + 1), at + Vec2{48.0f, 58.0f});
-    }
-    hand(e, p, {-60.0f, -30.0f});
+    // Three hearts scattered over a little board, tapped one after the other wherever they are (the order
+    // on their badges), then gone in a burst: a match is any three of a kind, not three side by side.
+    const char* tiles[] = {"Red", "Blue", "Yellow", "Yellow", "Green", "Red", "Blue", "Red", "Green"};
+    const MiniBoard b = miniBoard(e, p, {-250.0f, 0.0f}, 112.0f, 3, 3, tiles);
+    const int hearts[3][2] = {{0, 0}, {2, 1}, {1, 2}};
+    for (int i = 0; i < 3; ++i)
+        badge(e, p, std::to_string(i + 1), b.cellPoint(hearts[i][0], hearts[i][1]) + Vec2{38.0f, 40.0f}, 50.0f);
+    hand(e, p, b.cellPoint(1, 2) + Vec2{22.0f, -18.0f}, 80.0f);
     arrow(e, p, {90.0f, 10.0f});
     glow(e, p, {300.0f, 10.0f}, 260.0f);
     for (int i = 0; i < 3; ++i)

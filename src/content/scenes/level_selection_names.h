@@ -24,4 +24,8 @@ inline constexpr char kPanelInfoFinalLevel[] = "PanelInfoFinalLevel";
 inline constexpr char kPlayButton[] = "PlayButton";
 inline constexpr char kCloseButton[] = "CloseButton";
 
+// The line a locked level or a shut final's Play shows when tapped, on a canvas of its own.
+inline constexpr char kLockedCanvas[] = "LockedCanvas";
+inline constexpr char kLockedLine[] = "LockedLine";
+
 }  // namespace scenes::levelmap

@@ -11,6 +11,7 @@
 
 #include "content/kit/back_out.h"
 #include "content/kit/idle_motion.h"
+#include "content/kit/locked_answer.h"
 #include "content/kit/media.h"
 #include "content/kit/press_squash.h"
 #include "content/kit/widgets.h"
@@ -271,7 +272,49 @@ struct Wiring {
     UIButtons& nav;
     LevelMapStarter& starter;
     CtrlSelectorMundo& selector;
+    // Where a locked level's or a shut final's line shows, and the two lines' wording.
+    kit::LockedLine& lockedLine;
+    qm::UiText& winFirst;
+    qm::UiText& moreStars;
 };
+
+// "W-L" of the first level still to win, which opens the locked ones after it.
+std::string firstLevelToWin() {
+    LevelController* lc = LevelController::levelController.get();
+    const Level* next = lc ? firstUncompletedLevel(lc->levels) : nullptr;
+    return next ? std::to_string(next->numWorld) + "-" + std::to_string(next->numLevel) : std::string();
+}
+
+kit::LockedAnswer& lockedAnswer(GameObject& o, const Wiring& wiring, qm::UiText& wording,
+                                std::function<std::string()> fill) {
+    auto& answer = o.addComponent<kit::LockedAnswer>();
+    answer.lockedLine = qm::Handle<kit::LockedLine>(&wiring.lockedLine);
+    answer.wording = qm::Handle<qm::UiText>(&wording);
+    answer.fill = std::move(fill);
+    answer.sound = kit::soundClip("failure");
+    return answer;
+}
+
+// The line of a locked thing: over everything of the map, its panels included, and taking no tap. Its two
+// wordings sit hidden beside it, worded by the scene's language table.
+kit::LockedLine& lockedLine(qm::Engine& e, qm::UiText*& winFirst, qm::UiText*& moreStars) {
+    GameObject& canvas = kit::canvas(e, scenes::levelmap::kLockedCanvas, 3);
+    GameObject& plate = kit::panel(e, canvas,
+                                   {.name = scenes::levelmap::kLockedLine,
+                                    .place = kit::centred({0.5f, 0.0f}, {1200.0f, 110.0f}, {0.0f, 150.0f}),
+                                    .frame = "PanelInner",
+                                    .color = {1.0f, 0.97f, 0.88f, 1.0f},
+                                    .taps = kit::Taps::PassThrough});
+    kit::text(e, plate, {.name = "Text", .label = {.text = "", .size = 46, .color = kInk}});
+    auto& line = plate.addComponent<kit::LockedLine>();
+    GameObject& wordings = kit::widget(e, canvas, "LockedWordings", kit::fill());
+    winFirst = &kit::text(e, wordings, {.name = "WinFirst", .label = {.text = "Win level {} first"}});
+    moreStars = &kit::text(e, wordings,
+                           {.name = "MoreStars", .label = {.text = "Collect {} stars: replay levels for more"}});
+    wordings.setActive(false);
+    plate.setActive(false);
+    return line;
+}
 
 // A level button: its background authored as the locked look (the catalogue holder gives the playable and
 // completed ones their own), the hidden star markers for zero to three stars, and its number. A final
@@ -304,6 +347,7 @@ qm::Button& levelButton(qm::Engine& e, GameObject& page, int world, int number, 
     shadowedText(e, o, "Number", kit::fill({0.0f, size * 0.08f}, {0.0f, 0.0f}),
                  {.text = std::to_string(number), .size = final ? kNumberSize + 6 : kNumberSize});
 
+    lockedAnswer(o, wiring, wiring.winFirst, firstLevelToWin);
     const qm::Handle<qm::Button> self(&button);
     button.onClick.addPersistentListener(wiring.starter, &LevelMapStarter::click);
     if (final)
@@ -463,6 +507,11 @@ GameObject& finalInfoPanel(qm::Engine& e, GameObject& parent, const Wiring& wiri
                                            .caption = "Play"});
     play.onClick.addPersistentListener(wiring.starter, &LevelMapStarter::click);
     play.onClick.addPersistentListener(wiring.nav, &UIButtons::LoadSceneButton, std::string("GameScene"));
+    lockedAnswer(play.gameObject(), wiring, wiring.moreStars, [] {
+        const LevelController* lc = LevelController::levelController.get();
+        const int world = lc && lc->actualLevel ? lc->actualLevel->numWorld : 1;
+        return std::to_string(LevelController::FinalLevelThreshold(world));
+    });
     qm::Button& close =
         kit::iconButton(e, window,
                         {.name = scenes::levelmap::kCloseButton,
@@ -549,7 +598,10 @@ void buildLevelSelectionScene(qm::Engine& e, qm::Scene& scene) {
     GameObject& worlds = kit::widget(e, map, "Worlds", kit::fill());
     worlds.transform().localScale = {lm::kStripScale, lm::kStripScale};
     auto& selector = worlds.addComponent<CtrlSelectorMundo>();
-    const Wiring wiring{nav, starter, selector};
+    qm::UiText* winFirst = nullptr;
+    qm::UiText* moreStars = nullptr;
+    kit::LockedLine& locked = lockedLine(e, winFirst, moreStars);
+    const Wiring wiring{nav, starter, selector, locked, *winFirst, *moreStars};
     GameObject& strip = worldStrip(e, worlds, worldCount, wiring);
     selector.gridWorlds = qm::Handle<GameObject>(&strip);
     nav.panelFadeLoad = fadePanel(e, map, "PanelFadeLoad");

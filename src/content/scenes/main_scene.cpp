@@ -147,7 +147,8 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     auto& panels = e.createObject("MenuPanels").addComponent<MenuPanels>();
     ads::rewardedVideoObject(e);
     mc.successSfx = kit::soundClip("success");
-    mc.prefab_AdCoinObtained = gamescene::coinPopupTemplate(e);
+    // The "+10" of the ticket video rises beside the ticket panel, never over its title.
+    mc.prefab_AdCoinObtained = gamescene::besidePanelsCoinPopupTemplate(e);
 
     GameObject& ui = kit::canvas(e, "Canvas", 0);
     MainSceneParts parts{e, ui, audio, buttons, mc, panels};
@@ -189,6 +190,8 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
                            kit::centred({0.0f, 0.5f}, {80.0f, 80.0f}, {62.0f, 4.0f})),
                "IconVideo");
     clicking(ticketVideo, audio).onClick.addPersistentListener(mc, &MainCtrl::SpinTicketRequest);
+    panels.ticketButton = Handle<GameObject>(&ticketVideo.gameObject());
+    ticketVideo.gameObject().setActive(false);  // until the wheel's button shows
 
     // The prize wheel and the shop, on the right; hidden until the menu guide is finished. The spin mark sits
     // on the wheel while a ticket is held.
@@ -231,6 +234,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     kit::image(spinMark, "BadgeAlert");
     spinMark.setActive(false);
     mc.spinAvaliable = Handle<GameObject>(&spinMark);
+    panels.wheelButton = mc.buttonRuleta;
 
     // Sound and music toggles: an "on" and an "off" button in the same place, one shown at a time.
     struct Toggle {

@@ -10,6 +10,7 @@
 
 namespace qm {
 class Engine;
+class Gamepads;
 class Scene;
 }  // namespace qm
 
@@ -23,8 +24,11 @@ inline constexpr qm::KeyChord kDebugChord{.key = 'd', .ctrl = true, .shift = tru
 // moment it opens, while the menu is built behind it.
 qm::Color openingColor();
 
-// Registers every scene of the game that exists so far.
+// Registers every scene of the game: those above, the level map and the game scene.
 void registerScenes(qm::Engine& engine);
+
+// A gamepad unplugged during a level in play pauses it, as leaving the window does.
+void pauseWhenAGamepadGoes(qm::Gamepads& pads, qm::Engine& engine);
 
 void buildMainScene(qm::Engine& engine, qm::Scene& scene);
 void buildArtGallery(qm::Engine& engine, qm::Scene& scene);

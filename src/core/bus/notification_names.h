@@ -5,8 +5,7 @@
 // these constants, never a literal: a misspelt constant does not compile, a misspelt literal compiles and is
 // never delivered. A test over src/ fails when a literal name appears anywhere but here.
 //
-// Each line says who posts the name -> who receives it. Some of them belong to parts of the game that are
-// still to come (power-ups, rewarded videos, the prize wheel); their names are fixed here already.
+// Each line says who posts the name -> who receives it.
 #include <string_view>
 
 namespace msg {

@@ -8,6 +8,15 @@ namespace {
 using Library = LoadedOnce<MixerApi, std::string>;
 
 Library::Loaded load(const std::string& name) {
+#ifdef __EMSCRIPTEN__
+    // Linked into the browser build, which cannot open shared libraries.
+    (void)name;
+    Library::Loaded linked;
+#define QM_LINKED(function) linked.api.function = &::function;
+    QM_MIXER_FUNCTIONS(QM_LINKED)
+#undef QM_LINKED
+    return linked;
+#endif
     return loadLibraryTable<MixerApi>(name, "SDL_mixer",
                                       [&name](void* library, MixerApi& api, std::string& why) {
 #define QM_MIXER_FIND(function) \

@@ -2,6 +2,7 @@
 
 #include "platform/dynlib/library_table.h"
 #include "platform/log/log.h"
+#include "platform/web/browser_url.h"
 
 namespace qm {
 namespace {
@@ -14,6 +15,18 @@ using Loaded = Library::Loaded;  // its reason is empty when loaded and set up
 // Opens the library, finds every function and sets libcurl up. The library stays loaded for the rest of the
 // run: libcurl's global state is never torn down.
 Loaded load(const std::string& name) {
+#ifdef __EMSCRIPTEN__
+    // The browser build: no libcurl (requests go through the browser's fetch, http_get.cpp), but the address
+    // checks' URL functions, over the browser's URL parser.
+    (void)name;
+    Loaded web;
+    web.api.curl_url = &web::urlNew;
+    web.api.curl_url_cleanup = &web::urlCleanup;
+    web.api.curl_url_set = &web::urlSet;
+    web.api.curl_url_get = &web::urlGet;
+    web.api.curl_free = &web::urlFree;
+    return web;
+#endif
     Loaded out =
         loadLibraryTable<CurlApi>(name, "libcurl", [&name](void* library, CurlApi& api, std::string& why) {
 #define QM_CURL_FIND(function) \

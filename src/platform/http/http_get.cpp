@@ -7,6 +7,12 @@
 
 #include "platform/http/curl_api.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+
+#include <cstdio>
+#endif
+
 namespace qm {
 
 struct HttpGet::State {
@@ -163,6 +169,89 @@ void work(std::shared_ptr<HttpGet::State> state, std::string url, HttpGetOptions
     state->finishedSignal.notify_all();
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build's GET: the browser's own fetch (through Emscripten's), on the main thread, with the same
+// response shape and the same digest (the checks on what came back) once the body is in. The browser decides
+// on certificates; redirects are its own too. The body cap is held as bytes arrive.
+struct BrowserFetch {
+    std::shared_ptr<HttpGet::State> state;
+    HttpGet::Digest digest;
+    std::chrono::steady_clock::time_point begin;
+    bool overCap = false;
+};
+
+void finishFetch(emscripten_fetch_t* fetch, bool completed, const char* why) {
+    auto* job = static_cast<BrowserFetch*>(fetch->userData);
+    HttpGet::State& state = *job->state;
+    HttpResponse& r = state.response;
+    r.status = fetch->status;
+    const bool cancelled = state.cancelWanted();
+    r.networkFailure = !completed || cancelled || job->overCap || fetch->status == 0;
+    r.cancelled = cancelled;
+    if (!r.networkFailure) {
+        r.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+        char type[256] = {};
+        if (emscripten_fetch_get_response_headers_length(fetch) > 0) {
+            std::string headers(emscripten_fetch_get_response_headers_length(fetch) + 1, '\0');
+            emscripten_fetch_get_response_headers(fetch, headers.data(), headers.size());
+            const std::size_t at = headers.find("content-type:");
+            if (at != std::string::npos) {
+                const std::size_t from = headers.find_first_not_of(' ', at + 13);
+                const std::size_t to = headers.find_first_of("\r\n", from);
+                const std::string value = headers.substr(from, to - from);
+                std::snprintf(type, sizeof type, "%s", value.c_str());
+            }
+        }
+        r.contentType = type;
+    } else {
+        r.body.clear();
+        r.failureText = job->overCap ? "the body is larger than the cap"
+                        : cancelled  ? "cancelled"
+                                     : std::string(why) + " (the browser's fetch)";
+    }
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - job->begin).count();
+    if (job->digest) job->digest(r);
+    state.finished.store(true);
+    emscripten_fetch_close(fetch);
+    delete job;
+}
+
+void fetchSucceeded(emscripten_fetch_t* fetch) {
+    finishFetch(fetch, true, "");
+}
+void fetchFailed(emscripten_fetch_t* fetch) {
+    finishFetch(fetch, fetch->status != 0, "no response");
+}
+void fetchProgress(emscripten_fetch_t* fetch) {
+    auto* job = static_cast<BrowserFetch*>(fetch->userData);
+    if (fetch->totalBytes > job->state->cap || fetch->dataOffset + fetch->numBytes > job->state->cap)
+        job->overCap = true;
+}
+
+void startBrowserFetch(const std::shared_ptr<HttpGet::State>& state, std::string url,
+                       const HttpGetOptions& options, HttpGet::Digest digest) {
+    auto* job = new BrowserFetch{state, std::move(digest), std::chrono::steady_clock::now()};
+    if (url.rfind("https://", 0) != 0) {
+        HttpResponse& r = state->response;
+        r.failureText = "only https is spoken";
+        if (job->digest) job->digest(r);
+        state->finished.store(true);
+        delete job;
+        return;
+    }
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = static_cast<unsigned long>(options.limits.totalTimeoutMs);
+    attr.onsuccess = fetchSucceeded;
+    attr.onerror = fetchFailed;
+    attr.onprogress = fetchProgress;
+    attr.userData = job;
+    emscripten_fetch(&attr, url.c_str());
+}
+#endif
+
 }  // namespace
 
 void httpGlobalInit() {
@@ -185,12 +274,19 @@ std::unique_ptr<HttpGet> HttpGet::start(std::string url, HttpGetOptions options,
     auto state = std::make_shared<State>();
     state->cap = options.limits.maxBodyBytes;
     std::unique_ptr<HttpGet> get(new HttpGet(state));
+#ifdef __EMSCRIPTEN__
+    startBrowserFetch(state, std::move(url), options, std::move(digest));
+#else
     get->worker_ = std::thread(work, state, std::move(url), std::move(options), std::move(digest));
+#endif
     return get;
 }
 
 HttpGet::~HttpGet() {
     cancel();
+#ifdef __EMSCRIPTEN__
+    return;  // no worker: the browser's fetch holds its own share of the state
+#endif
     std::unique_lock lock(state_->mutex);
     const bool ended = state_->finishedSignal.wait_for(lock, std::chrono::seconds(1),
                                                        [this] { return state_->finished.load(); });

@@ -34,7 +34,11 @@ namespace {
 template <class Body>
 void parallelRows(int count, size_t pixels, const Body& body) {
     constexpr size_t kPixelsPerThread = 60000;
+#ifdef __EMSCRIPTEN__
+    const unsigned hw = 1;  // the browser build has no threads
+#else
     const unsigned hw = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+#endif
     const int threads =
         static_cast<int>(std::min<size_t>(hw, std::max<size_t>(1, pixels / kPixelsPerThread)));
     if (threads <= 1 || count < 2) {

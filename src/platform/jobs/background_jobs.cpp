@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -15,6 +16,43 @@
 #include <vector>
 
 namespace qm {
+
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads: jobs wait in a queue and run on the main thread between frames, as many
+// as fit the time the frame leaves (runBackgroundJobsFor), so that art drawing never stalls a frame for long.
+namespace {
+std::deque<std::function<void()>>& queued() {
+    static std::deque<std::function<void()>> jobs;
+    return jobs;
+}
+}  // namespace
+
+void enqueueBackgroundJob(std::function<void()> job) {
+    queued().push_back(std::move(job));
+}
+
+void stopBackgroundJobs() {
+    queued().clear();
+}
+
+bool runBackgroundJobsFor(double milliseconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration<double, std::milli>(milliseconds);
+    // At least one job per call, so that a long job cannot starve behind a busy frame.
+    do {
+        if (queued().empty()) return false;
+        std::function<void()> job = std::move(queued().front());
+        queued().pop_front();
+        job();
+    } while (Clock::now() < end);
+    return !queued().empty();
+}
+
+bool backgroundJobsRunOnTheMainThread() {
+    return true;
+}
+
+#else
 namespace {
 
 // The cores this process may run on (its affinity: taskset, a container's CPU set), not all the machine has.
@@ -117,6 +155,15 @@ void stopBackgroundJobs() {
     // Nothing to stop, and no workers worth starting, before the first job.
     if (g_poolMade.load(std::memory_order_relaxed)) pool().drain();
 }
+
+bool runBackgroundJobsFor(double) {
+    return false;
+}
+
+bool backgroundJobsRunOnTheMainThread() {
+    return false;
+}
+#endif
 
 namespace {
 std::atomic<bool> g_mediaWanted{true};

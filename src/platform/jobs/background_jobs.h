@@ -25,6 +25,12 @@ bool mediaWanted();
 // Drops the jobs that have not started and waits for the running ones (before quitting).
 void stopBackgroundJobs();
 
+// Where there are no worker threads (the browser), jobs run on the main thread: this runs queued jobs for
+// about `milliseconds` (at least one when any waits) and says whether more wait. Elsewhere it does nothing.
+bool runBackgroundJobsFor(double milliseconds);
+// True where jobs run in slices on the main thread (nothing may then wait on a job's future).
+bool backgroundJobsRunOnTheMainThread();
+
 // Stops the background jobs when it goes: held by a program's main, so that no job still runs while the
 // program's statics are torn down.
 class BackgroundJobsScope {

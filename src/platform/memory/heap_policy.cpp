@@ -1,5 +1,16 @@
 #include "platform/memory/heap_policy.h"
 
+#ifdef __EMSCRIPTEN__
+
+namespace qm {
+// The browser's heap is one growable block of memory: there are no mappings or arenas to steer, and no room
+// to give back.
+void keepLargeBlocksOutOfTheHeap() {}
+void returnFreeHeapRoom() {}
+}  // namespace qm
+
+#else
+
 #include <malloc.h>
 
 namespace qm {
@@ -23,3 +34,5 @@ void returnFreeHeapRoom() {
 }
 
 }  // namespace qm
+
+#endif

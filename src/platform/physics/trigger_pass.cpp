@@ -27,7 +27,7 @@
 #include <box2d/b2_time_of_impact.h>
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <iterator>
 
 #include "platform/physics/collider.h"
@@ -61,7 +61,9 @@ bool isUpright(const b2Transform& xf) {
 // An item's place in the sort along y: the bottom of its box in the high half, as bits that order like the
 // float (-0 taken as +0), and its index in the low half, so equal bottoms keep the order items were made in.
 uint64_t sortKey(float minY, uint32_t item) {
-    const uint32_t u = std::bit_cast<uint32_t>(minY + 0.0f);
+    const float y = minY + 0.0f;
+    uint32_t u;
+    std::memcpy(&u, &y, sizeof u);  // std::bit_cast, which the browser build's C++ library lacks
     const uint32_t ordered = (u & 0x80000000u) ? ~u : (u | 0x80000000u);
     return (uint64_t{ordered} << 32) | item;
 }

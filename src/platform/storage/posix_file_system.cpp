@@ -8,12 +8,51 @@
 
 #include "platform/storage/file_system.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The browser's file system lives in memory, over IndexedDB (web/pre.js): a folder's sync copies it there.
+EM_JS(void, qm_web_sync_storage, (), { if (Module.qm && Module.qm.syncStorage) Module.qm.syncStorage(); });
+// Whether this tab holds the save (the browser's lock between tabs, asked for before main).
+EM_JS(int, qm_web_save_lock_held, (), { return Module.qm && Module.qm.saveLockHeld === false ? 0 : 1; });
+#endif
+
 namespace qm::storage {
 namespace {
 
 int result(int rc) {
     return rc == 0 ? 0 : errno;
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser's file system has no hard links (EMLINK). One thread and nothing else touches its files, so a
+// copy that refuses an existing name stands in for a second name: the old file keeps its bytes either way.
+int copyNoReplace(int folder, const std::string& from, const std::string& to) {
+    const int in = ::openat(folder, from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    const int out = ::openat(folder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return e;
+    }
+    char buffer[16384];
+    int e = 0;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0) e = errno;
+        if (n <= 0) break;
+        if (::write(out, buffer, static_cast<size_t>(n)) != n) {
+            e = errno ? errno : EIO;
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && e == 0) e = errno;
+    if (e != 0) ::unlinkat(folder, to.c_str(), 0);
+    return e;
+}
+#endif
 
 }  // namespace
 
@@ -27,6 +66,9 @@ int PosixFileSystem::closeFolder(int folder) {
 }
 
 int PosixFileSystem::syncFolder(int folder) {
+#ifdef __EMSCRIPTEN__
+    qm_web_sync_storage();
+#endif
     return result(::fsync(folder));
 }
 
@@ -76,6 +118,9 @@ int PosixFileSystem::read(int file, std::uint8_t* data, std::size_t size, std::s
 }
 
 int PosixFileSystem::link(int folder, const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+    return copyNoReplace(folder, from, to);
+#endif
     return result(::linkat(folder, from.c_str(), folder, to.c_str(), 0));
 }
 
@@ -84,6 +129,13 @@ int PosixFileSystem::rename(int folder, const std::string& from, const std::stri
 }
 
 int PosixFileSystem::renameNoReplace(int folder, const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+    // One thread and no other process on these files: looking first is as good as the kernel's flag.
+    const int present = exists(folder, to);
+    if (present == 0) return EEXIST;
+    if (present != ENOENT) return present;
+    return rename(folder, from, to);
+#endif
 #ifdef SYS_renameat2
     constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE
     if (::syscall(SYS_renameat2, folder, from.c_str(), folder, to.c_str(), kNoReplace) == 0) return 0;
@@ -104,6 +156,13 @@ int PosixFileSystem::exists(int folder, const std::string& name) {
 }
 
 int PosixFileSystem::lock(int folder, const std::string& name, int& handle) {
+#ifdef __EMSCRIPTEN__
+    // Tabs share the browser's storage but no file locks: the browser's own lock tells.
+    if (!qm_web_save_lock_held()) {
+        handle = -1;
+        return EWOULDBLOCK;
+    }
+#endif
     handle = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (handle < 0) return errno;
     int rc;

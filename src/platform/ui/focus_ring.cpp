@@ -71,6 +71,14 @@ void readingOrder(std::vector<FocusTarget>& list) {
     }
 }
 
+// A tap at the target's middle would reach it (or a part of it): nothing is drawn over it that takes taps,
+// such as the fade panels of a scene being left.
+bool reachable(Engine& engine, const FocusTarget& t) {
+    for (GameObject* hit = engine.hitTest(t.rect.center()); hit; hit = hit->parent())
+        if (hit == t.object.get()) return true;
+    return false;
+}
+
 int indexOf(const std::vector<FocusTarget>& list, const GameObject* object) {
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].object.get() == object) return static_cast<int>(i);
@@ -93,9 +101,12 @@ FocusRing* FocusRing::of(Engine& engine) {
 void FocusRing::onEnable() {
     enlistLayer();
     engine().setFocusNavigator(this);
+    // On a new screen the ring starts at its first thing, not near where it was on the last one.
+    sceneListener_ = engine().addSceneLoadedListener([this](Scene&) { hadFocus_ = false; });
 }
 
 void FocusRing::onDisable() {
+    engine().removeSceneLoadedListener(sceneListener_);
     leaveLayers();
     if (engine().focusNavigator() == this) engine().setFocusNavigator(nullptr);
 }
@@ -110,7 +121,8 @@ std::vector<FocusTarget> FocusRing::targets() {
     if (top) {
         for (Button* b : top->focusButtons()) {
             FocusTarget t{Handle<GameObject>(&b->gameObject()), {}};
-            if (rectOf(b->gameObject(), t.rect) && onScreen(t.rect.center())) list.push_back(t);
+            if (rectOf(b->gameObject(), t.rect) && onScreen(t.rect.center()) && reachable(engine(), t))
+                list.push_back(t);
         }
     }
     if (!top || top->layer == BackLayer::Scene)
@@ -118,7 +130,7 @@ std::vector<FocusTarget> FocusRing::targets() {
             std::vector<FocusTarget> world;
             source->collectTargets(world);
             for (const FocusTarget& t : world)
-                if (t.object.get() && onScreen(t.rect.center())) list.push_back(t);
+                if (t.object.get() && onScreen(t.rect.center()) && reachable(engine(), t)) list.push_back(t);
         }
     readingOrder(list);
     return list;

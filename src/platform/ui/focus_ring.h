@@ -4,7 +4,8 @@
 // on; the back key is the back stack's (back_stack.h), never handled here.
 //
 // What it moves between: the buttons of the back stack's top handler (BackHandler::focusButtons) whose middle
-// lies on the screen, and, while that handler is a scene's own (nothing is open over the screen), what the
+// lies on the screen where a tap would reach them (nothing that takes taps drawn over it, such as a leaving
+// scene's fade panels), and, while that handler is a scene's own (nothing is open over the screen), what the
 // scene's FocusWorldSource adds: the tiles of a level. In reading order (rows from the top, each from the
 // left; two things are in one row when their middles are nearer in height than half the lower one's
 // height): Left and Right go to the previous and the next one, round from the last to the first; Up and Down
@@ -17,7 +18,7 @@
 //
 // The ring shows from the first move on, and hides as soon as the pointer is used (the first move after
 // that shows it again where it was, without moving). When what it was on goes away (a tile cleared, a panel
-// closed), it goes to the nearest thing left.
+// closed), it goes to the nearest thing left; on a new screen, to its first thing.
 #include <vector>
 
 #include "platform/engine/input_event.h"
@@ -83,7 +84,8 @@ class FocusRing : public Behaviour<FocusRing, CanvasLayer>, public FocusNavigato
     long pointerUses_ = 0;
     Handle<GameObject> focus_;
     Rect lastRect_{};
-    bool hadFocus_ = false;
+    bool hadFocus_ = false;  // lastRect_ is where the ring was on this screen
+    int sceneListener_ = 0;
     // A tap made for a key: pressed in `pressFrame_`, released in a later frame.
     Handle<GameObject> pressed_;
     Vec2 pressPoint_{};

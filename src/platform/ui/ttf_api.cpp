@@ -8,6 +8,15 @@ namespace {
 using Library = LoadedOnce<TtfApi, std::string>;
 
 Library::Loaded load(const std::string& name) {
+#ifdef __EMSCRIPTEN__
+    // Linked into the browser build, which cannot open shared libraries.
+    (void)name;
+    Library::Loaded linked;
+#define QM_LINKED(function) linked.api.function = &::function;
+    QM_TTF_FUNCTIONS(QM_LINKED)
+#undef QM_LINKED
+    return linked;
+#endif
     return loadLibraryTable<TtfApi>(name, "SDL_ttf", [&name](void* library, TtfApi& api, std::string& why) {
 #define QM_TTF_FIND(function) \
     if (!findFunction(library, name, #function, api.function, why)) return false;

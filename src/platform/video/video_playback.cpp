@@ -273,6 +273,14 @@ void VideoPlayback::fail(const std::string& reason, bool whilePlaying) {
                     reason + ")");
 }
 
+bool videoFilesPlay() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 void VideoPlayback::startWorker() {
     dropSession();
     delivered_ = skipped_ = 0;
@@ -286,6 +294,10 @@ void VideoPlayback::startWorker() {
 
     const VideoAddress address = classifyVideoAddress(url_, localFilesAllowed_);
     if (address.kind == VideoAddress::Kind::Refused) return fail(address.reason, false);
+#ifdef __EMSCRIPTEN__
+    // No decoder (and no thread to run one) in the browser build: whoever shows the video shows its still.
+    return fail("the browser build plays no video files", false);
+#endif
     const bool remote = address.kind == VideoAddress::Kind::Remote;
     VideoFetcher fetch = fetcher_ ? fetcher_ : defaultVideoFetcher();
     std::string folder = cacheFolder_.empty() ? defaultVideoCacheFolder() : cacheFolder_;

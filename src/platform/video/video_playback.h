@@ -22,6 +22,9 @@
 
 namespace qm::video {
 
+// Whether this build plays video files at all: false in the browser build, which has no decoder.
+bool videoFilesPlay();
+
 class VideoPlayback {
   public:
     enum class State : std::uint8_t {

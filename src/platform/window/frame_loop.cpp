@@ -8,8 +8,21 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/jobs/background_jobs.h"
 #include "platform/log/log.h"
 #include "platform/render/renderer.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Each pass's own work and the background work after it, handed to the page (Module.qmFrameWork) so that a
+// benchmark can read frame times without timing the browser's own drawing.
+EM_JS(void, qm_note_pass, (double passMs, double jobsMs), {
+    const log = (Module.qmFrameWork = Module.qmFrameWork || []);
+    log.push([ passMs, jobsMs ]);
+    if (log.length > 4000) log.splice(0, log.length - 4000);
+});
+#endif
 
 namespace qm {
 namespace {
@@ -20,12 +33,14 @@ int64_t monotonicNs() {
     return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
 }
 
+#ifndef __EMSCRIPTEN__
 void sleepUntil(int64_t ns) {
     const timespec at{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
     // Interrupted by a signal: sleep on to the same time.
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
 }
+#endif
 
 // A pass longer than this (a stall: the machine was busy, the window was dragged) counts as this long, so
 // play never leaps ahead after it.
@@ -45,8 +60,13 @@ FrameLoop::FrameLoop(Engine& engine, Renderer& renderer, SDL_Window* window, dou
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     readRefreshRate();
     char line[120];
+#ifdef __EMSCRIPTEN__
+    std::snprintf(line, sizeof line, "frame loop: steps of %.0f ms, frames on the page's animation frames",
+                  stepSec_ * 1000);
+#else
     std::snprintf(line, sizeof line, "frame loop: steps of %.0f ms, frames at %.0f Hz, %s", stepSec_ * 1000,
                   refreshHz_, vsync_ ? "presenting waits for the display" : "paced by sleeping");
+#endif
     debuglog::write(line);
 }
 
@@ -161,6 +181,36 @@ void FrameLoop::notePassTime(int64_t ns) {
     ++passCount_;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// A frame at 60 Hz is 16.7 ms; the pass and the background jobs after it (the art, drawn in slices on the
+// main thread: the browser build has no threads) share this much of it, the rest is the browser's.
+constexpr double kFrameShareMs = 10.0;
+constexpr double kLeastJobsMs = 2.0;
+
+void onAnimationFrame(void* user) {
+    FrameLoop& loop = *static_cast<FrameLoop*>(user);
+    const int64_t start = monotonicNs();
+    if (!loop.iterate()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    const double passMs = static_cast<double>(monotonicNs() - start) * 1e-6;
+    const int64_t jobsStart = monotonicNs();
+    runBackgroundJobsFor(passMs < kFrameShareMs - kLeastJobsMs ? kFrameShareMs - passMs : kLeastJobsMs);
+    qm_note_pass(passMs, static_cast<double>(monotonicNs() - jobsStart) * 1e-6);
+}
+
+}  // namespace
+
+// The browser paces the passes: one per animation frame (a sleep would hold the page up, and the browser's
+// clock_nanosleep ignores absolute times). This never returns: main's locals, this loop among them, stay
+// alive for the page's calls.
+void FrameLoop::run() {
+    emscripten_set_main_loop_arg(&onAnimationFrame, this, 0, true);
+}
+#else
 void FrameLoop::run() {
     while (true) {
         const int64_t now = monotonicNs();
@@ -185,5 +235,6 @@ void FrameLoop::run() {
     }
     if (frameTimes_) std::fflush(frameTimes_);
 }
+#endif
 
 }  // namespace qm

@@ -1,7 +1,9 @@
 #include "platform/window/undrawn_fill.h"
 
 #include <SDL_syswm.h>
+#ifndef __EMSCRIPTEN__
 #include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -20,6 +22,12 @@ unsigned long pixelValue(Color color, PixelMasks masks) {
     return channel(color.r, masks.red) | channel(color.g, masks.green) | channel(color.b, masks.blue);
 }
 
+#ifdef __EMSCRIPTEN__
+// The page paints the canvas's background itself (the shell's colour); there is no X window.
+bool fillUndrawnWith(SDL_Window*, Color) {
+    return false;
+}
+#else
 bool fillUndrawnWith(SDL_Window* window, Color color) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -34,5 +42,6 @@ bool fillUndrawnWith(SDL_Window* window, Color color) {
     XFlush(display);
     return true;
 }
+#endif
 
 }  // namespace qm

@@ -226,10 +226,20 @@ Vec2 Window::windowToCanvas(float x, float y) const {
     return letterbox(ow, oh).outputToCanvas({x * sx, y * sy});
 }
 
+namespace {
+#ifdef __EMSCRIPTEN__
+// A phone's browser: the first finger on the screen plays; others that join it are ignored, so a palm or a
+// second thumb cannot press a button or break a swipe.
+constexpr int kFingerSlotsEnd = 2;
+#else
+constexpr int kFingerSlotsEnd = 8;
+#endif
+}  // namespace
+
 int Window::fingerSlot(SDL_FingerID id, bool allocate) {
     if (auto it = fingers_.find(id); it != fingers_.end()) return it->second;
     if (!allocate) return -1;
-    for (int slot = 1; slot < 8; ++slot) {
+    for (int slot = 1; slot < kFingerSlotsEnd; ++slot) {
         bool used = false;
         for (const auto& [f, s] : fingers_) used = used || s == slot;
         if (!used) {
@@ -279,8 +289,9 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
             } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
                        InputField::focused()) {
                 InputField::submit();
-            } else if (handleNavigationKey(engine, e.key)) {
-                // a focus move, a tap by the focus or a power-up key
+            } else if (!InputField::focused() && handleNavigationKey(engine, e.key)) {
+                // a focus move, a tap by the focus or a power-up key (while a field takes typing, its keys
+                // are the field's)
             } else if (const auto chord = chordOf(e.key); chord && !e.key.repeat) {
                 InputEvent ev;
                 ev.kind = InputEvent::Kind::Chord;

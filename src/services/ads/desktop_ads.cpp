@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/object/game_object.h"
+#include "platform/render/async_sprite.h"
 #include "platform/ui/back_stack.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -121,10 +122,20 @@ void DesktopAds::onInitialize(const std::string& gameId, bool testMode) {
     prepare(0);
 }
 
+bool DesktopAds::showsStill() const {
+    return settings_.still && !qm::video::videoFilesPlay();
+}
+
 void DesktopAds::prepare(int candidate) {
     VideoPlayer* p = player();
     if (!p) return;
     announced_ = false;
+    if (showsStill()) {
+        // No clip can play here: the packaged clip's still stands in for it, ready at once (announced at the
+        // next frame, as a prepared clip is).
+        candidate_ = static_cast<int>(settings_.clips.size()) - 1;
+        return;
+    }
     candidate_ = candidate;
     const AdClip* c = clip();
     if (!c) {
@@ -141,7 +152,7 @@ void DesktopAds::prepare(int candidate) {
 bool DesktopAds::onIsReady(const std::string& placementId) {
     if (!engine_ || showing_ || !announced_) return false;
     const VideoPlayer* p = player();
-    if (!p || !p->isPrepared() || p->isPlaying()) return false;
+    if (!p || (!showsStill() && (!p->isPrepared() || p->isPlaying()))) return false;
     return std::find(settings_.placements.begin(), settings_.placements.end(), placementId) !=
            settings_.placements.end();
 }
@@ -156,9 +167,9 @@ void DesktopAds::onShow(const std::string& placementId) {
     showing_ = true;
     placement_ = placementId;
     startedAt_ = now();
-    lengthSec_ = std::max(0.5, p->playback().info().durationSec);
+    lengthSec_ = std::max(0.5, showsStill() ? settings_.stillSeconds : p->playback().info().durationSec);
     texts_ = settings_.texts ? settings_.texts() : AdTexts{};
-    p->Play();
+    if (!showsStill()) p->Play();
     buildOverlay();
     qm::setAudioDuck(settings_.duckLevel);
     // The game under the overlay stands still: a video never eats a level's time.
@@ -192,6 +203,17 @@ void DesktopAds::onFrame() {
     VideoPlayer* p = player();
     if (!p) return;
     const auto state = p->playback().state();
+    if (showsStill()) {
+        if (showing_ && !overlay_.get()) {
+            endShow(ShowResult::Failed);
+        } else if (showing_) {
+            refreshOverlay();
+        } else if (!announced_) {
+            announced_ = true;
+            for (const std::string& placement : settings_.placements) reportReady(placement);
+        }
+        return;
+    }
     if (showing_) {
         // A clip that failed, or was stopped under the overlay (its object switched off), cannot be watched.
         if (state == qm::video::VideoPlayback::State::Failed ||
@@ -204,6 +226,7 @@ void DesktopAds::onFrame() {
     }
     if (state == qm::video::VideoPlayback::State::Failed) {
         const AdClip* c = clip();
+        if (!c) return;  // every clip failed: said once, and nothing more to try
         qm::debuglog::write("ads: clip of '" + (c ? c->title : std::string()) + "' cannot play (" +
                             p->playback().failureReason() + ")");
         prepare(candidate_ + 1);
@@ -229,7 +252,23 @@ void DesktopAds::buildOverlay() {
 
     GameObject& screen = widget(e, root, "Video");
     screen.getComponent<RectTransform>()->place({0.5f, 0.5f}, {kVideoWidth, kVideoHeight}, {0, kVideoY});
-    screen.addComponent<VideoSurface>().player = Handle<VideoPlayer>(player());
+    if (showsStill()) {
+        // Drawn once, the first time it is shown, and kept for the next shows.
+        if (!stillSprite_) {
+            qm::Sprite shape;
+            shape.name = "AdStill";
+            shape.widthPx = static_cast<int>(kVideoWidth / 2);
+            shape.heightPx = static_cast<int>(kVideoHeight / 2);
+            stillSprite_ = qm::makeSpriteAsync(shape, [make = settings_.still, w = shape.widthPx, h = shape.heightPx] {
+                return make(w, h);
+            });
+        }
+        auto& still = screen.addComponent<qm::UiImage>();
+        still.sprite = stillSprite_;
+        still.raycastTarget = false;
+    } else {
+        screen.addComponent<VideoSurface>().player = Handle<VideoPlayer>(player());
+    }
 
     GameObject& title = widget(e, root, "Title");
     title.getComponent<RectTransform>()->place({0.0f, 1.0f}, {1100, 80}, {70, -28});

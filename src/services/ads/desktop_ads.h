@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "platform/ads/rewarded_ads.h"
+#include "platform/image/image.h"
+#include "platform/render/sprite.h"
 #include "platform/object/handle.h"
 
 namespace qm {
@@ -54,6 +56,11 @@ struct DesktopAdsSettings {
     std::function<AdTexts()> texts;  // read at each show; unset: the English defaults
     int canvasOrder = 10000;         // over everything (SortingLayers::kCanvasOverEverything)
     float duckLevel = 0.2f;          // the game's volume while the overlay is up
+    // Where no video file can play (the browser build: video::videoFilesPlay()), a still picture of the
+    // packaged clip (the last of `clips`) is shown instead, with the same countdown over `stillSeconds`.
+    // Unset: no video is ever ready there.
+    std::function<qm::Image(int width, int height)> still;
+    double stillSeconds = 8.0;
 };
 
 class DesktopAds : public qm::RewardedAds {
@@ -80,6 +87,7 @@ class DesktopAds : public qm::RewardedAds {
 
   private:
     void reset();
+    bool showsStill() const;
     void prepare(int candidate);
     void buildOverlay();
     void refreshOverlay();
@@ -102,6 +110,7 @@ class DesktopAds : public qm::RewardedAds {
     qm::Handle<qm::GameObject> overlay_;
     qm::Handle<qm::UiText> countdown_;
     qm::Handle<qm::RectTransform> progress_;
+    qm::SpriteRef stillSprite_;
 };
 
 }  // namespace ads

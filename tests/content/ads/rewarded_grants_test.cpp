@@ -137,7 +137,7 @@ TEST_F(GameSceneGrants, TheFifthStartsVideoComesBeforeTheLevelWithItsCardAndPays
     EXPECT_EQ(state().adCoins, coins + 10) << "paid before the video";
     EXPECT_EQ(state().gamesPlayed, 0);
     // First the card, with the level held: nothing rises and no time runs.
-    const qm::GameObject* card = engine->findByName("SponsorCard");
+    const qm::GameObject* card = engine->findByName(gamescene::kSponsorCard);
     ASSERT_NE(card, nullptr);
     const auto* text = card->getComponentInChildren<qm::UiText>();
     EXPECT_EQ(text->text, "A word from our sponsor, then level 1-6");
@@ -154,7 +154,7 @@ TEST_F(GameSceneGrants, TheFifthStartsVideoComesBeforeTheLevelWithItsCardAndPays
 
     ads.finish(ShowResult::Finished);
     driver->frames(2);
-    EXPECT_EQ(engine->findByName("SponsorCard"), nullptr);
+    EXPECT_EQ(engine->findByName(gamescene::kSponsorCard), nullptr);
     EXPECT_EQ(engine->timeScale(), 1.0f);
     EXPECT_EQ(state().adCoins, coins + 10);
     EXPECT_EQ(logCount("Null name sent to PostNotification."), 1);
@@ -220,10 +220,15 @@ class MainMenuGrants : public qmtest::EngineTest {
         SoundManager::soundManager.reset();
         LevelController::levelController.reset();
     }
+    // The menu of a player past its guide, so that the prize wheel and the ticket offer are there.
     void openMenu(qm::RewardedAds& network) {
         qm::plugRewardedAds(*engine, &network);
         scenes::registerScenes(*engine);
         engine->loadSceneNow(scenes::kMainScene);
+        driver->frame();
+        state().guideCompleted = true;
+        engine->loadSceneNow(scenes::kMainScene);
+        driver->frame();
         driver->frame();
     }
     void tap(const char* name) {

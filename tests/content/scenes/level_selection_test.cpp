@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/kit/locked_answer.h"
 #include "content/kit/media.h"
 #include "content/levels/catalogue_install.h"
 #include "content/scenes/level_selection_names.h"
@@ -356,6 +357,64 @@ TEST_F(LevelSelection, FirstRunOpensTheFirstLevelAndPlaysIt) {
     driver->runFor(2.5f);
     EXPECT_EQ(engine->activeSceneName(), "GameScene");
     EXPECT_EQ(LevelController::levelController->actualLevel, &level);
+}
+
+// A locked level and a final's greyed Play answer a tap: the button wobbles and one line says what opens it,
+// in the player's language; an open button shows no line.
+TEST_F(LevelSelection, LockedThingsAnswerATapWithAShakeAndOneLine) {
+    struct Case {
+        const char* language;
+        const char* winFirst;
+        const char* moreStars;
+    };
+    for (const Case c : {Case{"en", "Win level 1-3 first", "Collect 60 stars: replay levels for more"},
+                         Case{"es", "Gana antes el nivel 1-3", "Reúne 60 estrellas: repite niveles para conseguir más"}}) {
+        SCOPED_TRACE(c.language);
+        boot(c.language);
+        for (int n = 1; n <= 2; ++n) catalogue->levels[static_cast<size_t>(n - 1)].setStatus(3);
+        EstadoJuego::estadoJuego->levels = {{1, 1, 3}, {1, 2, 3}};
+        openMap();
+        driver->runFor(1.2f);
+        GameObject* canvas = engine->activeScene().findRoot(scenes::levelmap::kLockedCanvas);
+        ASSERT_NE(canvas, nullptr);
+        GameObject* line = canvas->find(scenes::levelmap::kLockedLine);
+        ASSERT_NE(line, nullptr);
+        tap(levelButton(1, 3).gameObject());  // open: no answer
+        driver->frame();
+        EXPECT_FALSE(line->activeSelf());
+        driver->runFor(1.0f);
+        tap(*infoPanel().child(lm::kInfoWindow)->find(scenes::levelmap::kCloseButton));
+        driver->runFor(1.0f);
+
+        qm::Button& locked = levelButton(1, 5);
+        tap(locked.gameObject());
+        driver->runFor(0.1f);
+        ASSERT_TRUE(line->activeSelf());
+        EXPECT_EQ(line->getComponentInChildren<qm::UiText>()->text, c.winFirst);
+        EXPECT_NE(locked.gameObject().transform().localRotationDeg, 0.0f) << "it shakes";
+        driver->runFor(kit::LockedLine::kShownSec);
+        EXPECT_FALSE(line->activeSelf()) << "a moment later the line goes";
+        EXPECT_EQ(locked.gameObject().transform().localRotationDeg, 0.0f);
+
+        // Every level before the final won with one star: 29 of the 60 stars its Play needs.
+        EstadoJuego::estadoJuego->levels.clear();
+        for (int n = 1; n < lm::kButtonsPerWorld; ++n) EstadoJuego::estadoJuego->levels.push_back({1, n, 1});
+        openMap();
+        driver->runFor(1.2f);
+        line = engine->activeScene().findRoot(scenes::levelmap::kLockedCanvas)->find(scenes::levelmap::kLockedLine);
+        tap(levelButton(1, lm::kButtonsPerWorld).gameObject());  // the final's panel, its Play greyed
+        driver->runFor(1.0f);
+        ASSERT_TRUE(finalPanel().activeSelf());
+        GameObject* play = finalPanel().child(lm::kFinalWindow)->child(lm::kFinalPlayButton);
+        ASSERT_FALSE(play->getComponent<qm::Button>()->interactable());
+        tap(*play);
+        driver->frame();
+        ASSERT_TRUE(line->activeSelf()) << "over the panel";
+        EXPECT_EQ(line->getComponentInChildren<qm::UiText>()->text, c.moreStars);
+        EstadoJuego::estadoJuego.reset();
+        SoundManager::soundManager.reset();
+        LevelController::levelController.reset();
+    }
 }
 
 TEST_F(LevelSelection, ASavedTwoStarWinShowsGreenWithItsMarkerAndItsPanelShowsTheStars) {
