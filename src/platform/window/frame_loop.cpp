@@ -108,7 +108,8 @@ bool FrameLoop::prepareFrame(int64_t showAtNs) {
 
     // A few nanoseconds short of a step (the sum of many small passes) still make a step.
     constexpr double kSlack = 1e-6;
-    for (int steps = 0; due_ + kSlack >= stepSec_ && steps < kMostStepsAtOnce; ++steps) {
+    int steps = 0;
+    for (; due_ + kSlack >= stepSec_ && steps < kMostStepsAtOnce; ++steps) {
         if (stopping()) return false;
         sceneLoadedInStep_ = false;
         engine_.runFrame(static_cast<float>(stepSec_));
@@ -116,11 +117,16 @@ bool FrameLoop::prepareFrame(int64_t showAtNs) {
         if (sceneLoadedInStep_) blend_.clear();
         blend_.captureStep(engine_);
         holdForNewScene_ = sceneLoadedInStep_;
+        drawnSinceStep_ = false;
         due_ = std::max(0.0, due_ - stepSec_);
     }
     if (stopping()) return false;
     drawn_ = false;
     if (holdForNewScene_) return true;  // the display keeps the last picture meanwhile
+    // No step since the last frame and nothing on its way between two: the picture is the last one (window
+    // events, and the pictures and video frames that arrive, are taken in by the steps).
+    if (steps == 0 && blend_.movingCount() == 0 && drawnSinceStep_) return true;
+    drawnSinceStep_ = true;
     renderer_.blendAlpha = static_cast<float>(std::clamp(due_ / stepSec_, 0.0, 1.0));
     drawn_ = renderer_.drawFrame(engine_);
     // The drawing itself happens here, not when presenting (SDL batches the draw calls), so that what is

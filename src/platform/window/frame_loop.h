@@ -5,7 +5,8 @@
 // time only decides how many steps are due). Drawing is apart from the steps: each pass of the loop runs the
 // steps due by now, then draws one frame, with every moving object blended between the last two steps by how
 // far real time has gone towards the next one (step_blend.h). The frame shows what the last frame showed when
-// nothing moved, and then costs nothing (the renderer's skip of unchanged frames).
+// nothing moved, and then costs nothing (the renderer's skip of unchanged frames; a pass with no step and
+// nothing between two steps is not even looked at).
 //
 // Pacing is apart from the pass, so that a host with a loop of its own (a browser's animation frames) can
 // call iterate() from it and never sleep. A desktop program calls run(), which paces the passes to the
@@ -98,6 +99,7 @@ class FrameLoop {
     double refreshHz_ = 60.0;
     bool vsync_ = false;
     bool drawn_ = false;      // the frame being made was drawn (not the same picture as the last one)
+    bool drawnSinceStep_ = false;  // a frame has been drawn (or skipped as unchanged) since the last step
     bool presented_ = false;  // by the last pass
     int64_t lastPresentNs_ = -1;
     int fastPresents_ = 0;
