@@ -27,6 +27,7 @@ import argparse
 import ctypes
 import math
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -202,7 +203,8 @@ def one_run(game, display, x, cores, play_seconds, work):
                 if not near(x.pixel(*MARKER_SLOT), before, 8):
                     taps.append((time.monotonic() - t) * 1000)
                     break
-            time.sleep(0.35)
+            # A random pause, so the clicks fall at every point between the game's steps and frames.
+            time.sleep(0.3 + random.uniform(0.0, 0.1))
         out["tap_to_pixel_ms_p50"] = statistics.median(taps) if taps else float("nan")
         out["taps_seen"] = len(taps)
     finally:
@@ -247,6 +249,7 @@ def main():
     ap.add_argument("--cores", default="", help="taskset core list for the game, e.g. 0,1")
     ap.add_argument("--play-seconds", type=float, default=6.0)
     args = ap.parse_args()
+    random.seed(1)
     game = os.path.join(args.build, "src", "quillmoor")
     if not os.access(game, os.X_OK):
         sys.exit("build the game first (%s)" % game)
