@@ -4,8 +4,10 @@ remote debugging protocol, by touch, through the game as a player on a phone wou
 
   the main menu appears (the log's "scene: MainScene" on the console), the sound is switched off, Play ->
   the level map -> level 1-1 -> its guide card closed by a touch -> tiles tapped until a match clears;
-  then a reload keeps the save (the sound is still off, datos.dat is there), and nothing on the console is
-  an error or repeats frame after frame.
+  then a reload keeps the save (the sound is still off, datos.dat is there); the rewarded video's still and
+  countdown, a save damaged in IndexedDB set aside, the page's save file download and upload, a second tab
+  that will not save, and browsers without WebGL, WebAssembly or storage; nothing on the console is an error
+  or repeats frame after frame.
 
 Screenshots of the menu, the map and the level at 915x412 (a phone held sideways), 412x915 (upright: the
 "turn your phone" picture) and 1280x720 go into the build folder (check-SCENE-WxH.png).
@@ -18,7 +20,9 @@ import argparse
 import collections
 import hashlib
 import os
+import shutil
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -103,8 +107,13 @@ class Check:
         p.pump(1.5)  # the menu's art, drawn in slices between frames
         self.shot('menu')
 
-        # The sound switched off: a setting kept in the save.
+        # The sound switched off: a setting kept in the save. Browsers start sound only from a gesture: the
+        # first touch starts it.
+        audio = "(() => { const c = Module.SDL2 && Module.SDL2.audioContext; return c ? c.state : 'none'; })()"
+        silent = p.evaluate(audio)
         if self.tap_button('SfxButtonOn'):
+            p.pump(0.3)
+            self.expect(p.evaluate(audio) == 'running', 'the first touch starts the sound (%s before it)' % silent)
             self.expect(self.button('SfxButtonOff') is not None, 'a touch switches the sound off')
         p.pump(0.5)
 
@@ -147,6 +156,7 @@ class Check:
                 len(before), len(after), hashlib.sha1(bytes(after)).hexdigest()[:12]))
 
         self.damaged_save()
+        self.save_file(before)
         self.second_tab()
 
         # Nothing the page said is an error, and no line comes back frame after frame.
@@ -196,6 +206,39 @@ class Check:
         kept = line.rsplit('kept as ', 1)[-1].strip() if 'kept as' in line else None
         names = p.evaluate("Module.FS.readdir('%s')" % DATA_FOLDER) or []
         self.expect(kept in names, 'the damaged file is kept beside the save (%s)' % ', '.join(sorted(names)))
+
+    def save_file(self, saved):
+        """The page's save file buttons: the download is the game's datos.dat, and a file loaded there is the
+        save the game starts on."""
+        p = self.page
+        folder = tempfile.mkdtemp(prefix='qm-web-save-')
+        try:
+            p.call('Page.setDownloadBehavior', behavior='allow', downloadPath=folder)
+            current = self.save_bytes()
+            p.evaluate("document.getElementById('savebutton').click(), document.getElementById('export').click()")
+            got = os.path.join(folder, 'datos.dat')
+            end = time.time() + 10
+            while time.time() < end and not os.path.exists(got):
+                p.pump(0.2)
+            self.expect(os.path.exists(got) and open(got, 'rb').read() == bytes(current or []),
+                        'the save file button downloads the game\'s datos.dat')
+            if not saved:
+                return
+            upload = os.path.join(folder, 'upload', 'datos.dat')
+            os.makedirs(os.path.dirname(upload))
+            with open(upload, 'wb') as f:
+                f.write(bytes(saved))
+            root = p.call('DOM.getDocument')['root']['nodeId']
+            node = p.call('DOM.querySelector', nodeId=root, selector='#import-file')['nodeId']
+            n = len(p.console)
+            p.call('DOM.setFileInputFiles', files=[upload], nodeId=node)
+            if not self.scene('MainScene', n, 60):
+                return
+            p.pump(1.0)
+            self.expect(self.save_bytes() == saved and self.button('SfxButtonOff', 3) is not None,
+                        'a save file loaded on the page is the save the game goes on from')
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
 
     def second_tab(self):
         """A second tab on the same save plays but refuses to save, and says so."""
