@@ -157,6 +157,7 @@ class Check:
 
         self.damaged_save()
         self.save_file(before)
+        self.offline()
         self.second_tab()
 
         # Nothing the page said is an error, and no line comes back frame after frame.
@@ -239,6 +240,27 @@ class Check:
                         'a save file loaded on the page is the save the game goes on from')
         finally:
             shutil.rmtree(folder, ignore_errors=True)
+
+    def offline(self):
+        """Once the service worker has kept the game's files, the game starts without a network."""
+        p = self.page
+        kept = p.evaluate("navigator.serviceWorker.ready.then(() => caches.keys()).then(names => Promise.all("
+                          "names.map(n => caches.open(n).then(c => c.keys())))).then(lists => "
+                          "[].concat(...lists).map(r => r.url.split('/').pop()))")
+        self.expect(kept and 'quillmoor.wasm' in kept and 'quillmoor.data' in kept,
+                    'the service worker keeps the game\'s files (%s)' % ', '.join(sorted(kept or [])))
+        p.call('Network.enable')
+        p.call('Network.emulateNetworkConditions', offline=True, latency=0, downloadThroughput=-1,
+               uploadThroughput=-1)
+        try:
+            n = len(p.console)
+            p.reload()
+            self.expect(p.wait_for_console('scene: MainScene', 60, n) is not None,
+                        'offline, the game starts from the service worker\'s copy')
+        finally:
+            p.call('Network.emulateNetworkConditions', offline=False, latency=0, downloadThroughput=-1,
+                   uploadThroughput=-1)
+        p.pump(0.5)
 
     def second_tab(self):
         """A second tab on the same save plays but refuses to save, and says so."""
