@@ -61,7 +61,7 @@ class Check:
         self.page.pump(0.8)  # the resize reaches the game, which lays out and draws again
 
     def shot(self, scene):
-        for view in (PHONE, UPRIGHT, DESKTOP):
+        for view in (PHONE, DESKTOP, UPRIGHT):
             self.size(view)
             path = os.path.join(self.site_dir, 'check-%s-%dx%d.png' % (scene, view[0], view[1]))
             self.page.screenshot(path)
@@ -139,6 +139,10 @@ class Check:
         self.expect(self.match(), 'tiles tapped by touch clear a match')
         p.pump(0.5)
         self.shot('level')
+        # The phone held upright hid the level under the turn picture: it paused, as when the window is left.
+        if self.expect(self.button('ResumeButton', 3) is not None, 'turning the phone upright pauses the level'):
+            self.tap_button('ResumeButton')
+            p.pump(0.5)
 
         before = self.save_bytes()
         self.expect(before is not None and len(before) > 0, 'the save is written (datos.dat, %d bytes)'
