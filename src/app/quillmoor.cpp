@@ -178,10 +178,7 @@ int main(int argc, char** argv) {
     for (const std::string& db :
          {qm::gameDataFolder(QM_DATA_DIR) + "/gamecontrollerdb.txt", inDataFolder("gamecontrollerdb.txt")})
         qm::Gamepads::addMappingsFrom(db);
-    if (qm::Gamepads* pads = window.gamepads())
-        pads->onUnplugged = [&engine] {
-            if (UIButtons* buttons = engine.findObjectOfType<UIButtons>()) buttons->OnApplicationFocus(false);
-        };
+    if (qm::Gamepads* pads = window.gamepads()) scenes::pauseWhenAGamepadGoes(*pads, engine);
     engine.addSystem(&window);
     engine.addSystem(&audio);
     scenes::registerScenes(engine);

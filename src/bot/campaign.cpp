@@ -146,6 +146,9 @@ void Campaign::glanceAd() {
 
 bool Campaign::askTicketVideo() {
     if (!ads_ || ticketVideoAsked_) return false;
+    // The ticket is offered once the prize wheel is there (the menu guide finished): until then there is no
+    // button to press, and a video turn waits for a later visit.
+    if (const EstadoJuego* s = EstadoJuego::estadoJuego.get(); s && !s->guideCompleted) return false;
     if (!options_.spend && !(options_.hooks && options_.hooks->videoWanted())) return false;
     const ButtonSight s = buttons_.look(scenes::mainmenu::kTicketVideoButton);
     if (!s.ready()) {

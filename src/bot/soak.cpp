@@ -15,6 +15,7 @@
 #include "core/bus/notification_center.h"
 #include "core/bus/notification_names.h"
 #include "core/level/level_controller.h"
+#include "core/save/counter.h"
 #include "core/save/estado_juego.h"
 #include "core/save/save_file.h"
 #include "platform/audio/audio_source.h"
@@ -120,7 +121,9 @@ class Soak : public CampaignHooks {
         } else if (onMenu_) {
             // Off the menu: a turn it was there for and did not take is a fault of the screens.
             onMenu_ = false;
-            if (videoTurn_) fail("video turn taken", "");
+            // The ticket is offered once the menu guide is done (with the wheel); before that the turn is let go.
+            const EstadoJuego* s = EstadoJuego::estadoJuego.get();
+            if (videoTurn_ && s && s->guideCompleted) fail("video turn taken", "");
             if (spinTurn_ || spinning_) fail("spin turn taken", "");
             videoTurn_ = spinTurn_ = spinning_ = false;
         }
@@ -213,9 +216,12 @@ class Soak : public CampaignHooks {
             fail("spin pays a prize", "\"tag\":\"" + tag + "\"");
             return;
         }
-        const Stocks want{spinBefore_[0] - 1, spinBefore_[1] + prize->colourBombs,
-                          spinBefore_[2] + prize->crossBombs, spinBefore_[3] + prize->magicTouches,
-                          spinBefore_[4]};
+        // The game's counters stop at the largest int; so does what is expected of them.
+        Stocks want = spinBefore_;
+        addToCounter(want[0], -1);
+        addToCounter(want[1], prize->colourBombs);
+        addToCounter(want[2], prize->crossBombs);
+        addToCounter(want[3], prize->magicTouches);
         const Stocks now{s->spinTickets, s->bombasDeColor, s->bombasEnCruz, s->toquesMagicos,
                          s->toquesHelados};
         if (now != want)
@@ -253,7 +259,9 @@ class Soak : public CampaignHooks {
         if (!s || result == qm::ShowResult::Failed) return;
         const bool paid = result == qm::ShowResult::Finished;
         ++(paid ? videos_ : videosSkipped_);
-        const int tickets = ticketsBefore_ + (paid ? 1 : 0), coins = coinsBefore_ + (paid ? 10 : 0);
+        int tickets = ticketsBefore_, coins = coinsBefore_;
+        addToCounter(tickets, paid ? 1 : 0);
+        addToCounter(coins, paid ? 10 : 0);
         if (s->spinTickets != tickets || s->adCoins != coins)
             fail(paid ? "video pays its reward" : "skipped video pays nothing",
                  "\"tickets\":[" + std::to_string(ticketsBefore_) + "," + std::to_string(s->spinTickets) +
@@ -322,7 +330,7 @@ class Soak : public CampaignHooks {
         }
         if (chance(options_.turns.powerUpChance)) {
             int* stocks[] = {&s->bombasDeColor, &s->bombasEnCruz, &s->toquesMagicos, &s->toquesHelados};
-            *stocks[std::uniform_int_distribution<int>(0, 3)(rng_)] += 1;
+            addToCounter(*stocks[std::uniform_int_distribution<int>(0, 3)(rng_)], 1);
         }
         // Videos and spins: their turns go here once the game has them.
     }

@@ -103,8 +103,9 @@ void UIButtons::awake() {
 }
 
 void UIButtons::start() {
-    // The fade reveals the scene once its pictures are drawn (the art workers start on them when the scene's
-    // first frame is drawn), so no half-built frame is ever shown; never later than revealWaitLimitSec.
+    // The fade reveals the scene once its pictures are drawn (the art workers start on them when the change to
+    // this scene began, see Engine::prepareScene, or else when it is built), so no half-built frame is ever
+    // shown; never later than revealWaitLimitSec.
     // Without pictures (the headless tools) there is nothing to wait for.
     if (!qm::mediaWanted()) {
         fadePanels(0.0f, kFadeOutSec, false);
@@ -116,13 +117,22 @@ void UIButtons::start() {
 qm::Routine UIButtons::revealWhenDrawn() {
     // The limit is on the wall clock: a slow machine's frames may be clamped, its drawing is not.
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<float>(revealWaitLimitSec);
+    // Pictures drawn while the last scene faded out are all there already: the panels start to clear now.
+    // Their first step shows in the next frame, by which time the first frame (still behind them) has asked
+    // for every picture it shows; one of those still being drawn then puts them back until it is there.
+    qm::attachReadySprites();
+    const bool clearing = qm::pendingSprites() == 0;
+    if (clearing) fadePanels(0.0f, kFadeOutSec, false);
     co_await qm::nextFrame();  // the first frame has been drawn: every picture it shows is asked for
-    co_await qm::waitUntil([until] {
-        return (qm::attachReadySprites(), qm::pendingSprites() == 0) ||
-               std::chrono::steady_clock::now() >= until;
-    });
+    bool attachedNow = qm::attachReadySprites() > 0;
+    if (clearing && qm::pendingSprites() == 0) co_return;
+    if (clearing) fadePanels(1.0f, 0.0f, false);
+    while (qm::pendingSprites() > 0 && std::chrono::steady_clock::now() < until) {
+        co_await qm::nextFrame();
+        attachedNow = qm::attachReadySprites() > 0;
+    }
     // The frame that attached the last pictures is drawn before the panels begin to clear.
-    co_await qm::nextFrame();
+    if (attachedNow) co_await qm::nextFrame();
     fadePanels(0.0f, kFadeOutSec, false);
 }
 
@@ -171,6 +181,7 @@ void UIButtons::LoadSceneButton(const std::string& sceneName) {
         if (EstadoJuego* state = EstadoJuego::estadoJuego.get()) state->Guardar();
     engine().setTimeScale(1.0f);
     leaving_ = true;
+    engine().prepareScene(sceneName);  // the next scene's pictures are drawn while this one fades out
     startRoutine(EnableFadePanel(sceneName));
 }
 
@@ -346,6 +357,7 @@ void UIButtons::closeInfoPanel(bool loadGameScene) {
     closingInfo_ = true;
     // From here on the scene is leaving: nothing else may start a load.
     leaving_ = loadGameScene;
+    if (loadGameScene) engine().prepareScene(kGameScene);  // the level is current since the panel opened
     startRoutine(ClosingInfoSelectedPanel(loadGameScene));
 }
 

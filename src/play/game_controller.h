@@ -138,6 +138,8 @@ class GameController : public qm::Behaviour<GameController>, public LevelState {
 
     // The result the completion step gave (0 to 3), or -1 while the level is not won.
     int result() const { return starsWon; }
+    // A final level met without its third star: the stars it had (0 to 2); -1 otherwise.
+    int starsWhenGoalsMet() const { return starsShortOfThree; }
     // True while the video of a fifth level start holds the level before it begins.
     bool sponsorBreak() const { return sponsorBreak_; }
     // How long the sponsor card is read before its video (real seconds).

@@ -108,6 +108,7 @@ void LevelState::endPowerUp(powerups::PowerUp p) {
 
 bool LevelState::metGoals() {
     if (lacksThirdStar()) {
+        starsShortOfThree = starsFromMarks(starMarks[2], starMarks[1], starMarks[0]);
         timeRemaining = -30.0f;
         return false;
     }

@@ -54,6 +54,8 @@ class LevelState {
 
     // --- the result: the stars of a won level (0 to 3), -1 while it is not won
     int starsWon = -1;
+    // A special level whose goals were met without its third star: the stars it had then; -1 otherwise.
+    int starsShortOfThree = -1;
 
     // Set-up: the full countdown, then one goal at a time.
     void begin(float fullSec, float bonusSec);

@@ -80,8 +80,10 @@ TEST(Soak, VideoAndSpinTurnsAreTakenPaidAndCountedAndASeedGivesTheSameRun) {
     const int videos = value(first, "videos"), skipped = value(first, "videos_skipped");
     EXPECT_GT(videos, 0);
     EXPECT_GT(skipped, 0);
-    EXPECT_EQ(videos + skipped, 9);  // one after each level but the last
-    // The wheel comes out with the menu guide, a few levels in: a spin after each level from then on.
+    // The wheel and the ticket offer come out with the menu guide, a few levels in: a video and a spin after
+    // each level from then on (but the last).
+    EXPECT_GT(videos + skipped, 3);
+    EXPECT_LT(videos + skipped, 9);
     EXPECT_GT(value(first, "spins"), 0);
     EXPECT_LT(value(first, "spins"), 9);
 

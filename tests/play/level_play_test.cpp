@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "content/game_scene/level_moments.h"
 #include "core/bus/notification_names.h"
 #include "core/level/level_terms.h"
 #include "level_fixture.h"
@@ -231,6 +232,24 @@ TEST_F(LevelPlay, AFinalLevelCountsAsWonOnlyWithThreeStars) {
     meetRedGoal(3);
     EXPECT_EQ(gc().result(), 3);
     EXPECT_EQ(level.status(), 3);
+    // The success panel celebrates the freed knight and counts the three stars in one by one.
+    LevelController::levelController->actualLevel = &level;
+    for (int i = 0; i < 600 && !shown(gc().panelSuccess); ++i) driver->frame();
+    ASSERT_TRUE(shown(gc().panelSuccess));
+    const auto* moments = gc().panelSuccess->getComponent<gamescene::SuccessMoments>();
+    ASSERT_NE(moments, nullptr);
+    EXPECT_EQ(moments->starsShown(), 1);
+    EXPECT_TRUE(shown(gc().rank1));
+    EXPECT_FALSE(shown(gc().rank3));
+    driver->runFor(gamescene::SuccessMoments::kStarStepSec * 2.0f + 0.05f);
+    EXPECT_EQ(moments->starsShown(), 3);
+    EXPECT_TRUE(shown(gc().rank3));
+    EXPECT_FALSE(shown(gc().rank1));
+    qm::GameObject* freed = gc().panelSuccess->find("KnightFreed");
+    ASSERT_NE(freed, nullptr);
+    EXPECT_TRUE(freed->activeSelf());
+    EXPECT_TRUE(freed->child(1)->activeSelf()) << "world 2's knight";
+    EXPECT_FALSE(freed->child(0)->activeSelf());
 
     Level& again = addLevel(2, 30, {{"Red", 3}}, 60.0f, 0.0f);
     open(again);
@@ -248,6 +267,11 @@ TEST_F(LevelPlay, AFinalLevelCountsAsWonOnlyWithThreeStars) {
     EXPECT_TRUE(gc().gameOver);
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_TRUE(panel->child(1)->child(0)->child(1)->activeSelf()) << "world 2 - 1";
+    // It says what was missing: met at 40 of 60 s, with two stars.
+    EXPECT_EQ(gc().starsWhenGoalsMet(), 2);
+    EXPECT_TRUE(panel->child(1)->find("Hadtwo")->activeSelf());
+    EXPECT_FALSE(panel->child(1)->find("Hadone")->activeSelf());
+    EXPECT_TRUE(panel->child(1)->find("Stars2")->activeSelf());
 }
 
 }  // namespace

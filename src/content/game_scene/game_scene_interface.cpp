@@ -2,12 +2,14 @@
 // here, in the order the controller counts them (play/game_scene_places.h names those places; the asserts
 // below hold the builder to them).
 #include <cassert>
+#include <cmath>
 #include <string>
 #include <string_view>
 
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/game_scene_names.h"
 #include "content/game_scene/level_feedback.h"
+#include "content/game_scene/level_moments.h"
 #include "content/game_scene/scene_assets.h"
 #include "content/game_scene/scene_registry.h"
 #include "content/kit/back_out.h"
@@ -294,6 +296,38 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
         rank.setActive(false);
         *rankFields[r - 1] = qm::Handle<GameObject>(&rank);
     }
+    // A freed knight's celebration, one per world: the knight in a glow with a ring of stars beside the
+    // window, and the world's completion line under the title.
+    GameObject& freed = kit::widget(e, success, "KnightFreed", kit::fill());
+    for (int w = 1; w <= places::kSceneWorlds; ++w) {
+        const std::string n = std::to_string(w);
+        GameObject& world = kit::widget(e, freed, "World" + n, kit::fill());
+        const Vec2 at{-640.0f, 0.0f};
+        kit::image(kit::widget(e, world, "Glow", kit::centred({0.5f, 0.5f}, {620.0f, 620.0f}, at)), "ParticleGlow",
+                   {.color = {1.0f, 0.9f, 0.5f, 0.9f}});
+        for (int i = 0; i < 8; ++i) {
+            const float a = 0.785398f * static_cast<float>(i);
+            GameObject& spark = kit::widget(
+                e, world, "Star",
+                kit::centred({0.5f, 0.5f}, {70.0f, 70.0f}, at + Vec2{std::cos(a) * 250.0f, std::sin(a) * 250.0f}));
+            kit::image(spark, "ParticleStar", {.color = {1.0f, 0.95f, 0.6f, 1.0f}});
+            kit::popAnimation(spark, {.inState = "StarIn", .outState = "StarOut"});
+        }
+        GameObject& knight = kit::widget(e, world, "Knight", kit::centred({0.5f, 0.5f}, {300.0f, 375.0f}, at));
+        kit::image(knight, "Knight" + n + "Free");
+        kit::popAnimation(knight, {.inState = "KnightIn", .outState = "KnightOut"});
+        kit::text(e, world,
+                  {.name = "Line",
+                   .place = kit::centred({0.5f, 0.5f}, {820.0f, 80.0f}, {0.0f, 215.0f}),
+                   .label = {.text = "World " + n + " complete! The knight is free!", .size = 44, .color = kInk}});
+    }
+    freed.setActive(false);
+    auto& moments = success.addComponent<SuccessMoments>();
+    moments.controller = qm::Handle<GameController>(&gc);
+    moments.knightFreed = qm::Handle<GameObject>(&freed);
+    moments.starSfx = sceneClip("prize");
+    moments.fanfareSfx = sceneClip("levelWon");
+
     parts.successHomeButton = &endButton(e, successWindow, kHomeDef, -220.0f);
     parts.successRetryButton = &endButton(e, successWindow, kRetryDef, 0.0f);
     parts.nextLevelButton = &endButton(e, successWindow, kNextDef, 220.0f);
@@ -345,14 +379,34 @@ GameSceneParts buildLevelInterface(qm::Engine& e) {
     }
     for (int w = 2; w <= places::kSceneWorlds; ++w) {
         assert(special.childCount() == places::worldChild(w));
+        // The world's note, kept for its place; the line below says what a final met short of a star
+        // lacked, in every world.
         qm::UiText& note = kit::text(e, special,
                                      {.name = "World" + std::to_string(w) + "Note",
                                       .place = kit::centred({0.5f, 0.0f}, {820.0f, 80.0f}, {0.0f, 200.0f}),
-                                      .label = {.text = "All goals met - the knight needs three stars",
-                                                .size = 40,
-                                                .color = kInk,
-                                                .bold = false}});
+                                      .label = {.text = "", .size = 40, .color = kInk, .bold = false}});
         note.gameObject().setActive(false);
+    }
+    // A final met short of its third star: "Three stars free the knight - you had two", and the stars it had.
+    auto& short3 = special.addComponent<ShortOfStars>();
+    short3.controller = qm::Handle<GameController>(&gc);
+    const char* hadWords[3] = {"none", "one", "two"};
+    for (int n = 0; n < 3; ++n) {
+        GameObject& line = kit::text(e, special,
+                                     {.name = std::string("Had") + hadWords[n],
+                                      .place = kit::centred({0.5f, 0.0f}, {860.0f, 80.0f}, {0.0f, 215.0f}),
+                                      .label = {.text = std::string("Three stars free the knight \xE2\x80\x94 you had ") +
+                                                        hadWords[n],
+                                                .size = 40,
+                                                .color = kInk}})
+                               .gameObject();
+        line.setActive(false);
+        short3.lines[static_cast<size_t>(n)] = qm::Handle<GameObject>(&line);
+        GameObject& stars = kit::widget(e, special, "Stars" + std::to_string(n),
+                                        kit::centred({0.5f, 0.5f}, {260.0f, 118.0f}, {280.0f, 20.0f}));
+        kit::image(stars, "Rank" + std::to_string(n));
+        stars.setActive(false);
+        short3.stars[static_cast<size_t>(n)] = qm::Handle<GameObject>(&stars);
     }
     kit::text(e, special, windowTitle("The knight is still caged", -80.0f, 56));
     parts.specialHomeButton = &endButton(e, special, kHomeDef, -130.0f);

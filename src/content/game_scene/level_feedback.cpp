@@ -27,7 +27,7 @@ namespace gamescene {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kShakeSec = 0.35f;
+constexpr float kShakeSec = 0.5f;
 constexpr float kBumpSec = 0.25f;
 constexpr float kHopSec = 0.45f;
 // The last seconds, when the bar's number turns red and the mascot fidgets.
@@ -115,6 +115,8 @@ void LevelFeedback::followChain() {
 
     if (chainRestarted(chain_, now) && !gc->gameOver) {
         if (!qm::motionReduced()) shake_ = kShakeSec;
+        restartMarkLeft_ = kRestartMarkSec;
+        if (qm::GameObject* mark = restartMark.get()) mark->setActive(true);
         show::playSfx(errorSfx, 0.35f);
     }
     // A match empties the chain: the mascot hops.
@@ -141,6 +143,11 @@ void LevelFeedback::followChain() {
 }
 
 void LevelFeedback::animateMarker(float dt) {
+    if (restartMarkLeft_ > 0.0f) {
+        restartMarkLeft_ = std::max(0.0f, restartMarkLeft_ - dt);
+        if (restartMarkLeft_ == 0.0f)
+            if (qm::GameObject* mark = restartMark.get()) mark->setActive(false);
+    }
     qm::RectTransform* rt = rectOf(chainMarker);
     if (!rt) return;
     if (shake_ <= 0.0f) {
@@ -149,7 +156,7 @@ void LevelFeedback::animateMarker(float dt) {
     }
     shake_ = std::max(0.0f, shake_ - dt);
     const float k = shake_ / kShakeSec;  // fades out
-    rt->anchoredPosition = markerHome_ + qm::Vec2{std::sin(shake_ * 60.0f) * 18.0f * k, 0.0f};
+    rt->anchoredPosition = markerHome_ + qm::Vec2{std::sin(shake_ * 60.0f) * 30.0f * k, 0.0f};
 }
 
 void LevelFeedback::watchGoals(float dt) {
@@ -263,6 +270,12 @@ void buildLevelFeedback(qm::Engine& e, GameController& gc, qm::GameObject& chain
     fb.chainMarker = qm::Handle<qm::GameObject>(&chainMarkerFrame);
     fb.mascot = qm::Handle<qm::GameObject>(&mascot);
     fb.errorSfx = sceneClip("wrong");
+    qm::GameObject& mark =
+        kit::widget(e, chainMarkerFrame, "RestartMark", kit::centred({1.0f, 1.0f}, {96.0f, 96.0f}, {-10.0f, -10.0f}));
+    kit::image(mark, "RoundButtonRed");
+    kit::image(kit::widget(e, mark, "Cross", kit::centred({0.5f, 0.5f}, {60.0f, 60.0f})), "IconClose");
+    mark.setActive(false);
+    fb.restartMark = qm::Handle<qm::GameObject>(&mark);
     if (qm::Slider* bar = gc.timeSlider.get()) {
         qm::UiText& seconds =
             kit::text(e, bar->gameObject(),

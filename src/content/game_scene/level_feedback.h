@@ -5,7 +5,8 @@
 //   keeps it from being tapped again; the glow is what tells the player it is chosen);
 // - each slot of the chain marker bounces as a tile fills it;
 // - a tile that lands after a fall squashes a little (its picture only: its body keeps its size);
-// - a shake of the chain marker and a soft sound when a tap of another kind starts the chain again;
+// - a shake of the chain marker, a red cross over it for a moment and a soft sound when a tap of another kind
+//   starts the chain again (the cross shows even when motion is reduced);
 // - a goal's count bumps when it drops, and a tick replaces it once the goal is met;
 // - the mascot bobs at rest, hops on each match, fidgets in the last seconds and cheers at a win.
 //
@@ -34,6 +35,8 @@ class LevelFeedback : public qm::Behaviour<LevelFeedback> {
     qm::Handle<qm::GameObject> mascot;       // the characters' holder
     std::array<qm::Handle<qm::GameObject>, kGlows> glows;
     qm::AudioClipRef errorSfx;
+    qm::Handle<qm::GameObject> restartMark;  // the red cross over the marker
+    static constexpr float kRestartMarkSec = 0.7f;
 
     void start() override;
     void update() override;
@@ -79,6 +82,7 @@ class LevelFeedback : public qm::Behaviour<LevelFeedback> {
     std::vector<Squash> squashes_;
     bool goalsFound_ = false;
     float shake_ = 0.0f;
+    float restartMarkLeft_ = 0.0f;
     qm::Vec2 markerHome_{};
     qm::Vec2 mascotHome_{};
     float mascotClock_ = 0.0f;

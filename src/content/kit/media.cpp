@@ -63,6 +63,31 @@ qm::SpriteRef worldSprite(std::string_view artName, float unitsHigh, int heightP
     return s;
 }
 
+qm::SpriteRef askFor(const PictureAsk& ask) {
+    switch (ask.kind) {
+        case PictureAsk::Kind::Interface:
+            return uiSprite(ask.art, ask.heightPx);
+        case PictureAsk::Kind::World:
+            return worldSprite(ask.art, ask.unitsHigh, ask.heightPx);
+        case PictureAsk::Kind::Game:
+            return ask.heightPx > 0 ? qm::gameSprite(ask.art, ask.heightPx) : qm::gameSprite(ask.art);
+    }
+    return nullptr;
+}
+
+std::vector<PictureAsk> picturesInUse() {
+    std::vector<PictureAsk> out;
+    for (const auto& [key, sprite] : uiSprites())
+        if (sprite.use_count() > 1)
+            out.push_back({PictureAsk::Kind::Interface, std::get<0>(key), std::get<1>(key), 1.0f});
+    for (const auto& [key, sprite] : worldSprites())
+        if (sprite.use_count() > 1)
+            out.push_back({PictureAsk::Kind::World, std::get<0>(key), std::get<2>(key), std::get<1>(key)});
+    for (const auto& [art, heightPx] : qm::gameSpritesInUse())
+        out.push_back({PictureAsk::Kind::Game, art, heightPx, 1.0f});
+    return out;
+}
+
 qm::AudioClipRef soundClip(std::string_view name) {
     static std::map<std::string, qm::AudioClipRef, std::less<>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;

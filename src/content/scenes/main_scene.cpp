@@ -189,6 +189,8 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
                            kit::centred({0.0f, 0.5f}, {80.0f, 80.0f}, {62.0f, 4.0f})),
                "IconVideo");
     clicking(ticketVideo, audio).onClick.addPersistentListener(mc, &MainCtrl::SpinTicketRequest);
+    panels.ticketButton = Handle<GameObject>(&ticketVideo.gameObject());
+    ticketVideo.gameObject().setActive(false);  // until the wheel's button shows
 
     // The prize wheel and the shop, on the right; hidden until the menu guide is finished. The spin mark sits
     // on the wheel while a ticket is held.
@@ -231,6 +233,7 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     kit::image(spinMark, "BadgeAlert");
     spinMark.setActive(false);
     mc.spinAvaliable = Handle<GameObject>(&spinMark);
+    panels.wheelButton = mc.buttonRuleta;
 
     // Sound and music toggles: an "on" and an "off" button in the same place, one shown at a time.
     struct Toggle {

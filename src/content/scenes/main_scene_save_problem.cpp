@@ -57,11 +57,11 @@ class SaveProblemLine : public qm::Behaviour<SaveProblemLine> {
 void buildSaveProblemLine(MainSceneParts& p) {
     GameObject& line = kit::panel(p.e, p.ui,
                                   {.name = "SaveProblem",
-                                   .place = kit::centred({0.5f, 1.0f}, {1500, 136}, {0, -514}),
+                                   .place = kit::centred({0.5f, 1.0f}, {1260, 136}, {0, -514}),
                                    .color = {1.0f, 0.93f, 0.8f, 0.95f},
                                    .taps = kit::Taps::PassThrough});
     for (std::size_t i = 0; i < kLines.size(); ++i) {
-        qm::UiText& t = paragraph(p.e, line, kLines[i].second, kit::centred({0.5f, 0.5f}, {1440, 110}),
+        qm::UiText& t = paragraph(p.e, line, kLines[i].second, kit::centred({0.5f, 0.5f}, {1200, 110}),
                                   kEnglish[i], 32);
         t.gameObject().setActive(false);
     }

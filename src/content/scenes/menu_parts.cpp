@@ -22,6 +22,9 @@ void MenuPanels::closeWorldMessage() {
 }
 
 void MenuPanels::update() {
+    GameObject* ticket = ticketButton.get();
+    const GameObject* wheel = wheelButton.get();
+    if (ticket && wheel && ticket->activeSelf() != wheel->activeSelf()) ticket->setActive(wheel->activeSelf());
     if (!engine().chordPressedThisFrame(kDebugChord)) return;
     if (GameObject* panel = panelDebug.get()) panel->setActive(!panel->activeSelf());
 }

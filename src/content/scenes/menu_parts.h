@@ -36,6 +36,10 @@ class MenuPanels : public qm::Behaviour<MenuPanels> {
   public:
     qm::Handle<qm::GameObject> panelGuide;
     qm::Handle<qm::GameObject> panelDebug;
+    // The "Free ticket" button shows only while the prize wheel's does: a ticket is offered once there is a
+    // wheel to spend it on.
+    qm::Handle<qm::GameObject> ticketButton;
+    qm::Handle<qm::GameObject> wheelButton;
 
     void show(const qm::Handle<qm::GameObject>& panel) { show::setShown(panel, true); }
     void hide(const qm::Handle<qm::GameObject>& panel) { show::setShown(panel, false); }

@@ -4,10 +4,13 @@
 #include "content/kit/media.h"
 #include "content/scenes/level_selection_scene.h"
 #include "content/scenes/menu_parts.h"
+#include "content/scenes/scene_pictures.h"
 #include "core/level/level_controller.h"
+#include "menus/ui_buttons.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
 #include "platform/ui/focus_ring.h"
+#include "platform/window/sdl_input.h"
 
 namespace scenes {
 namespace {
@@ -25,6 +28,7 @@ void registerScenes(qm::Engine& engine) {
     // Each scene's pictures go with it: once the next scene is built, what only the caches still hold is let
     // go.
     engine.addSceneLoadedListener([](qm::Scene& scene) {
+        keepPicturesDrawnAheadForTheScene();
         if (const size_t n = kit::releaseUnusedPictures())
             qm::debuglog::write("scene " + scene.name() + ": " + std::to_string(n) +
                                 " pictures of the last scene let go");
@@ -36,8 +40,17 @@ void registerScenes(qm::Engine& engine) {
     engine.registerScene("BusyScene", buildBusyScene);
     // Registers "GameScene" and the level chooser the tools use with it.
     gamescene::registerGameScene(engine);
+    // A change to one of the game's scenes has its pictures drawn while the last scene fades out.
+    for (std::string_view name : {kMainScene, kLevelSelection, gamescene::kSceneName})
+        engine.setScenePreparation(std::string(name), [name] { drawPicturesAhead(name); });
     // Every scene can be played with the keyboard and gamepads.
     qm::FocusRing::install(engine);
+}
+
+void pauseWhenAGamepadGoes(qm::Gamepads& pads, qm::Engine& engine) {
+    pads.onUnplugged = [&engine] {
+        if (UIButtons* buttons = engine.findObjectOfType<UIButtons>()) buttons->OnApplicationFocus(false);
+    };
 }
 
 void setLevelChooser(LevelChooser c) {

@@ -10,6 +10,7 @@
 
 namespace qm {
 class Engine;
+class Gamepads;
 class Scene;
 }  // namespace qm
 
@@ -25,6 +26,9 @@ qm::Color openingColor();
 
 // Registers every scene of the game: those above, the level map and the game scene.
 void registerScenes(qm::Engine& engine);
+
+// A gamepad unplugged during a level in play pauses it, as leaving the window does.
+void pauseWhenAGamepadGoes(qm::Gamepads& pads, qm::Engine& engine);
 
 void buildMainScene(qm::Engine& engine, qm::Scene& scene);
 void buildArtGallery(qm::Engine& engine, qm::Scene& scene);

@@ -54,8 +54,22 @@ SpriteRef gameSprite(std::string_view artName) {
     return gameSprite(artName, info->recommendedHeightPx);
 }
 
-SpriteRef gameSprite(std::string_view artName, int heightPx) {
+namespace {
+std::map<std::pair<std::string, int>, SpriteRef, std::less<>>& gameSprites() {
     static std::map<std::pair<std::string, int>, SpriteRef, std::less<>> cache;
+    return cache;
+}
+}  // namespace
+
+std::vector<std::pair<std::string, int>> gameSpritesInUse() {
+    std::vector<std::pair<std::string, int>> out;
+    for (const auto& [key, sprite] : gameSprites())
+        if (sprite.use_count() > 1) out.push_back(key);
+    return out;
+}
+
+SpriteRef gameSprite(std::string_view artName, int heightPx) {
+    auto& cache = gameSprites();
     auto key = std::make_pair(std::string(artName), heightPx);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     const ArtInfo* info = findArt(artName);

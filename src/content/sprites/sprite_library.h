@@ -2,7 +2,10 @@
 // The game's sprites by art name. A sprite exists at once with its name, size and pivot (layout, bounds and
 // hit tests work); its picture is drawn on a worker thread and attached when ready. The cached forms give the
 // same Sprite object for the same name and size (goal pictures are matched by sprite identity).
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/render/sprite.h"
 
@@ -25,6 +28,9 @@ SpriteRef gameSprite(std::string_view artName);
 // cached sprite keeps the scale it was first drawn at, so that a tile and the goal showing it stay the same
 // sprite however the window changes.
 SpriteRef gameSprite(std::string_view artName, int heightPx);
+
+// The name and height of every cached game sprite something besides the cache holds.
+std::vector<std::pair<std::string, int>> gameSpritesInUse();
 
 // A new, uncached sprite of an art item drawn `heightPx` high (0: its recommended height), with the given
 // pixels per world unit; `sliceable` keeps the item's nine-slice border. Null (and a log line) for an unknown

@@ -12,13 +12,32 @@
 namespace qm {
 
 class Engine;
+class NoRewardedAds;
 class RewardedAds;
+
+// The engine's link to its network: the one plugged in, else its own NoRewardedAds.
+class RewardedAdsLink {
+  public:
+    RewardedAdsLink();
+    ~RewardedAdsLink();
+    RewardedAdsLink(const RewardedAdsLink&) = delete;
+    RewardedAdsLink& operator=(const RewardedAdsLink&) = delete;
+
+    RewardedAds& network();
+    void plug(RewardedAds* network) { plugged_ = network; }
+    // The network plugged in or made for lack of one so far, or null: whose answers the frame hook delivers.
+    RewardedAds* answering() const;
+
+  private:
+    RewardedAds* plugged_ = nullptr;
+    std::unique_ptr<NoRewardedAds> none_;  // made the first time it must answer
+};
 
 RewardedAds& rewardedAds(Engine& engine);
 void plugRewardedAds(Engine& engine, RewardedAds* network);
-// The same network, for a listener that leaves it in its onDestroy: the engine drops its link (and its own
-// NoRewardedAds) before the scenes' objects are torn down, so a listener keeps the network it joined; the
-// engine's own stays alive while held (a plugged one outlives its plugging anyway).
-std::shared_ptr<RewardedAds> holdRewardedAds(Engine& engine);
+// The link itself, for a listener that leaves the network in its onDestroy: the engine drops its context
+// slots before its scenes' objects are torn down, so a listener keeps the link (and through it the network
+// then plugged in, or the engine's own) to leave it then.
+std::shared_ptr<RewardedAdsLink> rewardedAdsLink(Engine& engine);
 
 }  // namespace qm

@@ -96,6 +96,14 @@ void Engine::loadScene(std::string_view name) {
     pendingScene_ = std::string(name);
 }
 
+void Engine::setScenePreparation(std::string name, std::function<void()> prepare) {
+    preparations_[std::move(name)] = std::move(prepare);
+}
+
+void Engine::prepareScene(std::string_view name) {
+    if (auto it = preparations_.find(name); it != preparations_.end() && it->second) it->second();
+}
+
 void Engine::loadSceneNow(std::string_view name) {
     if (!hasScene(name)) {
         debuglog::write("scene not found: '" + std::string(name) + "'");

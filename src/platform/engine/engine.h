@@ -74,6 +74,11 @@ class Engine : public ObjectHost {
     std::vector<std::string> sceneNames() const;
     // Replaces the active scene at the end of this frame. An unknown name is logged and ignored.
     void loadScene(std::string_view name);
+    // What can be done for a scene before it is loaded, while the last one fades out (its pictures drawn,
+    // say): run by prepareScene, never by a load itself. One per scene name; a later one replaces it.
+    void setScenePreparation(std::string name, std::function<void()> prepare);
+    // Runs the named scene's preparation, if it has one: a change to that scene has begun.
+    void prepareScene(std::string_view name);
     // Replaces the active scene at once (start-up, tests).
     void loadSceneNow(std::string_view name);
     Scene& activeScene() { return *activeScene_; }
@@ -220,6 +225,7 @@ class Engine : public ObjectHost {
     std::unique_ptr<AppServices> fallbackApp_;
 
     std::map<std::string, SceneBuilder, std::less<>> builders_;
+    std::map<std::string, std::function<void()>, std::less<>> preparations_;
     std::unique_ptr<Scene> activeScene_;
     std::unique_ptr<Scene> persistentScene_;
     std::unique_ptr<Scene> templateStore_;

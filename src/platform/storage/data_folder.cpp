@@ -68,7 +68,6 @@ DataFolder useDataFolder(const std::string& requested) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return refused(path, std::strerror(errno), errno);
     if (!S_ISDIR(st.st_mode)) return refused(path, std::strerror(ENOTDIR), ENOTDIR);
-    if (::access(path.c_str(), W_OK | X_OK) != 0) return refused(path, std::strerror(errno), errno);
     DataFolder f;
     f.path = path;
     return f;

@@ -29,7 +29,9 @@ struct DataFolder {
     bool usable() const { return !path.empty(); }
 };
 
-// Makes (with its parents, private to the user) and checks the folder: absolute, a folder, writable.
+// Makes (with its parents, private to the user) and checks the folder: absolute, and a folder. One that may not
+// be written is still the data folder: its save is read, and every save fails with that reason, as the game
+// then tells the player.
 DataFolder useDataFolder(const std::string& path);
 
 // The game's data folder under the base the environment names (see above), made when missing.

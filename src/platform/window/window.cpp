@@ -289,8 +289,9 @@ void Window::handleEvent(Engine& engine, const SDL_Event& e) {
             } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
                        InputField::focused()) {
                 InputField::submit();
-            } else if (handleNavigationKey(engine, e.key)) {
-                // a focus move, a tap by the focus or a power-up key
+            } else if (!InputField::focused() && handleNavigationKey(engine, e.key)) {
+                // a focus move, a tap by the focus or a power-up key (while a field takes typing, its keys
+                // are the field's)
             } else if (const auto chord = chordOf(e.key); chord && !e.key.repeat) {
                 InputEvent ev;
                 ev.kind = InputEvent::Kind::Chord;

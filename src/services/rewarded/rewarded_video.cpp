@@ -17,15 +17,15 @@ RewardedVideo::RewardedVideo(std::string gameIdIn, std::string placementId)
 
 void RewardedVideo::start() {
     Bus().AddObserver(this, msg::RewardRequest);
-    if (network_) network_->removeListener(this);
-    network_ = qm::holdRewardedAds(engine());
-    network_->addListener(this);
-    network_->initialize(gameId, testMode);
+    ads_ = qm::rewardedAdsLink(engine());
+    qm::RewardedAds& ads = ads_->network();
+    ads.removeListener(this);
+    ads.addListener(this);
+    ads.initialize(gameId, testMode);
 }
 
 void RewardedVideo::onDestroy() {
-    if (network_) network_->removeListener(this);
-    network_ = nullptr;
+    if (ads_) ads_->network().removeListener(this);
 }
 
 void RewardedVideo::RewardRequest(const Notification& n) {

@@ -18,6 +18,7 @@
 
 #include "core/bus/notification.h"
 #include "core/bus/notification_names.h"
+#include "platform/ads/engine_ads.h"
 #include "platform/ads/rewarded_ads.h"
 #include "platform/object/component.h"
 
@@ -49,8 +50,9 @@ class RewardedVideo : public qm::Behaviour<RewardedVideo>, public qm::RewardedAd
     void onDestroy() override;
 
   private:
-    // The network this listens to, left at onDestroy (the engine's link to it may already be gone then).
-    std::shared_ptr<qm::RewardedAds> network_;
+    // The engine's link to its network, kept to leave the network at onDestroy (the engine may have dropped
+    // the link by then).
+    std::shared_ptr<qm::RewardedAdsLink> ads_;
 };
 
 // This build's identifier at the advertising network (the CMake cache value QM_AD_GAME_ID).

@@ -220,10 +220,15 @@ class MainMenuGrants : public qmtest::EngineTest {
         SoundManager::soundManager.reset();
         LevelController::levelController.reset();
     }
+    // The menu of a player past its guide, so that the prize wheel and the ticket offer are there.
     void openMenu(qm::RewardedAds& network) {
         qm::plugRewardedAds(*engine, &network);
         scenes::registerScenes(*engine);
         engine->loadSceneNow(scenes::kMainScene);
+        driver->frame();
+        state().guideCompleted = true;
+        engine->loadSceneNow(scenes::kMainScene);
+        driver->frame();
         driver->frame();
     }
     void tap(const char* name) {

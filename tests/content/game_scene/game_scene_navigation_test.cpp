@@ -1,6 +1,7 @@
 // The game scene's navigation as the game builds it: the pause button and the back key pause, resume brings
 // the clock back after the panel has left, the end panels' buttons retry, go on to the next level or ask for
-// more time, and focus loss pauses only a level in play. Played through the buttons by name.
+// more time, and focus loss (or a gamepad unplugged) pauses only a level in play. Played through the buttons
+// by name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "content/game_scene/game_scene.h"
 #include "content/game_scene/game_scene_names.h"
 #include "content/game_scene/level_start.h"
+#include "content/scenes/scenes.h"
 #include "core/level/level_controller.h"
 #include "core/save/estado_juego.h"
 #include "menus/mute_button_names.h"
@@ -17,6 +19,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/window/sdl_input.h"
 #include "play/game_controller.h"
 #include "support/engine_fixture.h"
 #include "support/guide_pages.h"
@@ -105,6 +108,31 @@ TEST_F(GameSceneNavigation, FocusLossPausesOnlyALevelInPlay) {
     EXPECT_EQ(engine->timeScale(), 1.0f) << "not started yet";
     untilStarted();
     buttons.OnApplicationFocus(false);
+    EXPECT_EQ(engine->timeScale(), 0.0f);
+    EXPECT_NE(shown(gamescene::kPausePanel), nullptr);
+}
+
+TEST_F(GameSceneNavigation, AGamepadUnpluggedDuringPlayPausesTheLevel) {
+    qm::Gamepads pads(true);
+    scenes::pauseWhenAGamepadGoes(pads, *engine);
+    const auto pump = [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) pads.handleEvent(*engine, e);
+    };
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    pump();
+    ASSERT_EQ(pads.connected(), 1);
+    open(1, 1);
+    untilStarted();
+    EXPECT_EQ(engine->timeScale(), 1.0f);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+    pump();
     EXPECT_EQ(engine->timeScale(), 0.0f);
     EXPECT_NE(shown(gamescene::kPausePanel), nullptr);
 }

@@ -95,16 +95,19 @@ TEST_F(MainScene, EveryFieldOfMainCtrlIsSetAndItsPlacesAreWhereItCountsThem) {
         EXPECT_FALSE((*screen)->activeSelf());
     }
 
-    // A first run: no guide, no wheel or shop yet, the exit panel closed; the ticket of the first run lights
-    // the spin mark.
+    // A first run: no guide, no wheel or shop yet (and no ticket offer without a wheel), the exit panel
+    // closed; the ticket of the first run lights the spin mark.
     EXPECT_FALSE(guide.activeSelf());
     EXPECT_FALSE(mc.buttonRuleta->activeSelf());
     EXPECT_FALSE(mc.buttonShop->activeSelf());
     EXPECT_EQ(mc.spinTicketsText->text, "1");
     EXPECT_TRUE(mc.spinAvaliable->activeSelf());
-    for (const char* name : {scenes::mainmenu::kPlayButton, scenes::mainmenu::kTicketVideoButton,
-                             mutebuttons::kSfxButtonOn, mutebuttons::kMusicButtonOn})
+    for (const char* name : {scenes::mainmenu::kPlayButton, mutebuttons::kSfxButtonOn, mutebuttons::kMusicButtonOn})
         EXPECT_NE(shown(name), nullptr) << name;
+    EXPECT_EQ(shown(scenes::mainmenu::kTicketVideoButton), nullptr) << "offered once the wheel shows";
+    EstadoJuego::estadoJuego->guideCompleted = true;
+    reopen();
+    EXPECT_NE(shown(scenes::mainmenu::kTicketVideoButton), nullptr) << "with the wheel";
     EXPECT_EQ(shown("PanelExit"), nullptr);
 }
 

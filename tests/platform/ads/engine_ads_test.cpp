@@ -56,14 +56,21 @@ TEST_F(EngineAdsTest, AnswersReachTheListenersAtTheNextFrameWithOrWithoutANetwor
     EXPECT_EQ(&qm::rewardedAds(*engine), &none);
 }
 
-TEST_F(EngineAdsTest, AListenerKeepsTheEnginesOwnNetworkPastTheEngine) {
+TEST_F(EngineAdsTest, AKeptLinkOutlivesTheEngineAndFollowsAnUnplugging) {
     Heard heard;
-    std::shared_ptr<qm::RewardedAds> held = qm::holdRewardedAds(*engine);
-    held->addListener(&heard);
+    std::shared_ptr<qm::RewardedAdsLink> link = qm::rewardedAdsLink(*engine);
+    link->network().addListener(&heard);
     driver.reset();
     engine.reset();
-    held->removeListener(&heard);  // still there to leave
-    EXPECT_EQ(held->listenerCount(), 0u);
+    link->network().removeListener(&heard);  // the engine's own network is still there to leave
+    EXPECT_EQ(link->network().listenerCount(), 0u);
+
+    // Unplugged before it goes, a network is no longer the one a listener leaves.
+    qmtest::ScriptedAds scripted;
+    link->plug(&scripted);
+    EXPECT_EQ(&link->network(), &scripted);
+    link->plug(nullptr);
+    EXPECT_NE(&link->network(), &scripted);
 }
 
 TEST_F(EngineAdsTest, FrameHooksRunInOrderOnceAFrameAndARemovedOneNoMore) {
