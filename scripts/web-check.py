@@ -12,7 +12,7 @@ remote debugging protocol, by touch, through the game as a player on a phone wou
 Screenshots of the menu, the map and the level at 915x412 (a phone held sideways), 412x915 (upright: the
 "turn your phone" picture) and 1280x720 go into the build folder (check-SCENE-WxH.png).
 
-    /usr/bin/python3 scripts/web-check.py [--site build/web] [--chromium chromium]
+    /usr/bin/python3 scripts/web-check.py [--site build/web] [--chromium chromium] [--bot quillmoor-bot]
 
 Exits 0 when every check passes, 1 otherwise (the failures are listed); its last line says "N passed, N failed".
 """
@@ -21,6 +21,7 @@ import collections
 import hashlib
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -35,7 +36,7 @@ DATA_FOLDER = '/save/Quillmoor/Quillmoor'
 
 
 class Check:
-    def __init__(self, site, chromium):
+    def __init__(self, site, chromium, bot=None):
         self.site_dir = site
         self.site = Site(site)
         self.chromium = chromium
@@ -44,6 +45,7 @@ class Check:
         self.passed = []
         self.failed = []
         self.view = PHONE
+        self.bot = bot
 
     def close(self):
         self.browser.close()
@@ -117,8 +119,6 @@ class Check:
             self.expect(self.button('SfxButtonOff') is not None, 'a touch switches the sound off')
         p.pump(0.5)
 
-        self.rewarded_still()
-
         n = len(p.console)
         if not self.tap_button('PlayButton') or not self.scene('LevelSelection', n):
             return
@@ -161,6 +161,7 @@ class Check:
 
         self.damaged_save()
         self.save_file(before)
+        self.rewarded_still()
         self.offline()
         self.second_tab()
 
@@ -172,8 +173,26 @@ class Check:
                     ('' if not repeated else ': %r x%d' % repeated[0]))
 
     def rewarded_still(self):
-        """The menu's ticket video: in the browser a still picture with the countdown, paid at its end."""
+        """The menu's ticket video (offered a few levels in: a save with progress, played by the desktop's
+        level bot, is loaded first): in the browser a still picture with the countdown, paid at its end."""
         p = self.page
+        if not self.bot:
+            print('skip  the rewarded video (no desktop quillmoor-bot to play a few levels with)')
+            return
+        folder = tempfile.mkdtemp(prefix='qm-web-progress-')
+        try:
+            played = subprocess.run([self.bot, '--campaign', '--levels', '6', '--data', folder],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+            path = os.path.join(folder, 'datos.dat')
+            if not self.expect(played.returncode == 0 and os.path.exists(path),
+                               'the level bot plays six levels for a save with progress'):
+                return
+            with open(path, 'rb') as f:
+                progress = list(f.read())
+            if not self.load_save_file(progress, folder):
+                return
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
         n = len(p.console)
         if not self.tap_button('TicketVideoButton'):
             return
@@ -229,21 +248,27 @@ class Check:
                         'the save file button downloads the game\'s datos.dat')
             if not saved:
                 return
-            upload = os.path.join(folder, 'upload', 'datos.dat')
-            os.makedirs(os.path.dirname(upload))
-            with open(upload, 'wb') as f:
-                f.write(bytes(saved))
-            root = p.call('DOM.getDocument')['root']['nodeId']
-            node = p.call('DOM.querySelector', nodeId=root, selector='#import-file')['nodeId']
-            n = len(p.console)
-            p.call('DOM.setFileInputFiles', files=[upload], nodeId=node)
-            if not self.scene('MainScene', n, 60):
-                return
-            p.pump(1.0)
-            self.expect(self.save_bytes() == saved and self.button('SfxButtonOff', 3) is not None,
-                        'a save file loaded on the page is the save the game goes on from')
+            if self.load_save_file(saved, folder):
+                self.expect(self.save_bytes() == saved and self.button('SfxButtonOff', 3) is not None,
+                            'a save file loaded on the page is the save the game goes on from')
         finally:
             shutil.rmtree(folder, ignore_errors=True)
+
+    def load_save_file(self, saved, folder):
+        """Loads `saved` through the page's save file button; true once the game is back on its menu."""
+        p = self.page
+        upload = os.path.join(folder, 'upload', 'datos.dat')
+        os.makedirs(os.path.dirname(upload), exist_ok=True)
+        with open(upload, 'wb') as f:
+            f.write(bytes(saved))
+        root = p.call('DOM.getDocument')['root']['nodeId']
+        node = p.call('DOM.querySelector', nodeId=root, selector='#import-file')['nodeId']
+        n = len(p.console)
+        p.call('DOM.setFileInputFiles', files=[upload], nodeId=node)
+        if not self.scene('MainScene', n, 60):
+            return False
+        p.pump(1.0)
+        return True
 
     def offline(self):
         """Once the service worker has kept the game's files, the game starts without a network."""
@@ -351,11 +376,14 @@ def main():
     here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser.add_argument('--site', default=os.path.join(here, 'build', 'web'))
     parser.add_argument('--chromium', default='chromium')
+    parser.add_argument('--bot', help='a desktop quillmoor-bot (default: the release or sanitize build\'s)')
     args = parser.parse_args()
+    bot = args.bot or next((b for b in (os.path.join(here, 'build', d, 'src', 'quillmoor-bot')
+                                        for d in ('release', 'sanitize')) if os.access(b, os.X_OK)), None)
     if not os.path.exists(os.path.join(args.site, 'quillmoor.wasm')):
         print('web-check: %s has no browser build (bash scripts/web-build.sh)' % args.site)
         return 1
-    check = Check(args.site, args.chromium)
+    check = Check(args.site, args.chromium, bot)
     try:
         check.run()
         bad_browsers(check.site, args.chromium, check)
