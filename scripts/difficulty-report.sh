@@ -4,7 +4,10 @@
 # typical player and a novice play, and writes docs/difficulty.md (the report tables, the targets and the
 # campaign summaries) and docs/difficulty.png (first-try win rate and three-star rate per level and player).
 #
-#   bash scripts/difficulty-report.sh [BUILD_DIR] [SEEDS]     (defaults: build/release, 20)
+#   bash scripts/difficulty-report.sh [BUILD_DIR] [SEEDS] [FIRST_SEED]   (defaults: build/release, 20, 5000)
+#
+# With another FIRST_SEED (and an OUT folder in QM_DIFFICULTY_OUT) it checks the targets on a fresh set of
+# seeds without touching docs/.
 #
 # Needs a release build of quillmoor-bot and python3 with matplotlib (Debian: python3-matplotlib). Takes a
 # few minutes on eight cores.
@@ -21,4 +24,6 @@ if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c "import matplotlib" 2>/dev/nul
 "$py" -c "import matplotlib" 2>/dev/null ||
     { echo "difficulty-report: matplotlib is missing (apt-get install python3-matplotlib)" >&2; exit 1; }
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-exec "$py" "$here/difficulty_report.py" "$bot" "$root/docs" "$seeds"
+out="${QM_DIFFICULTY_OUT:-$root/docs}"
+mkdir -p "$out"
+exec "$py" "$here/difficulty_report.py" "$bot" "$out" "$seeds" ${3:+"$3"}

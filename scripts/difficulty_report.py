@@ -10,8 +10,11 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import level_runs  # noqa: E402
 
-EVALUATION_SEED = 5000  # evaluation seeds: 5000 .. 5000 + SEEDS - 1 (the tuning used 1000 .. 1023)
-CAMPAIGN_SEEDS = [101, 102, 103]  # the tuning played no campaign on these
+# Evaluation seeds: 5000 .. 5000 + SEEDS - 1 unless another first seed is given (the tuning used 1000 .. 1023,
+# and its checks 2000 .. 2011 and campaign seeds 7 .. 9); the campaigns play three seeds from 101 (or from
+# the first seed / 50 + 1).
+EVALUATION_SEED = 5000
+CAMPAIGN_SEEDS = [101, 102, 103]
 PLAYERS = level_runs.PROFILES
 WORLDS = [1, 2, 3, 4]
 
@@ -47,7 +50,11 @@ def pct(x):
 
 
 def main():
+    global EVALUATION_SEED, CAMPAIGN_SEEDS
     bot, docs, seeds = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    if len(sys.argv) > 4:
+        EVALUATION_SEED = int(sys.argv[4])
+        CAMPAIGN_SEEDS = [EVALUATION_SEED // 50 + k for k in (1, 2, 3)]
     tables, rows = {}, {}
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
         jobs = {pool.submit(world_report, bot, p, w, seeds): (p, w) for p in PLAYERS for w in WORLDS}
@@ -127,9 +134,9 @@ def main():
         ax.set_title(f"{p}", loc="left")
         ax.grid(alpha=0.3)
     axes[0].legend(loc="lower left", ncol=2)
-    axes[-1].set_xticks([1, 10, 20, 30, 31, 40, 50, 60, 61, 70, 80, 90, 91, 100, 110, 120])
-    axes[-1].set_xticklabels(["1-1", "1-10", "1-20", "1-30", "2-1", "2-10", "2-20", "2-30", "3-1", "3-10",
-                              "3-20", "3-30", "4-1", "4-10", "4-20", "4-30"], fontsize=8)
+    ticks = [1] + [30 * w + n for w in range(4) for n in (10, 20, 30)]
+    axes[-1].set_xticks(ticks)
+    axes[-1].set_xticklabels([f"{(t - 1) // 30 + 1}-{(t - 1) % 30 + 1}" for t in ticks], fontsize=8)
     fig.suptitle(f"Quillmoor levels by player model ({seeds} evaluation seeds a level; red dotted: finals)")
     fig.tight_layout()
     fig.savefig(os.path.join(docs, "difficulty.png"), dpi=90)

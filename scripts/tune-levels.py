@@ -28,9 +28,9 @@ END = {1: 0.85, 2: 0.92, 3: 0.9, 4: 0.88}
 HARD = {1: {6, 12, 18, 23, 27}, 2: {6, 12, 18, 23, 27}, 3: {6, 11, 16, 21, 25, 28}, 4: {6, 11, 16, 21, 25, 28}}
 HARD_DROP = {1: 0.3, 2: 0.2, 3: 0.3, 4: 0.3}
 FINAL = {1: 0.5, 2: 0.45, 3: 0.55, 4: 0.55}
-# The hard levels of worlds 3 and 4 are the expert's: three stars there on about half of its first tries,
+# The hard levels of worlds 3 and 4 are the expert's: three stars there on a sixth to a quarter of its first tries,
 # while the typical player still wins most of them.
-EXPERT_HARD = 0.5
+EXPERT_HARD = {3: 0.15, 4: 0.25}
 NOVICE_WIN = 0.75
 NOVICE_FINAL = 0.2
 
@@ -60,7 +60,7 @@ def judge(world, n, rows):
     if world >= 3 and n in HARD[world]:
         if typ["won"] < 0.8:
             return -1
-        return 1 if rows["expert"]["three"] <= EXPERT_HARD else 0
+        return 1 if rows["expert"]["three"] <= EXPERT_HARD[world] else 0
     if n == 30:
         ok = typ["three"] >= target(world, n)
         if world == 1:

@@ -205,10 +205,17 @@ qm::GameObject& tileBurstTemplate(qm::Engine& e, const EffectLook& look, std::st
     return burst;
 }
 
+// Where a coin pop-up rises: its anchor in its parent and the way up it goes.
+struct CoinRise {
+    qm::Vec2 anchor{0.5f, 0.5f};
+    qm::Vec2 from{0.0f, 120.0f};
+    qm::Vec2 to{0.0f, 320.0f};
+};
+
 // "+10" / "+20" with a coin, rising and fading, gone after 1.6 s.
-qm::GameObject& coinPopup(qm::Engine& e) {
+qm::GameObject& coinPopup(qm::Engine& e, const CoinRise& rise = {}) {
     qm::GameObject& o = e.createTemplate("AdCoinObtained");
-    kit::at({0.5f, 0.5f}, {360.0f, 140.0f}, {0.0f, 120.0f}).applyTo(o.addComponent<qm::RectTransform>());
+    kit::at(rise.anchor, {360.0f, 140.0f}, rise.from).applyTo(o.addComponent<qm::RectTransform>());
     kit::image(kit::widget(e, o, "Coin", kit::at({0.0f, 0.5f}, {120.0f, 120.0f}, {20.0f, 0.0f})), "Coin");
     kit::text(e, o,
               {.name = "Amount",
@@ -221,7 +228,7 @@ qm::GameObject& coinPopup(qm::Engine& e) {
     auto& anim = o.addComponent<qm::Animation>();
     qm::AnimationClip clip;
     clip.name = "CoinUp";
-    clip.move({0.0f, 120.0f}, {0.0f, 320.0f}, 1.4f, qm::Ease::OutQuad);
+    clip.move(rise.from, rise.to, 1.4f, qm::Ease::OutQuad);
     clip.scale({0.6f, 0.6f}, {1.0f, 1.0f}, 0.35f, qm::Ease::OutBack);
     clip.track(qm::AnimationTrack::Property::Alpha,
                {{0.0f, {1.0f, 0.0f}}, {1.0f, {1.0f, 0.0f}}, {1.4f, {0.0f, 0.0f}, qm::Ease::Linear}});
@@ -255,6 +262,18 @@ qm::Handle<qm::GameObject> coinPopupTemplate(qm::Engine& engine) {
     };
     return engine.context()
         .getOrMake<CoinPopup>([&engine] { return CoinPopup{qm::Handle<qm::GameObject>(&coinPopup(engine))}; })
+        .popup;
+}
+
+qm::Handle<qm::GameObject> besidePanelsCoinPopupTemplate(qm::Engine& engine) {
+    struct BesidePanels {
+        qm::Handle<qm::GameObject> popup;
+    };
+    // At the lower left, clear of a centred panel's window and its title.
+    const CoinRise rise{.anchor = {0.0f, 0.0f}, .from = {50.0f, 220.0f}, .to = {50.0f, 400.0f}};
+    return engine.context()
+        .getOrMake<BesidePanels>(
+            [&engine, rise] { return BesidePanels{qm::Handle<qm::GameObject>(&coinPopup(engine, rise))}; })
         .popup;
 }
 

@@ -35,6 +35,9 @@ const SceneTemplates& sceneTemplates(qm::Engine& engine);
 // The coin pop-up alone ("+10" with a coin, rising and fading, then removed), for scenes that need no other
 // template of the game scene (the main menu's ticket video); the same template the game scene uses.
 qm::Handle<qm::GameObject> coinPopupTemplate(qm::Engine& engine);
+// The same pop-up rising at the lower left of the screen instead of its middle, beside a centred panel rather
+// than over its title (the main menu's ticket panel).
+qm::Handle<qm::GameObject> besidePanelsCoinPopupTemplate(qm::Engine& engine);
 
 // A sound of the sound book as a clip, synthesised on first use and shared for the run.
 qm::AudioClipRef sceneClip(std::string_view name);

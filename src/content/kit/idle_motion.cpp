@@ -37,6 +37,7 @@ void IdleBob::update() {
     clock_ += engine().time().unscaledDeltaTime;
     if (!motionBeat(engine(), beat_)) return;  // the frames between are left unchanged, so not drawn
     rt->anchoredPosition = home_ + qm::Vec2{0.0f, amplitude * std::sin(kTwoPi * clock_ / periodSec)};
+    transform().jump();  // shown at once, not blended between steps: an idle screen draws on the beats only
 }
 
 void PulseWhileShowing::update() {
@@ -57,6 +58,7 @@ void PulseWhileShowing::update() {
     const float s = 1.0f + amount * 0.5f * (1.0f + std::sin(kTwoPi * clock_ / periodSec));
     if (squash) squash->rest = s;
     transform().localScale = {s, s};
+    transform().jump();  // shown at once, not blended between steps: an idle screen draws on the beats only
 }
 
 }  // namespace kit

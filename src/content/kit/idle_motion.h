@@ -1,6 +1,7 @@
 #pragma once
 // Idle life for menu widgets, on real time, moved about 20 times a second (an idle window draws only the
-// frames in which something moved): a gentle bob of a widget around its place, and a pulse of a
+// frames in which something moved; each move is shown at once, not blended between steps, so the frames in
+// between stay the same and cost nothing): a gentle bob of a widget around its place, and a pulse of a
 // button while it shows one picture (the map's next level, which invites the tap).
 #include "platform/math/vec2.h"
 #include "platform/object/component.h"

@@ -147,7 +147,8 @@ void buildMainScene(qm::Engine& e, qm::Scene& scene) {
     auto& panels = e.createObject("MenuPanels").addComponent<MenuPanels>();
     ads::rewardedVideoObject(e);
     mc.successSfx = kit::soundClip("success");
-    mc.prefab_AdCoinObtained = gamescene::coinPopupTemplate(e);
+    // The "+10" of the ticket video rises beside the ticket panel, never over its title.
+    mc.prefab_AdCoinObtained = gamescene::besidePanelsCoinPopupTemplate(e);
 
     GameObject& ui = kit::canvas(e, "Canvas", 0);
     MainSceneParts parts{e, ui, audio, buttons, mc, panels};

@@ -38,7 +38,8 @@ class MenuMotion : public qm::Behaviour<MenuMotion> {
 
     void update() override {
         // Gentle motion moves about 20 times a second: the frames between change nothing, so the window skips
-        // drawing them (a full redraw and present is what an idle menu costs).
+        // drawing them (a full redraw and present is what an idle menu costs). Each move is shown at once
+        // (a jump), never blended between steps, which would draw the frames between too.
         clock_ += engine().time().unscaledDeltaTime;
         if (!kit::motionBeat(engine(), beat_)) return;
         const float dt = clock_ - shownAt_;
@@ -50,10 +51,16 @@ class MenuMotion : public qm::Behaviour<MenuMotion> {
             // Wraps from past the right edge to before the left one.
             const float half = c->sizeDelta.x * 0.5f;
             if (c->anchoredPosition.x - half > qm::kCanvasWidth) c->anchoredPosition.x = -half;
+            c->transform().jump();
         }
-        if (GameObject* s = sun.get()) s->transform().localRotationDeg = -clock_ * 6.0f;
-        if (qm::RectTransform* m = mascot.get())
+        if (GameObject* s = sun.get()) {
+            s->transform().localRotationDeg = -clock_ * 6.0f;
+            s->transform().jump();
+        }
+        if (qm::RectTransform* m = mascot.get()) {
             m->anchoredPosition = mascotHome_ + qm::Vec2{0.0f, 10.0f * std::sin(clock_ * 2.0f)};
+            m->transform().jump();
+        }
         // A blink of 0.14 s every 3.2 s, and a double blink every third time.
         if (GameObject* b = blink.get()) {
             const float t = std::fmod(clock_, 9.6f);
@@ -63,8 +70,10 @@ class MenuMotion : public qm::Behaviour<MenuMotion> {
         if (kit::PressSquash* p = play.get()) {
             p->rest = 1.0f + 0.035f * std::sin(clock_ * 3.2f);
             const auto* button = p->getComponent<qm::Button>();
-            if (!button || button->currentState() != qm::Button::State::Pressed)
+            if (!button || button->currentState() != qm::Button::State::Pressed) {
                 p->transform().localScale = {p->rest, p->rest};
+                p->transform().jump();
+            }
         }
     }
 

@@ -174,7 +174,16 @@ void Renderer::copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& 
 void Renderer::copyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angleDeg,
                       const SDL_FPoint* centre, SDL_RendererFlip flip) {
     if (!recording_) {
+        // Turned by other than a right angle, a picture is sampled smoothly: the nearest pixel gives stepped
+        // edges (the prize wheel's icons). Square turns and plain copies keep exact pixels.
+        const bool smooth = std::fmod(std::fabs(angleDeg), 90.0) > 1e-3;
+        SDL_ScaleMode was = SDL_ScaleModeNearest;
+        if (smooth) {
+            SDL_GetTextureScaleMode(texture, &was);
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        }
         SDL_RenderCopyExF(sdl_, texture, src, &dst, angleDeg, centre, flip);
+        if (smooth) SDL_SetTextureScaleMode(texture, was);
         return;
     }
     addToFingerprint(2);

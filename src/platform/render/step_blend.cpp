@@ -13,6 +13,17 @@ StepBlend::Place placeOf(const Transform& t) {
     return {t.localPosition, t.localRotationDeg, t.localScale};
 }
 
+// Changes too small to see (the float noise of a layout laid out again under a parent that moved): such an
+// object shows where the last step left it, and frames between steps stay the same, so they cost nothing.
+bool movedVisibly(const StepBlend::Place& a, const StepBlend::Place& b) {
+    constexpr float kPosition = 1e-3f;  // world units or canvas units: well under a pixel either way
+    constexpr float kScale = 1e-4f;
+    constexpr float kRotationDeg = 1e-3f;
+    return std::fabs(a.position.x - b.position.x) > kPosition || std::fabs(a.position.y - b.position.y) > kPosition ||
+           std::fabs(a.scale.x - b.scale.x) > kScale || std::fabs(a.scale.y - b.scale.y) > kScale ||
+           std::fabs(a.rotationDeg - b.rotationDeg) > kRotationDeg;
+}
+
 void put(Transform& t, const StepBlend::Place& p) {
     t.localPosition = p.position;
     t.localRotationDeg = p.rotationDeg;
@@ -60,7 +71,7 @@ void StepBlend::record(GameObject& o) {
     const Transform& t = o.transform();
     const Place now = placeOf(t);
     const bool seenJustBefore = r.generation == id.generation && r.step + 1 == step_ && r.jumps == t.jumps();
-    if (seenJustBefore && !(r.place == now)) moving_.push_back({id, r.place, now});
+    if (seenJustBefore && movedVisibly(r.place, now)) moving_.push_back({id, r.place, now});
     r.generation = id.generation;
     r.jumps = t.jumps();
     r.step = step_;

@@ -35,7 +35,8 @@ class StepBlend {
     // Puts them back where the last step left them (bit for bit). Does nothing unless apply ran.
     void restore();
 
-    // The objects that moved in the last step (and so are blended).
+    // The objects that moved in the last step (and so are blended); a change far under a pixel (a layout's
+    // float noise) does not count.
     size_t movingCount() const { return moving_.size(); }
 
     struct Place {

@@ -13,6 +13,7 @@
 #include "platform/render/async_sprite.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
+#include "platform/window/frame_loop.h"
 #include "support/engine_fixture.h"
 #include "support/test_environment.h"
 
@@ -67,6 +68,29 @@ TEST_F(IdleMotion, TheMainMenuAndTheLevelMapMoveWhileIdle) {
     EXPECT_GT(menu, 200) << "clouds, sun, owl and Play button move";
     EXPECT_LT(menu, 640 * 360 / 3) << "idle life, not a redraw of everything";
     EXPECT_GT(map, 50) << "the mascot bobs, the next level pulses";
+}
+
+TEST_F(IdleMotion, AnIdleScreenDrawsOnlyOnItsMotionsBeatsAtTheDisplaysRate) {
+    renderer.skipUnchangedFrames = true;
+    for (std::string_view scene : {scenes::kMainScene, std::string_view("LevelSelection")}) {
+        SCOPED_TRACE(scene);
+        engine->loadSceneNow(std::string(scene));
+        for (int i = 0; i < 5; ++i) {
+            frame();
+            qm::waitForAllSprites();
+        }
+        driver->runFor(2.5f);  // past the fade
+        // A second of a 60 Hz display: 50 steps, 60 frames, of which only those after a beat of idle motion
+        // (20 a second) show anything new. Blending the moves between steps would draw about twice as many.
+        qm::FrameLoop loop(*engine, renderer, nullptr, 0.02);
+        constexpr int64_t kFrameNs = 1'000'000'000 / 60;
+        loop.prepareFrame(0);
+        const long drawnBefore = renderer.framesDrawn();
+        for (int i = 1; i <= 60; ++i) loop.prepareFrame(i * kFrameNs);
+        const long drawn = renderer.framesDrawn() - drawnBefore;
+        EXPECT_GE(drawn, 15) << "it moves";
+        EXPECT_LE(drawn, 25);
+    }
 }
 
 }  // namespace
