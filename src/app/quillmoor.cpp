@@ -110,6 +110,9 @@ int main(int argc, char** argv) {
     // reader refuses the file or the builder one of its levels.
     const auto stopOnCatalogue = [&window](const std::string& problem) {
         qm::debuglog::write("quillmoor: " + problem);
+        // The message box may fork (SDL shows it from a process of its own): no art worker may be busy
+        // then, or the child can start with a lock one of them held.
+        qm::stopBackgroundJobs();
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillmoor", problem.c_str(), window.sdlWindow());
         return 1;
     };
