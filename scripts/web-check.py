@@ -4,13 +4,15 @@ remote debugging protocol, by touch, through the game as a player on a phone wou
 
   the main menu appears (the log's "scene: MainScene" on the console), the sound is switched off, Play ->
   the level map -> level 1-1 -> its guide card closed by a touch -> tiles tapped until a match clears;
-  then a reload keeps the save (the sound is still off, datos.dat is there), and nothing on the console is
-  an error or repeats frame after frame.
+  then a reload keeps the save (the sound is still off, datos.dat is there); the rewarded video's still and
+  countdown, a save damaged in IndexedDB set aside, the page's save file download and upload, a second tab
+  that will not save, and browsers without WebGL, WebAssembly or storage; nothing on the console is an error
+  or repeats frame after frame.
 
 Screenshots of the menu, the map and the level at 915x412 (a phone held sideways), 412x915 (upright: the
 "turn your phone" picture) and 1280x720 go into the build folder (check-SCENE-WxH.png).
 
-    /usr/bin/python3 scripts/web-check.py [--site build/web] [--chromium chromium]
+    /usr/bin/python3 scripts/web-check.py [--site build/web] [--chromium chromium] [--bot quillmoor-bot]
 
 Exits 0 when every check passes, 1 otherwise (the failures are listed); its last line says "N passed, N failed".
 """
@@ -18,7 +20,10 @@ import argparse
 import collections
 import hashlib
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -31,7 +36,7 @@ DATA_FOLDER = '/save/Quillmoor/Quillmoor'
 
 
 class Check:
-    def __init__(self, site, chromium):
+    def __init__(self, site, chromium, bot=None):
         self.site_dir = site
         self.site = Site(site)
         self.chromium = chromium
@@ -40,6 +45,7 @@ class Check:
         self.passed = []
         self.failed = []
         self.view = PHONE
+        self.bot = bot
 
     def close(self):
         self.browser.close()
@@ -57,7 +63,7 @@ class Check:
         self.page.pump(0.8)  # the resize reaches the game, which lays out and draws again
 
     def shot(self, scene):
-        for view in (PHONE, UPRIGHT, DESKTOP):
+        for view in (PHONE, DESKTOP, UPRIGHT):
             self.size(view)
             path = os.path.join(self.site_dir, 'check-%s-%dx%d.png' % (scene, view[0], view[1]))
             self.page.screenshot(path)
@@ -103,12 +109,15 @@ class Check:
         p.pump(1.5)  # the menu's art, drawn in slices between frames
         self.shot('menu')
 
-        # The sound switched off: a setting kept in the save.
+        # The sound switched off: a setting kept in the save. Browsers start sound only from a gesture: the
+        # first touch starts it.
+        audio = "(() => { const c = Module.SDL2 && Module.SDL2.audioContext; return c ? c.state : 'none'; })()"
+        silent = p.evaluate(audio)
         if self.tap_button('SfxButtonOn'):
+            p.pump(0.3)
+            self.expect(p.evaluate(audio) == 'running', 'the first touch starts the sound (%s before it)' % silent)
             self.expect(self.button('SfxButtonOff') is not None, 'a touch switches the sound off')
         p.pump(0.5)
-
-        self.rewarded_still()
 
         n = len(p.console)
         if not self.tap_button('PlayButton') or not self.scene('LevelSelection', n):
@@ -130,6 +139,10 @@ class Check:
         self.expect(self.match(), 'tiles tapped by touch clear a match')
         p.pump(0.5)
         self.shot('level')
+        # The phone held upright hid the level under the turn picture: it paused, as when the window is left.
+        if self.expect(self.button('ResumeButton', 3) is not None, 'turning the phone upright pauses the level'):
+            self.tap_button('ResumeButton')
+            p.pump(0.5)
 
         before = self.save_bytes()
         self.expect(before is not None and len(before) > 0, 'the save is written (datos.dat, %d bytes)'
@@ -147,6 +160,9 @@ class Check:
                 len(before), len(after), hashlib.sha1(bytes(after)).hexdigest()[:12]))
 
         self.damaged_save()
+        self.save_file(before)
+        self.rewarded_still()
+        self.offline()
         self.second_tab()
 
         # Nothing the page said is an error, and no line comes back frame after frame.
@@ -157,8 +173,26 @@ class Check:
                     ('' if not repeated else ': %r x%d' % repeated[0]))
 
     def rewarded_still(self):
-        """The menu's ticket video: in the browser a still picture with the countdown, paid at its end."""
+        """The menu's ticket video (offered a few levels in: a save with progress, played by the desktop's
+        level bot, is loaded first): in the browser a still picture with the countdown, paid at its end."""
         p = self.page
+        if not self.bot:
+            print('skip  the rewarded video (no desktop quillmoor-bot to play a few levels with)')
+            return
+        folder = tempfile.mkdtemp(prefix='qm-web-progress-')
+        try:
+            played = subprocess.run([self.bot, '--campaign', '--levels', '6', '--data', folder],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+            path = os.path.join(folder, 'datos.dat')
+            if not self.expect(played.returncode == 0 and os.path.exists(path),
+                               'the level bot plays six levels for a save with progress'):
+                return
+            with open(path, 'rb') as f:
+                progress = list(f.read())
+            if not self.load_save_file(progress, folder):
+                return
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
         n = len(p.console)
         if not self.tap_button('TicketVideoButton'):
             return
@@ -196,6 +230,66 @@ class Check:
         kept = line.rsplit('kept as ', 1)[-1].strip() if 'kept as' in line else None
         names = p.evaluate("Module.FS.readdir('%s')" % DATA_FOLDER) or []
         self.expect(kept in names, 'the damaged file is kept beside the save (%s)' % ', '.join(sorted(names)))
+
+    def save_file(self, saved):
+        """The page's save file buttons: the download is the game's datos.dat, and a file loaded there is the
+        save the game starts on."""
+        p = self.page
+        folder = tempfile.mkdtemp(prefix='qm-web-save-')
+        try:
+            p.call('Page.setDownloadBehavior', behavior='allow', downloadPath=folder)
+            current = self.save_bytes()
+            p.evaluate("document.getElementById('savebutton').click(), document.getElementById('export').click()")
+            got = os.path.join(folder, 'datos.dat')
+            end = time.time() + 10
+            while time.time() < end and not os.path.exists(got):
+                p.pump(0.2)
+            self.expect(os.path.exists(got) and open(got, 'rb').read() == bytes(current or []),
+                        'the save file button downloads the game\'s datos.dat')
+            if not saved:
+                return
+            if self.load_save_file(saved, folder):
+                self.expect(self.save_bytes() == saved and self.button('SfxButtonOff', 3) is not None,
+                            'a save file loaded on the page is the save the game goes on from')
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def load_save_file(self, saved, folder):
+        """Loads `saved` through the page's save file button; true once the game is back on its menu."""
+        p = self.page
+        upload = os.path.join(folder, 'upload', 'datos.dat')
+        os.makedirs(os.path.dirname(upload), exist_ok=True)
+        with open(upload, 'wb') as f:
+            f.write(bytes(saved))
+        root = p.call('DOM.getDocument')['root']['nodeId']
+        node = p.call('DOM.querySelector', nodeId=root, selector='#import-file')['nodeId']
+        n = len(p.console)
+        p.call('DOM.setFileInputFiles', files=[upload], nodeId=node)
+        if not self.scene('MainScene', n, 60):
+            return False
+        p.pump(1.0)
+        return True
+
+    def offline(self):
+        """Once the service worker has kept the game's files, the game starts without a network."""
+        p = self.page
+        kept = p.evaluate("navigator.serviceWorker.ready.then(() => caches.keys()).then(names => Promise.all("
+                          "names.map(n => caches.open(n).then(c => c.keys())))).then(lists => "
+                          "[].concat(...lists).map(r => r.url.split('/').pop()))")
+        self.expect(kept and 'quillmoor.wasm' in kept and 'quillmoor.data' in kept,
+                    'the service worker keeps the game\'s files (%s)' % ', '.join(sorted(kept or [])))
+        p.call('Network.enable')
+        p.call('Network.emulateNetworkConditions', offline=True, latency=0, downloadThroughput=-1,
+               uploadThroughput=-1)
+        try:
+            n = len(p.console)
+            p.reload()
+            self.expect(p.wait_for_console('scene: MainScene', 60, n) is not None,
+                        'offline, the game starts from the service worker\'s copy')
+        finally:
+            p.call('Network.emulateNetworkConditions', offline=False, latency=0, downloadThroughput=-1,
+                   uploadThroughput=-1)
+        p.pump(0.5)
 
     def second_tab(self):
         """A second tab on the same save plays but refuses to save, and says so."""
@@ -282,11 +376,14 @@ def main():
     here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser.add_argument('--site', default=os.path.join(here, 'build', 'web'))
     parser.add_argument('--chromium', default='chromium')
+    parser.add_argument('--bot', help='a desktop quillmoor-bot (default: the release or sanitize build\'s)')
     args = parser.parse_args()
+    bot = args.bot or next((b for b in (os.path.join(here, 'build', d, 'src', 'quillmoor-bot')
+                                        for d in ('release', 'sanitize')) if os.access(b, os.X_OK)), None)
     if not os.path.exists(os.path.join(args.site, 'quillmoor.wasm')):
         print('web-check: %s has no browser build (bash scripts/web-build.sh)' % args.site)
         return 1
-    check = Check(args.site, args.chromium)
+    check = Check(args.site, args.chromium, bot)
     try:
         check.run()
         bad_browsers(check.site, args.chromium, check)

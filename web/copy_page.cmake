@@ -1,8 +1,17 @@
 # Copies the page beside the game and stamps the service worker's cache name with the build's files.
 file(COPY ${WEB}/index.html ${WEB}/manifest.webmanifest DESTINATION ${SITE})
+# The icons, drawn by the game's art code (a desktop build's quillmoor-icon): the manifest and the service
+# worker name them, so a build without them is refused.
 foreach(size 192 512)
-  if(NOT EXISTS ${SITE}/icon-${size}.png AND ICON_TOOL)
-    execute_process(COMMAND ${ICON_TOOL} ${size} ${SITE}/icon-${size}.png)
+  if(NOT EXISTS ${SITE}/icon-${size}.png)
+    if(NOT ICON_TOOL)
+      message(FATAL_ERROR "no icon tool to draw icon-${size}.png (scripts/web-build.sh names one)")
+    endif()
+    execute_process(COMMAND ${ICON_TOOL} ${size} ${SITE}/icon-${size}.png RESULT_VARIABLE failed)
+    if(failed OR NOT EXISTS ${SITE}/icon-${size}.png)
+      file(REMOVE ${SITE}/icon-${size}.png)
+      message(FATAL_ERROR "${ICON_TOOL} could not draw icon-${size}.png")
+    endif()
   endif()
 endforeach()
 set(stamp "")

@@ -132,8 +132,16 @@ void DesktopAds::prepare(int candidate) {
     announced_ = false;
     if (showsStill()) {
         // No clip can play here: the packaged clip's still stands in for it, ready at once (announced at the
-        // next frame, as a prepared clip is).
+        // next frame, as a prepared clip is). Its picture is drawn now, in the background, once for every show.
         candidate_ = static_cast<int>(settings_.clips.size()) - 1;
+        if (!stillSprite_) {
+            qm::Sprite shape;
+            shape.name = "AdStill";
+            shape.widthPx = static_cast<int>(kVideoWidth / 2);
+            shape.heightPx = static_cast<int>(kVideoHeight / 2);
+            stillSprite_ = qm::makeSpriteAsync(
+                shape, [make = settings_.still, w = shape.widthPx, h = shape.heightPx] { return make(w, h); });
+        }
         return;
     }
     candidate_ = candidate;
@@ -253,16 +261,6 @@ void DesktopAds::buildOverlay() {
     GameObject& screen = widget(e, root, "Video");
     screen.getComponent<RectTransform>()->place({0.5f, 0.5f}, {kVideoWidth, kVideoHeight}, {0, kVideoY});
     if (showsStill()) {
-        // Drawn once, the first time it is shown, and kept for the next shows.
-        if (!stillSprite_) {
-            qm::Sprite shape;
-            shape.name = "AdStill";
-            shape.widthPx = static_cast<int>(kVideoWidth / 2);
-            shape.heightPx = static_cast<int>(kVideoHeight / 2);
-            stillSprite_ = qm::makeSpriteAsync(shape, [make = settings_.still, w = shape.widthPx, h = shape.heightPx] {
-                return make(w, h);
-            });
-        }
         auto& still = screen.addComponent<qm::UiImage>();
         still.sprite = stillSprite_;
         still.raycastTarget = false;
@@ -320,6 +318,14 @@ void DesktopAds::buildOverlay() {
 }
 
 void DesktopAds::refreshOverlay() {
+    // The still shows once its picture is drawn; until then its place stays as dark as the backdrop.
+    if (showsStill())
+        if (qm::GameObject* root = overlay_.get())
+            for (const auto& child : root->children())
+                if (child->name == "Video")
+                    if (auto* still = child->getComponent<qm::UiImage>())
+                        still->color = stillSprite_ && stillSprite_->image ? qm::Color{1, 1, 1, 1}
+                                                                           : qm::Color{0.02f, 0.02f, 0.03f, 1};
     const double left = secondsLeft();
     if (UiText* t = countdown_.get())
         t->text = left > 0 ? fill(texts_.countdown, static_cast<int>(std::ceil(left))) : texts_.rewardEarned;

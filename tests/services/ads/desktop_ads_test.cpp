@@ -112,6 +112,7 @@ TEST_F(DesktopAdsTest, AClipThatCannotPlayGivesWayToTheNextAndNoneLeftIsAnError)
     start({{broken, "Broken", true}});
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (heard.errors.empty() && std::chrono::steady_clock::now() < limit) driver->frame();
+    for (int i = 0; i < 10; ++i) driver->frame();  // said once, not again frame after frame
     EXPECT_EQ(heard.errors, std::vector<std::string>{"no clip could be prepared"});
     EXPECT_TRUE(heard.ready.empty());
     EXPECT_FALSE(ads->isReady("rewardedVideo"));
