@@ -28,12 +28,10 @@ import calendar
 import glob
 import os
 import re
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 import xserver  # beside this script
 
@@ -109,45 +107,14 @@ def counts_between(game, t0, t1):
 # --- pictures
 
 def grab(game):
-    """The game window's picture on the screen as (width, height, rows of RGB bytes), through xwd. (Of the
-    window, not the whole screen: xwd writes the screen in another layout when windows of two kinds of visual
-    show on it.)"""
-    args = ["xwd", "-silent", "-id", game.window]
-    data = subprocess.run(args, env=game.env, capture_output=True, timeout=30).stdout
-    if len(data) < 100:
-        raise Failure("xwd gave no picture")
-    header = struct.unpack(">25I", data[:100])
-    header_size, width, height = header[0], header[4], header[5]
-    bits_per_pixel, bytes_per_line, ncolours = header[11], header[12], header[19]
-    byte_order = header[7]
-    # Xvfb's 24-bit visual: 0x00RRGGBB in the server's byte order.
-    step = 4
-    if bits_per_pixel != 32 or bytes_per_line < width * step:
-        raise Failure("unexpected xwd pixels (%d bits, %d bytes a row)" % (bits_per_pixel, bytes_per_line))
-    pixels = data[header_size + 12 * ncolours:]
-    if len(pixels) < bytes_per_line * height:
-        raise Failure("xwd gave a short picture")
-    lsb = byte_order == 0
-    r, g, b = (2, 1, 0) if lsb else (step - 3, step - 2, step - 1)
-    rows = []
-    for row in range(height):
-        line = pixels[row * bytes_per_line: row * bytes_per_line + width * step]
-        rgb = bytearray(width * 3)
-        rgb[0::3], rgb[1::3], rgb[2::3] = line[r::step], line[g::step], line[b::step]
-        rows.append(bytes(rgb))
-    return width, height, rows
+    """The game window's picture as (width, height, rows of RGB bytes)."""
+    try:
+        return xserver.window_picture(game.env, game.window)
+    except xserver.XServerError as e:
+        raise Failure(str(e))
 
 
-def save_png(picture, path):
-    width, height, rows = picture
-    raw = b"".join(b"\x00" + r for r in rows)
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+save_png = xserver.save_png
 
 
 def look(picture):

@@ -1,10 +1,12 @@
-"""What the checks that play the game on an X server share (scripts/window-storm-check.py and
-tests/app/x_server_check.py): Xvfb started on a display of its own, the processes a check started stopped by
-their id, bounded waits, and where a button is, from the screenshot tool."""
+"""What the checks that play the game on an X server share (scripts/window-storm-check.py and the checks in
+tests/app/): Xvfb started on a display of its own, the processes a check started stopped by their id, bounded
+waits, where a button is, from the screenshot tool, and a window's picture through xwd (and as a PNG)."""
 import os
 import signal
+import struct
 import subprocess
 import time
+import zlib
 
 
 class XServerError(Exception):
@@ -79,3 +81,43 @@ def start_xvfb():
         stop(xvfb, "Xvfb", "xserver")
         raise XServerError("Xvfb did not start (is it installed? scripts/install-deps.sh)")
     return xvfb, ":" + number.decode().strip()
+
+
+def window_picture(env, window):
+    """The window's picture as (width, height, rows), each row the window's pixels as RGB bytes, through xwd.
+    (Of the window, not the whole screen: xwd writes the screen in another layout when windows of two kinds of
+    visual show on it.) XServerError when xwd gives no picture or one in a layout other than Xvfb's 24-bit
+    visual, 0x00RRGGBB in 32 bits in the server's byte order."""
+    data = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True, timeout=30).stdout
+    if len(data) < 100:
+        raise XServerError("xwd gave no picture of the window")
+    header = struct.unpack(">25I", data[:100])
+    header_size, width, height, byte_order = header[0], header[4], header[5], header[7]
+    bits_per_pixel, bytes_per_line, ncolours = header[11], header[12], header[19]
+    step = 4
+    if bits_per_pixel != 32 or bytes_per_line < width * step:
+        raise XServerError("unexpected xwd pixels (%d bits, %d bytes a row)" % (bits_per_pixel, bytes_per_line))
+    pixels = data[header_size + 12 * ncolours:]
+    if len(pixels) < bytes_per_line * height:
+        raise XServerError("xwd gave a short picture")
+    r, g, b = (2, 1, 0) if byte_order == 0 else (1, 2, 3)
+    rows = []
+    for row in range(height):
+        line = pixels[row * bytes_per_line: row * bytes_per_line + width * step]
+        rgb = bytearray(width * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = line[r::step], line[g::step], line[b::step]
+        rows.append(bytes(rgb))
+    return width, height, rows
+
+
+def save_png(picture, path):
+    """A picture of window_picture() as a PNG file, with the standard library alone."""
+    width, height, rows = picture
+    raw = b"".join(b"\x00" + r for r in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))

@@ -6,18 +6,16 @@ an X server of the check's own (Xvfb) reaches its main menu reading its data fro
 /usr/share/games/quillmoor under that root. It stops what it started by its process id.
 
     deb_install_check.py PACKAGE.deb [SCREENSHOT.png]"""
-import glob
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x_server_check import fail, picture_colours, start_xvfb, stop, wait_for, x  # noqa: E402
+from x_server_check import fail, first_log_line_at_menu, picture_colours, start_xvfb, stop, wait_for, window_picture, x  # noqa: E402
+import xserver  # noqa: E402  (x_server_check has put scripts/ on the path)
 
 APP_ID = "com.tarnweld.Quillmoor"
 EXPECTED = [
@@ -36,24 +34,8 @@ EXPECTED = [
 
 
 def save_png(env, window, path):
-    """The window's picture (xwd, 32 bits a pixel) as a PNG, with the standard library alone."""
-    data = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True, timeout=30).stdout
-    header = struct.unpack(">25I", data[:100])
-    header_size, width, height, byte_order = header[0], header[4], header[5], header[7]
-    bytes_per_line, ncolours = header[12], header[19]
-    pixels = data[header_size + 12 * ncolours:]
-    rows = bytearray()
-    for y in range(height):
-        line = pixels[y * bytes_per_line: y * bytes_per_line + width * 4]
-        rows.append(0)
-        for i in range(0, len(line), 4):
-            px = line[i:i + 4]
-            rows += px[2::-1] if byte_order == 0 else px[1:4]  # BGRX (LSB first) or XRGB
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+    """The window's picture as a PNG."""
+    xserver.save_png(window_picture(env, window), path)
 
 
 def main():
@@ -87,17 +69,7 @@ def main():
         with open(os.path.join(work, "game-output.txt"), "wb") as output:
             game = subprocess.Popen([game_path], env=env, stdout=output, stderr=subprocess.STDOUT, cwd=work)
 
-        def first_line():
-            if game.poll() is not None:
-                fail("the installed game stopped (status %d)" % game.returncode)
-            for path in glob.glob(os.path.join(home, "**", "quillmoor.log"), recursive=True):
-                with open(path, errors="replace") as f:
-                    lines = f.read().splitlines()
-                if any(line.endswith(" scene: MainScene") for line in lines):
-                    return lines[0]
-            return None
-
-        line = wait_for("main menu of the installed package", first_line)
+        line = wait_for("main menu of the installed package", lambda: first_log_line_at_menu(game, home))
         want = "; game data: " + os.path.realpath(os.path.join(root, "usr", "share", "games", "quillmoor"))
         if not line.endswith(want):
             fail("the installed game reads its data from elsewhere: " + line)

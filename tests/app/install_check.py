@@ -5,7 +5,6 @@ test's own (Xvfb) reading its data from the installed folder, not from the sourc
 started by its process id.
 
     install_check.py BUILD_DIR"""
-import glob
 import os
 import struct
 import subprocess
@@ -14,7 +13,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x_server_check import fail, start_xvfb, stop, wait_for  # noqa: E402
+from x_server_check import fail, first_log_line_at_menu, start_xvfb, stop, wait_for  # noqa: E402
 
 APP_ID = "com.tarnweld.Quillmoor"
 
@@ -75,17 +74,7 @@ def main():
             game = subprocess.Popen([os.path.join(prefix, "bin", "quillmoor")], env=env, stdout=output,
                                     stderr=subprocess.STDOUT, cwd=work)
 
-        def first_line():
-            if game.poll() is not None:
-                fail("the installed game stopped (status %d)" % game.returncode)
-            for path in glob.glob(os.path.join(home, "**", "quillmoor.log"), recursive=True):
-                with open(path, errors="replace") as f:
-                    lines = f.read().splitlines()
-                if any(l.endswith(" scene: MainScene") for l in lines):
-                    return lines[0]
-            return None
-
-        line = wait_for("main menu of the installed game", first_line)
+        line = wait_for("main menu of the installed game", lambda: first_log_line_at_menu(game, home))
         want = "; game data: " + os.path.realpath(os.path.join(share, "quillmoor"))
         if not line.endswith(want):
             fail("the installed game reads its data from elsewhere: " + line)

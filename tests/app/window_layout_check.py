@@ -8,7 +8,6 @@ process id, whatever happens; every wait is bounded.
 
     window_layout_check.py GAME [--window-manager]"""
 import os
-import struct
 import subprocess
 import sys
 import tempfile
@@ -39,19 +38,13 @@ def geometry(env, window):
 
 def picture_box(env, window):
     """The window's size and the box (left, top, right, bottom) of what is not the black letterbox."""
-    data = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True, timeout=30).stdout
-    if len(data) < 100:
-        fail("xwd gave no picture of the window")
-    header = struct.unpack(">25I", data[:100])
-    header_size, width, height = header[0], header[4], header[5]
-    bits_per_pixel, bytes_per_line, ncolours = header[11], header[12], header[19]
-    if bits_per_pixel != 32:
-        fail("unexpected xwd pixel size %d" % bits_per_pixel)
-    pixels = data[header_size + 12 * ncolours:]
+    try:
+        width, height, rows = xserver.window_picture(env, window)
+    except xserver.XServerError as e:
+        fail(str(e))
 
     def lit(px, py):
-        i = py * bytes_per_line + px * 4
-        return max(pixels[i:i + 3]) > 24
+        return max(rows[py][px * 3:px * 3 + 3]) > 24
 
     mid_y, mid_x = height // 2, width // 2
     left = next((px for px in range(width) if lit(px, mid_y)), width)

@@ -11,7 +11,6 @@ minutes under the sanitizers).
 Where to tap comes from the screenshot tool (--where), which lays the scenes out as the game does."""
 import glob
 import os
-import struct
 import subprocess
 import sys
 import tempfile
@@ -68,21 +67,34 @@ def press(env, window, point):
     x(env, "xdotool", "mouseup", "1")
 
 
+def first_log_line_at_menu(game, home):
+    """The first line of the game's log (somewhere under `home`) once the log says the main menu opened, None
+    before; the check fails when the game has stopped."""
+    if game.poll() is not None:
+        fail("the installed game stopped (status %d)" % game.returncode)
+    for path in glob.glob(os.path.join(home, "**", "quillmoor.log"), recursive=True):
+        with open(path, errors="replace") as f:
+            lines = f.read().splitlines()
+        if any(line.endswith(" scene: MainScene") for line in lines):
+            return lines[0]
+    return None
+
+
+def window_picture(env, window):
+    """The window's picture as (width, height, rows of RGB bytes); the check fails when xwd gives none."""
+    try:
+        return xserver.window_picture(env, window)
+    except xserver.XServerError as e:
+        fail(str(e))
+
+
 def picture_colours(env, window):
     """The number of distinct pixel values in the window's picture and the share of the commonest."""
-    data = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True, timeout=30).stdout
-    if len(data) < 100:
-        fail("xwd gave no picture of the window")
-    header = struct.unpack(">25I", data[:100])
-    header_size, width, height = header[0], header[4], header[5]
-    bits_per_pixel, bytes_per_line, ncolours = header[11], header[12], header[19]
-    if bits_per_pixel != 32:
-        fail("unexpected xwd pixel size %d" % bits_per_pixel)
-    pixels = data[header_size + 12 * ncolours:]
+    width, height, rows = window_picture(env, window)
     counts = {}
     for row in range(0, height, 2):
-        line = pixels[row * bytes_per_line: row * bytes_per_line + width * 4]
-        for i in range(0, len(line), 8):
+        line = rows[row]
+        for i in range(0, len(line), 6):
             value = line[i:i + 3]
             counts[value] = counts.get(value, 0) + 1
     total = sum(counts.values())
