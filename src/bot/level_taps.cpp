@@ -241,6 +241,18 @@ void LevelTaps::checkPlan() {
     }
 }
 
+Spider* LevelTaps::hangingSpiderToTap(qm::Vec2& canvasPoint) const {
+    gamescene::GameSceneParts parts = gamescene::findParts(engine_);
+    SpidersController* spiders = parts.spiders.get();
+    if (!spiders || goalLeft("Spider") <= 0) return nullptr;
+    for (Spider* s : {spiders->spider1.get(), spiders->spider2.get()}) {
+        if (!s || !s->gameObject().activeInHierarchy() || s->dead) continue;
+        if (s->transform().localPosition.y > s->targetY) continue;  // still coming down
+        if (reachable(s->gameObject(), canvasPoint)) return s;
+    }
+    return nullptr;
+}
+
 void LevelTaps::decide() {
     GameController* gc = controller(engine_);
     if (pace_.idle || !gc || !gc->isGameStarted || gc->gameOver || GameController::isGameFinished) return;
@@ -266,16 +278,10 @@ void LevelTaps::decide() {
 
     if (plan_.empty()) {
         // Spiders, when they are a goal: a hanging spider before any new chain.
-        gamescene::GameSceneParts parts = gamescene::findParts(engine_);
-        if (SpidersController* spiders = parts.spiders.get(); spiders && goalLeft("Spider") > 0) {
-            for (Spider* s : {spiders->spider1.get(), spiders->spider2.get()}) {
-                if (!s || !s->gameObject().activeInHierarchy() || s->dead) continue;
-                if (s->transform().localPosition.y > s->targetY) continue;  // still coming down
-                qm::Vec2 p;
-                if (!reachable(s->gameObject(), p)) continue;
-                tap(p);
-                return;
-            }
+        qm::Vec2 p;
+        if (hangingSpiderToTap(p)) {
+            tap(p);
+            return;
         }
         if (!pickChain((pace_.tapIntervalSec + pace_.hesitationSec) * 4.0f + kExitMarginSec, true)) {
             nextTapAt_ = engine_.time().time + kGlanceSec;  // nothing to do: look again in a moment
@@ -441,16 +447,10 @@ void LevelTaps::decideAsPerson() {
     }
 
     if (plan_.empty()) {
-        gamescene::GameSceneParts parts = gamescene::findParts(engine_);
-        if (SpidersController* spiders = parts.spiders.get(); spiders && goalLeft("Spider") > 0) {
-            for (Spider* s : {spiders->spider1.get(), spiders->spider2.get()}) {
-                if (!s || !s->gameObject().activeInHierarchy() || s->dead) continue;
-                if (s->transform().localPosition.y > s->targetY) continue;  // still coming down
-                qm::Vec2 p;
-                if (!reachable(s->gameObject(), p)) continue;
-                aimAt(s->gameObject(), p, 0.0f, lastTapped_.get() != &s->gameObject());
-                return;
-            }
+        qm::Vec2 p;
+        if (Spider* s = hangingSpiderToTap(p)) {
+            aimAt(s->gameObject(), p, 0.0f, lastTapped_.get() != &s->gameObject());
+            return;
         }
         aimed_ = {};
         if (!pickChainAsPerson()) {

@@ -30,6 +30,8 @@
 #include "platform/math/vec2.h"
 #include "platform/object/handle.h"
 
+class Spider;
+
 namespace qm {
 class Engine;
 class GameObject;
@@ -97,6 +99,9 @@ class LevelTaps {
     void look();
     bool reachable(qm::GameObject& target, qm::Vec2& canvasPoint) const;
     bool reachable(Seen& s) const;
+    // The first spider that hangs in place (not still coming down) and can be tapped, when spiders are a goal;
+    // `canvasPoint` is where to tap it.
+    Spider* hangingSpiderToTap(qm::Vec2& canvasPoint) const;
     Seen* seenOf(const qm::GameObject* tile);
     void decide();
     // Drops the plan unless its tapped tiles are still dimmed and the rest still in reach.
